@@ -1,0 +1,98 @@
+// What the uninstall engine needs of the world outside it. The window and the
+// Win32 adapters implement these; the unit tests use in-memory fakes.
+// All text is code page 936 bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class RegRoot { LocalMachine, CurrentUser };
+
+class IRegistry {
+ public:
+  virtual ~IRegistry() = default;
+  // Opens root\path with full access, creating it when missing. False when it
+  // can be neither opened nor created.
+  virtual bool CreateKey(RegRoot root, const std::string& path) = 0;
+  virtual bool KeyExists(RegRoot root, const std::string& path) = 0;
+  // Names of the direct subkeys; std::nullopt when the key cannot be opened.
+  virtual std::optional<std::vector<std::string>> SubkeyNames(RegRoot root, const std::string& path) = 0;
+  // A string value; std::nullopt when the key or the value is missing.
+  virtual std::optional<std::string> ReadString(RegRoot root, const std::string& path,
+                                                const std::string& valueName) = 0;
+  // Deletes the key with all its subkeys, deepest first. False on failure.
+  virtual bool DeleteKeyTree(RegRoot root, const std::string& path) = 0;
+};
+
+enum class RemoveResult { Removed, NotFound, InUse, Failed };
+
+class IFileSystem {
+ public:
+  virtual ~IFileSystem() = default;
+  virtual bool FileExists(const std::string& path) = 0;
+  virtual RemoveResult RemoveFile(const std::string& path) = 0;
+  // Removes a directory only when it is empty.
+  virtual RemoveResult RemoveEmptyDirectory(const std::string& path) = 0;
+  // Creates or overwrites the file with exactly `bytes`. Throws std::runtime_error
+  // with the system's reason when it cannot.
+  virtual void WriteTextFile(const std::string& path, const std::string& bytes) = 0;
+  // The Windows directory, as GetWindowsDirectory gives it (for example C:\WINDOWS).
+  virtual std::string WindowsDirectory() = 0;
+  // The system directory (for example C:\WINDOWS\system32).
+  virtual std::string SystemDirectory() = 0;
+  // `path` made absolute against the current directory.
+  virtual std::string FullPath(const std::string& path) = 0;
+};
+
+struct ProcessEntry {
+  uint32_t id;
+  std::string programFile;  // full path of the process's first module
+};
+
+class IProcesses {
+ public:
+  virtual ~IProcesses() = default;
+  // Every running process whose program file could be read; the others are left out.
+  virtual std::vector<ProcessEntry> Enumerate() = 0;
+  // Terminates the processes (exit code 0) and waits until they have ended, at
+  // most `maxWaitMs` for all of them together. Failures are silent.
+  virtual void Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) = 0;
+};
+
+enum class ShowMode { Show, Hide };
+
+class ILauncher {
+ public:
+  virtual ~ILauncher() = default;
+  // Starts the command line as WinExec does and does not wait. False when it
+  // could not be started.
+  virtual bool Launch(const std::string& commandLine, ShowMode mode) = 0;
+};
+
+class IClock {
+ public:
+  virtual ~IClock() = default;
+  virtual void Sleep(uint32_t ms) = 0;
+};
+
+// The window as the run sees it: the status line, the progress bar, the buttons.
+class IProgress {
+ public:
+  virtual ~IProgress() = default;
+  // Disables both buttons, sets the bar to 0 and shows the status line and the bar.
+  virtual void EnterRunningState() = 0;
+  virtual void SetStatus(const std::string& text) = 0;
+  virtual void SetMaximum(int maximum) = 0;
+  virtual int Maximum() = 0;
+  virtual void SetPosition(int position) = 0;
+  // Processes all pending window messages.
+  virtual void PumpMessages() = 0;
+  // Closes the window (the close rule of the self-removal runs).
+  virtual void CloseWindow() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// Conversions through the Windows code-page API, for the Windows build.
+#include <windows.h>
+
+#include "Encoding.h"
+#include "EncodingBackend.h"
+#include "Wide.h"
+
+namespace text936 {
+namespace {
+
+constexpr UINT kCp936 = 936;
+
+UINT CodePage(EncodingFamily family) {
+  switch (family) {
+    case EncodingFamily::Cp936: return kCp936;
+    case EncodingFamily::Gb18030: return 54936;
+    case EncodingFamily::Utf8: return CP_UTF8;
+    case EncodingFamily::Latin1: return 28591;
+    case EncodingFamily::Ascii: return 20127;
+    case EncodingFamily::Cp1252: return 1252;
+    default: throw EncodingError("unsupported encoding");
+  }
+}
+
+std::wstring ToWide(std::string_view bytes, UINT codePage, DWORD flags) {
+  if (bytes.empty()) return {};
+  int n = MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  if (n <= 0) throw EncodingError("malformed text");
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+  return out;
+}
+
+std::string FromWide(std::wstring_view wide, UINT codePage) {
+  if (wide.empty()) return {};
+  // UTF-8 takes no default character; code page 936 gets "?".
+  const char* defaultChar = codePage == CP_UTF8 ? nullptr : "?";
+  int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, defaultChar, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0)
+    WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, defaultChar, nullptr);
+  return out;
+}
+
+}  // namespace
+
+namespace backend {
+
+std::u16string DecodeToUtf16(std::string_view bytes, EncodingFamily family) {
+  std::wstring w = ToWide(bytes, CodePage(family), MB_ERR_INVALID_CHARS);
+  return std::u16string(w.begin(), w.end());
+}
+
+std::string EncodeCp936(std::u16string_view text) {
+  return FromWide(std::wstring(text.begin(), text.end()), kCp936);
+}
+
+std::string EncodeUtf8(std::u16string_view text) {
+  return FromWide(std::wstring(text.begin(), text.end()), CP_UTF8);
+}
+
+}  // namespace backend
+
+std::wstring Cp936ToWide(std::string_view cp936) { return ToWide(cp936, kCp936, 0); }
+
+std::string WideToCp936(std::wstring_view wide) { return FromWide(wide, kCp936); }
+
+}  // namespace text936

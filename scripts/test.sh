@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the three presets and runs every test: native first, then the Windows
+# tests under Wine (private prefixes, Xvfb and wineservers started and stopped here).
+# Usage: scripts/test.sh [native] [win64] [win32]    (default: all three)
+# BUILD_ROOT chooses the build folder (default: build/ in the source tree).
+set -euo pipefail
+src="$(cd "$(dirname "$0")/.." && pwd)"
+build_root="${BUILD_ROOT:-$src/build}"
+presets=("$@")
+[ ${#presets[@]} -gt 0 ] || presets=(native win32 win64)
+
+"$src/scripts/deps.sh" test
+
+has() { local p; for p in "${presets[@]}"; do [ "$p" = "$1" ] && return 0; done; return 1; }
+
+build() {
+  cmake -S "$src" --preset "$1" -B "$build_root/$1" -DWINE_ROOT="$build_root/wine" >/dev/null
+  cmake --build "$build_root/$1" -j "$(nproc)"
+}
+
+for p in native win32 win64; do has "$p" && build "$p"; done
+
+status=0
+if has native; then
+  ctest --test-dir "$build_root/native" --output-on-failure || status=1
+fi
+if has win64; then
+  . "$src/scripts/wine-env.sh"
+  wine_env_start "$build_root/wine"
+  trap wine_env_stop EXIT
+  ctest --test-dir "$build_root/win64" --output-on-failure || status=1
+fi
+exit $status
