@@ -1,0 +1,43 @@
+#include "ProductInfo.h"
+
+namespace engine {
+
+void LoadDescription(IFileReader& file, xml::Document& document) {
+  std::string text = InflateDescription(file);
+  try {
+    document.Load(text);
+  } catch (const std::exception& e) {
+    throw DescriptionError(std::string("the install description is not readable XML: ") + e.what());
+  }
+}
+
+namespace {
+
+const xml::Node& RequireChild(const xml::Node& parent, const char* name) {
+  const xml::Node* child = parent.FindChild(name);
+  if (!child) throw DescriptionError("the install description has no " + std::string(name) + " element");
+  return *child;
+}
+
+std::string RequireText(const xml::Node& element) {
+  try {
+    return element.Text();
+  } catch (const xml::NodeError&) {
+    throw DescriptionError("the " + element.Name() + " element of the install description holds more than text");
+  }
+}
+
+}  // namespace
+
+ProductInfo ReadProductInfo(const xml::Document& document) {
+  const xml::Node* root = document.DocumentElement();
+  if (!root) throw DescriptionError("no install description is loaded");
+  const xml::Node& info = RequireChild(*root, "PrdInfo");
+  ProductInfo product;
+  product.name = RequireText(RequireChild(info, "PrdNm"));
+  product.caption = product.name + kCaptionSuffix;
+  product.code = RequireText(RequireChild(info, "PrdCode"));
+  return product;
+}
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#include <cstdio>
+
+#include "Plan.h"
+
+namespace desctool {
+
+// Planning reads the machine's registry and shell folders: Windows only.
+int RunPlan(const std::string&) {
+  std::fputs("desctool: plan needs the Windows build of desctool\n", stderr);
+  return 2;
+}
+
+}  // namespace desctool
