@@ -53,3 +53,10 @@ function(wine_test_environment test cp)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
     "WINEPREFIX=${WINE_ROOT}/${cp}" "LANG=${WINE_LOCALE_${cp}}" "LC_ALL=${WINE_LOCALE_${cp}}" "LOCPATH=${WINE_ROOT}/locale")
 endfunction()
+
+# wine_path(<var> <path>): the build machine's path as Wine's programs see it
+# (drive Z: is the root), escaped for a C string literal.
+function(wine_path out path)
+  string(REPLACE "/" "\\\\" p "Z:${path}")
+  set(${out} "${p}" PARENT_SCOPE)
+endfunction()

@@ -33,12 +33,15 @@ std::wstring ToWide(std::string_view bytes, UINT codePage, DWORD flags) {
 
 std::string FromWide(std::wstring_view wide, UINT codePage) {
   if (wide.empty()) return {};
-  // UTF-8 takes no default character; code page 936 gets "?".
+  // UTF-8 takes no default character. Code page 936 gets "?", and no
+  // best-fit mapping: a look-alike such as a full-width solidus must never
+  // turn into a path separator.
   const char* defaultChar = codePage == CP_UTF8 ? nullptr : "?";
-  int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, defaultChar, nullptr);
+  DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  int size = static_cast<int>(wide.size());
+  int n = WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, defaultChar, nullptr);
   std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0)
-    WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, defaultChar, nullptr);
+  if (n > 0) WideCharToMultiByte(codePage, flags, wide.data(), size, out.data(), n, defaultChar, nullptr);
   return out;
 }
 
