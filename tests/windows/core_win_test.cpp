@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "DescriptionFile.h"
@@ -14,6 +15,15 @@ namespace {
 // 安装 (install), 誠 (trail byte 5C)
 const std::string kInstall = "\xB0\xB2\xD7\xB0";
 const std::string kSei = "\xD5\x5C";
+
+// The test runs once per system code page; make sure the prefix really has it,
+// or the runs would prove nothing about locale independence.
+TEST(Environment, SystemCodePageIsTheOneThisRunWasStartedFor) {
+  const char* lang = std::getenv("LANG");
+  ASSERT_NE(lang, nullptr);
+  UINT expected = std::string(lang).rfind("zh_CN", 0) == 0 ? 936 : 1252;
+  EXPECT_EQ(GetACP(), expected) << "LANG=" << lang;
+}
 
 TEST(WideText, RoundTripsCodePage936WhateverTheSystemCodePage) {
   const std::string text = kInstall + "\\" + kSei + " a.exe";
