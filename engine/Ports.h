@@ -56,7 +56,9 @@ struct ProcessEntry {
 class IProcesses {
  public:
   virtual ~IProcesses() = default;
-  // Every running process whose program file could be read; the others are left out.
+  // Every running process whose program file could be read; the others are left
+  // out, and so is the calling process: the uninstaller may stand among the
+  // files it removes and must not end itself halfway through a run.
   virtual std::vector<ProcessEntry> Enumerate() = 0;
   // Terminates the processes (exit code 0) and waits until they have ended, at
   // most `maxWaitMs` for all of them together. Failures are silent.
