@@ -119,7 +119,7 @@ std::string InflateDescription(IFileReader& file) {
 }
 
 std::string InflateDescription(std::string_view fileBytes) {
-  MemoryFileReader reader(fileBytes);
+  MemoryFileReader reader{std::string(fileBytes)};
   return InflateDescription(reader);
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -45,12 +46,12 @@ std::string InflateDescription(std::string_view fileBytes);
 // An IFileReader over bytes in memory.
 class MemoryFileReader : public IFileReader {
  public:
-  explicit MemoryFileReader(std::string_view bytes) : bytes_(bytes) {}
+  explicit MemoryFileReader(std::string bytes) : bytes_(std::move(bytes)) {}
   uint64_t Size() override { return bytes_.size(); }
   std::string ReadAt(uint64_t offset, size_t count) override;
 
  private:
-  std::string_view bytes_;
+  std::string bytes_;
 };
 
 }  // namespace engine

@@ -12,4 +12,4 @@ mkdir -p "$(dirname "$sample")"
 "$build_root/native/tools/desctool/desctool" pack "$src/tools/sample/SampleLedger.xml" "$sample"
 "$build_root/native/tools/desctool/desctool" info "$sample"
 echo
-"$build_root/native/tools/desctool/desctool" dump --utf8 "$sample"
+"$build_root/native/tools/desctool/desctool" dump "$sample" --utf8
