@@ -1,0 +1,228 @@
+#!/usr/bin/env python3
+"""Writes the program's bitmap resources from their pixel rows.
+
+    make_bitmaps.py [--check] [FOLDER]   (default: the bitmaps folder beside this script)
+
+With --check nothing is written: the files in FOLDER are compared with what
+would be written, and the exit status is 1 when any differs or is missing.
+
+The pictures are vertical gradients and small caption glyphs; every pixel is
+given here, so the files can be made again byte for byte.
+"""
+
+import os
+import struct
+import sys
+
+# Caption-bar picture, one colour per row, top first (RGB).
+TITLE_ROWS = [
+    (30, 85, 149), (175, 195, 219), (140, 169, 201), (137, 167, 201),
+    (135, 163, 200), (130, 162, 201), (124, 157, 198), (121, 156, 198),
+    (116, 153, 197), (110, 151, 197), (105, 147, 197), (101, 145, 194),
+    (47, 105, 179), (48, 108, 180), (49, 108, 184), (51, 110, 188),
+    (53, 112, 190), (53, 114, 194), (55, 116, 196), (56, 117, 198),
+    (57, 120, 199), (58, 120, 203), (60, 121, 204), (61, 123, 208),
+]
+TITLE_WIDTH = 9
+
+
+def hex_rows(text):
+    return [tuple(int(h[i:i + 2], 16) for i in (0, 2, 4)) for h in text.split()]
+
+
+# Push-button faces: normal (grey) and hot/pressed (blue), top row first.
+FACE_ROWS = hex_rows("""
+    FEFEFE FDFDFD FCFCFC FAFAFA F8F8F8 F7F7F7 F5F5F5 F3F3F3 F1F1F1
+    E1E1E1 E2E2E2 E4E4E4 E5E5E5 E7E7E7 EBEBEB EEEEEE F1F1F1 F4F4F4""")
+HOT_FACE_ROWS = hex_rows("""
+    C2E3FA B3D6F2 A3C8EA 96BDE5 91BBE4 8FBAE7 90BCEA 91BEED 90BFF0
+    6BA8E5 6DAAE8 71AEEC 77B4F2 80BBF7 8CC4FB 9ACFFD ABDCFD BDE9FD""")
+FACE_WIDTH = 2
+
+# The caption buttons stretch the title picture over their own height and
+# draw the glyph centred on it, opaque. A glyph row therefore has to repeat
+# the title row that the stretch puts behind it: the stretch keeps for each
+# button row the nearest title row, so button row y shows title row
+# round(y * 24 / 22).
+CAPTION_BUTTON_HEIGHT = 22
+
+WHITE = (255, 255, 255)
+GREY = (160, 160, 160)
+YELLOW = (255, 204, 0)
+INK = {"#": WHITE, "-": GREY, "Y": YELLOW}
+
+# Glyphs: "." is background; every glyph keeps a background column at its
+# left and right edge.
+GLYPHS = [
+    (8001, "glyph_close", 8, [
+        "...........",
+        ".##.....##.",
+        "..##...##..",
+        "...##.##...",
+        "....###....",
+        "....###....",
+        "...##.##...",
+        "..##...##..",
+        ".##.....##.",
+        "...........",
+    ]),
+    (8002, "glyph_maximize", 24, [
+        "............",
+        ".##########.",
+        ".##########.",
+        ".#........#.",
+        ".#........#.",
+        ".#........#.",
+        ".#........#.",
+        ".#........#.",
+        ".##########.",
+        "............",
+    ]),
+    (8003, "glyph_minimize", 8, [
+        ".............",
+        ".............",
+        ".............",
+        ".............",
+        ".............",
+        ".............",
+        ".............",
+        "..#########..",
+        "..#########..",
+        ".............",
+    ]),
+    (8004, "glyph_restore", 8, [
+        "............",
+        "....#######.",
+        "....#######.",
+        "....#.....#.",
+        ".#######..#.",
+        ".#######..#.",
+        ".#.....####.",
+        ".#.....#....",
+        ".#######....",
+        "............",
+    ]),
+    (8005, "glyph_extra", 8, [
+        "...........YYY..",
+        "..........YYYYY.",
+        "..########YYYYY.",
+        "..########YYYYY.",
+        "..#########YYY..",
+        "..#########.....",
+        "..#-------#.....",
+        "..#########.....",
+        "..#-------#.....",
+        "..#########.....",
+        "..#-------#.....",
+        "..#########.....",
+        "..#-----###.....",
+        "..#########.....",
+        "..#########.....",
+        "................",
+    ]),
+    (8006, "glyph_help", 8, [
+        "..........",
+        "...####...",
+        "..##..##..",
+        "..##..##..",
+        "......##..",
+        ".....##...",
+        "....##....",
+        "....##....",
+        "....##....",
+        "..........",
+        "....##....",
+        "....##....",
+        "..........",
+    ]),
+]
+
+
+def title_row_behind(button_row):
+    return (button_row * len(TITLE_ROWS) * 2 + CAPTION_BUTTON_HEIGHT) // (CAPTION_BUTTON_HEIGHT * 2)
+
+
+def glyph_pixels(art):
+    height = len(art)
+    top = (CAPTION_BUTTON_HEIGHT - height) // 2
+    pixels = []
+    for y, line in enumerate(art):
+        background = TITLE_ROWS[title_row_behind(top + y)]
+        pixels.append([INK.get(c, background) for c in line])
+    return pixels
+
+
+def gradient(rows, width):
+    return [[colour] * width for colour in rows]
+
+
+def bmp(pixels, bits):
+    """An uncompressed bottom-up Windows bitmap file of 8 or 24 bits per pixel."""
+    height = len(pixels)
+    width = len(pixels[0])
+    assert all(len(row) == width for row in pixels)
+    palette = []
+    if bits == 8:
+        for row in pixels:
+            for colour in row:
+                if colour not in palette:
+                    palette.append(colour)
+        assert len(palette) <= 256
+    stride = (width * bits // 8 + 3) & ~3
+    data = bytearray()
+    for row in reversed(pixels):
+        line = bytearray()
+        for r, g, b in row:
+            line += bytes([palette.index((r, g, b))]) if bits == 8 else bytes([b, g, r])
+        data += line + bytes(stride - len(line))
+    colour_table = b"".join(bytes([b, g, r, 0]) for r, g, b in palette)
+    offset = 14 + 40 + len(colour_table)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(data),
+                       0, 0, len(palette), 0)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    return header + info + colour_table + bytes(data)
+
+
+def all_bitmaps():
+    """(file name, file bytes) of every resource bitmap."""
+    files = [
+        ("FORMTITILEBITMAP.bmp", bmp(gradient(TITLE_ROWS, TITLE_WIDTH), 8)),
+        ("BUTTON_BACKGROUND.bmp", bmp(gradient(FACE_ROWS, FACE_WIDTH), 24)),
+        ("BUTTON_BACKGROUND_B.bmp", bmp(gradient(HOT_FACE_ROWS, FACE_WIDTH), 24)),
+    ]
+    for number, name, bits, art in GLYPHS:
+        files.append(("%s_%d.bmp" % (name, number), bmp(glyph_pixels(art), bits)))
+    return files
+
+
+def check(folder):
+    stale = []
+    for name, data in all_bitmaps():
+        try:
+            with open(os.path.join(folder, name), "rb") as f:
+                same = f.read() == data
+        except FileNotFoundError:
+            same = False
+        if not same:
+            stale.append(name)
+    for name in stale:
+        print("%s differs from its pixel rows; run make_bitmaps.py" % name, file=sys.stderr)
+    return 1 if stale else 0
+
+
+def main(argv):
+    args = argv[1:]
+    checking = "--check" in args
+    args = [a for a in args if a != "--check"]
+    folder = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "bitmaps")
+    if checking:
+        return check(folder)
+    os.makedirs(folder, exist_ok=True)
+    for name, data in all_bitmaps():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
