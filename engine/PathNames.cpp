@@ -1,0 +1,25 @@
+#include "PathNames.h"
+
+#include "Text936.h"
+
+namespace engine {
+
+std::string IncludeTrailingBackslash(std::string_view path) {
+  std::string out(path);
+  if (out.empty() || text936::LastDelimiter(out, "\\") != out.size() - 1) out += '\\';
+  return out;
+}
+
+std::string UpToFirstBackslash(std::string_view path) {
+  for (size_t i = 0; i < path.size(); i += text936::CharLength(path, i)) {
+    if (text936::CharLength(path, i) == 1 && path[i] == '\\') return std::string(path.substr(0, i + 1));
+  }
+  return std::string();
+}
+
+bool IsSafePathComponent(std::string_view name) {
+  if (name == "." || name == "..") return false;
+  return text936::LastDelimiter(name, "\\/:") == std::string_view::npos;
+}
+
+}  // namespace engine

@@ -1,0 +1,354 @@
+#include "UninstallEngine.h"
+
+#include <initializer_list>
+
+#include "BatchFile.h"
+#include "PathNames.h"
+#include "Text936.h"
+
+namespace engine {
+
+namespace {
+
+// Element names of the folder tree roots, code page 936.
+constexpr char kInstallFolderRoot[] = "\xB0\xB2\xD7\xB0\xCE\xC4\xBC\xFE\xBC\xD0";  // 安装文件夹
+constexpr char kSystemFolderRoot[] = "\xCF\xB5\xCD\xB3\xCE\xC4\xBC\xFE\xBC\xD0";   // 系统文件夹
+constexpr char kStartMenuRoot[] = "\xBF\xAA\xCA\xBC\xB2\xCB\xB5\xA5";              // 开始菜单
+
+constexpr char kShortcutExtension[] = ".LNK";
+
+const xml::Node& RequireChild(const xml::Node& parent, const char* name) {
+  const xml::Node* child = parent.FindChild(name);
+  if (!child) {
+    throw RunError("the install description has no " + std::string(name) + " element in " + parent.Name());
+  }
+  return *child;
+}
+
+const xml::Node& Descend(const xml::Node& root, std::initializer_list<const char*> names) {
+  const xml::Node* node = &root;
+  for (const char* name : names) node = &RequireChild(*node, name);
+  return *node;
+}
+
+// A child where the run expects an element (a folder or a record); text there
+// makes the description unusable like a missing attribute does.
+const xml::Node& ElementChild(const xml::Node& parent, size_t index) {
+  const xml::Node& child = parent.Child(index);
+  if (!child.IsElement()) throw RunError("the " + parent.Name() + " element of the install description holds text");
+  return child;
+}
+
+std::string RequireAttribute(const xml::Node& record, const char* name) {
+  std::optional<std::string> value = record.Attribute(name);
+  if (!value) throw RunError("a " + record.Name() + " record of the install description has no " + name + " attribute");
+  return *value;
+}
+
+std::string OptionalAttribute(const xml::Node& record, const char* name) {
+  return record.Attribute(name).value_or(std::string());
+}
+
+void RequireSafeName(const std::string& name) {
+  if (!IsSafePathComponent(name)) {
+    throw RunError("the install description names a folder or file \"" + name + "\" that would lie outside its folder");
+  }
+}
+
+}  // namespace
+
+TUninstallEngine::TUninstallEngine(const xml::Document& document, Ports ports) : document_(document), ports_(ports) {}
+
+const xml::Node& TUninstallEngine::Root() const {
+  const xml::Node* root = document_.DocumentElement();
+  if (!root) throw RunError("no install description is loaded");
+  return *root;
+}
+
+// ---------------------------------------------------------------------------
+// Layout resolution
+
+void TUninstallEngine::AddFolderTree(const std::string& parentPath, const xml::Node& folder, int useCount) {
+  for (size_t i = 0; i < folder.ChildCount(); ++i) {
+    const xml::Node& child = ElementChild(folder, i);
+    RequireSafeName(child.Name());
+    TFolder row{OptionalAttribute(child, "Tag"), parentPath + child.Name() + "\\", useCount};
+    std::string path = row.Path;
+    folderTable_.Add(std::move(row));
+    AddFolderTree(path, child, useCount);
+  }
+}
+
+void TUninstallEngine::BuildLayout(const std::string& installDir, int installedCount) {
+  const xml::Node& root = Root();
+  const xml::Node& productFolders = Descend(root, {"PrdFold", "FoldList"});
+
+  const xml::Node& installRoot = RequireChild(productFolders, kInstallFolderRoot);
+  folderTable_.Add(TFolder{OptionalAttribute(installRoot, "Tag"), installDir, 1});
+  AddFolderTree(installDir, installRoot, 1);
+
+  const xml::Node& systemRoot = RequireChild(productFolders, kSystemFolderRoot);
+  const std::string systemFolder = UpToFirstBackslash(ports_.files.WindowsDirectory()) + kSystemFolderSuffix;
+  folderTable_.Add(TFolder{OptionalAttribute(systemRoot, "Tag"), systemFolder, installedCount});
+  AddFolderTree(systemFolder, systemRoot, installedCount);
+
+  ports_.registry.CreateKey(RegRoot::CurrentUser, kExplorerKey);
+  const std::string programs =
+      ports_.registry.ReadString(RegRoot::CurrentUser, kShellFoldersKey, "Programs").value_or(std::string());
+  if (programs.empty()) throw RunError("the user's Programs folder is not recorded in the registry");
+  const xml::Node& startRoot = Descend(root, {"StartFold", "FoldList", kStartMenuRoot});
+  AddFolderTree(IncludeTrailingBackslash(programs), startRoot, 1);
+
+  const xml::Node& files = Descend(root, {"PrdFold", "FileList"});
+  for (size_t i = 0; i < files.ChildCount(); ++i) {
+    const xml::Node& record = ElementChild(files, i);
+    const std::string type = RequireAttribute(record, "Type");
+    const TFolder* folder = folderTable_.Find(type);
+    if (!folder) throw RunError("a file of the install description is placed in folder \"" + type + "\", which it does not have");
+    std::string fileName = RequireAttribute(record, "FileName");
+    const std::string newName = RequireAttribute(record, "NewName");
+    RequireSafeName(newName);
+    std::string path = folder->Path + newName + std::string(text936::ExtractFileExt(fileName));
+    fileTable_.Add(TFolder{std::move(fileName), std::move(path), folder->UseCount});
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Progress
+
+void TUninstallEngine::StepProgress(int units, const std::string& text) {
+  ports_.progress.SetStatus(text);
+  progressTotal_ += units;
+  if (progressTotal_ <= ports_.progress.Maximum()) ports_.progress.SetPosition(progressTotal_);
+  ports_.progress.PumpMessages();
+}
+
+int TUninstallEngine::ProgressMaximum() const {
+  const xml::Node& commands = RequireChild(Root(), "UnInstallOper");
+  return static_cast<int>(fileTable_.Count() + folderTable_.Count() + 2 * commands.ChildCount() + 3);
+}
+
+bool TUninstallEngine::IsRemovedTarget(const std::string& path) const { return fileTable_.HasRemovedPath(path); }
+
+// ---------------------------------------------------------------------------
+// Processes
+
+void TUninstallEngine::TakeProcessList() {
+  processesByProgram_.emplace();
+  for (ProcessEntry& process : ports_.processes.Enumerate()) {
+    (*processesByProgram_)[text936::AsciiUpper(process.programFile)].push_back(process.id);
+  }
+}
+
+void TUninstallEngine::TerminateProcessesOf(const std::string& path) {
+  if (!processesByProgram_) TakeProcessList();
+  auto it = processesByProgram_->find(text936::AsciiUpper(path));
+  if (it == processesByProgram_->end()) return;
+  std::vector<uint32_t> ids = std::move(it->second);
+  processesByProgram_->erase(it);
+  ports_.processes.Terminate(ids, kTerminateWaitMs);
+}
+
+// A file still in use may belong to a process that started after the list was
+// taken; only then is the list taken again, so that a product of many files
+// pays one enumeration, not one per file.
+void TUninstallEngine::RemoveProductFile(const std::string& path) {
+  TerminateProcessesOf(path);
+  if (ports_.files.RemoveFile(path) != RemoveResult::InUse) return;
+  TakeProcessList();
+  TerminateProcessesOf(path);
+  ports_.files.RemoveFile(path);
+}
+
+// ---------------------------------------------------------------------------
+// The run
+
+void TUninstallEngine::Run() {
+  if (runStarted_) return;
+  runStarted_ = true;
+  ports_.progress.EnterRunningState();
+  ports_.progress.PumpMessages();
+  RunSteps();
+}
+
+// Every name that the run turns into a path component is checked before the
+// first deletion, so that a description naming "..\.." cannot make the run
+// remove anything at all. Sections that are missing are left to the step that
+// needs them, which stops the run where the Parts of the run say.
+void TUninstallEngine::CheckNamesBecomingPaths() const {
+  const xml::Node& root = Root();
+  auto checkTree = [](const xml::Node& folder, auto& self) -> void {
+    for (size_t i = 0; i < folder.ChildCount(); ++i) {
+      const xml::Node& child = folder.Child(i);
+      if (!child.IsElement()) continue;
+      RequireSafeName(child.Name());
+      self(child, self);
+    }
+  };
+  auto checkRecords = [](const xml::Node* list) {
+    if (!list) return;
+    for (size_t i = 0; i < list->ChildCount(); ++i) {
+      const xml::Node& record = list->Child(i);
+      if (!record.IsElement()) continue;
+      if (std::optional<std::string> name = record.Attribute("NewName")) RequireSafeName(*name);
+    }
+  };
+  auto child = [](const xml::Node* parent, const char* name) { return parent ? parent->FindChild(name) : nullptr; };
+
+  const xml::Node* productFolders = child(child(&root, "PrdFold"), "FoldList");
+  for (const char* treeRoot : {kInstallFolderRoot, kSystemFolderRoot}) {
+    if (const xml::Node* tree = child(productFolders, treeRoot)) checkTree(*tree, checkTree);
+  }
+  if (const xml::Node* tree = child(child(child(&root, "StartFold"), "FoldList"), kStartMenuRoot)) {
+    checkTree(*tree, checkTree);
+  }
+  checkRecords(child(child(&root, "PrdFold"), "FileList"));
+  checkRecords(child(child(&root, "StartFold"), "FileList"));
+  checkRecords(child(&root, "Desktop"));
+}
+
+void TUninstallEngine::RunSteps() {
+  StepProgress(0, kStatusPreparing);
+
+  int installedCount = 0;
+  std::string installDir;
+  const std::string productKey = std::string(kInstalledProductsKey) + productCode_;
+  std::optional<std::vector<std::string>> products;
+  if (ports_.registry.CreateKey(RegRoot::LocalMachine, kInstalledProductsKey)) {
+    products = ports_.registry.SubkeyNames(RegRoot::LocalMachine, kInstalledProductsKey);
+  }
+  if (products) {
+    installedCount = static_cast<int>(products->size());
+    bool registered = false;
+    for (const std::string& name : *products) registered = registered || text936::SameText(name, productCode_);
+    if (!registered) {
+      ports_.progress.CloseWindow();
+      return;
+    }
+    installDir = ports_.registry.ReadString(RegRoot::LocalMachine, productKey, "Dir").value_or(std::string());
+  }
+
+  CheckNamesBecomingPaths();
+
+  if (ports_.registry.KeyExists(RegRoot::LocalMachine, productKey)) {
+    ports_.registry.DeleteKeyTree(RegRoot::LocalMachine, productKey);
+  }
+  if (installDir.empty()) {
+    ports_.progress.CloseWindow();
+    return;
+  }
+
+  BuildLayout(installDir, installedCount);
+  ports_.progress.SetMaximum(ProgressMaximum());
+
+  RunUninstallCommands(installedCount);
+  StepProgress(2, kStatusShortcuts);
+  DeleteStartMenuShortcuts();
+  DeleteDesktopShortcuts();
+  ports_.clock.Sleep(kPauseAfterShortcuts);
+
+  DeleteFiles();
+  DeleteUninstallEntry();
+  RemoveFolders();
+
+  ports_.progress.SetStatus(kStatusDone);
+  ports_.progress.SetPosition(ports_.progress.Maximum());
+  ports_.clock.Sleep(kPauseBeforeClose);
+  ports_.progress.CloseWindow();
+}
+
+void TUninstallEngine::RunUninstallCommands(int installedCount) {
+  const xml::Node& commands = RequireChild(Root(), "UnInstallOper");
+  if (installedCount != 1) {
+    StepProgress(static_cast<int>(2 * commands.ChildCount()), kStatusCommands);
+    return;
+  }
+  for (size_t i = 0; i < commands.ChildCount(); ++i) {
+    StepProgress(2, kStatusCommands);
+    const xml::Node& record = ElementChild(commands, i);
+    const TFolder* file = fileTable_.Find(RequireAttribute(record, "FileName"));
+    if (!file) continue;
+    // Quoted, so that a path with a blank cannot start another program that
+    // happens to match its first word (C:\Program.exe for C:\Program Files\...).
+    const std::string commandLine = "\"" + file->Path + "\" " + OptionalAttribute(record, "Number");
+    ports_.launcher.Launch(commandLine, ShowMode::Show);
+    ports_.clock.Sleep(kPauseAfterCommand);
+  }
+}
+
+void TUninstallEngine::DeleteStartMenuShortcuts() {
+  const xml::Node& shortcuts = Descend(Root(), {"StartFold", "FileList"});
+  for (size_t i = 0; i < shortcuts.ChildCount(); ++i) {
+    const xml::Node& record = ElementChild(shortcuts, i);
+    const TFolder* folder = folderTable_.Find(RequireAttribute(record, "Type"));
+    if (!folder) continue;
+    const std::string shortcut = folder->Path + OptionalAttribute(record, "NewName");
+    const TFolder* target = fileTable_.Find(RequireAttribute(record, "FileName"));
+    if (!target) continue;
+    if (IsRemovedTarget(target->Path)) ports_.files.RemoveFile(shortcut + kShortcutExtension);
+  }
+}
+
+void TUninstallEngine::DeleteDesktopShortcuts() {
+  const xml::Node& shortcuts = RequireChild(Root(), "Desktop");
+  ports_.registry.CreateKey(RegRoot::CurrentUser, kExplorerKey);
+  const std::string desktop =
+      ports_.registry.ReadString(RegRoot::CurrentUser, kShellFoldersKey, "Desktop").value_or(std::string());
+  // Without a recorded desktop the shortcuts would be looked for in the root of
+  // the current drive; nothing there is the product's.
+  if (desktop.empty()) return;
+  const std::string desktopPath = desktop + "\\";
+  for (size_t i = 0; i < shortcuts.ChildCount(); ++i) {
+    const xml::Node& record = ElementChild(shortcuts, i);
+    const std::string shortcut = desktopPath + OptionalAttribute(record, "NewName");
+    const TFolder* target = fileTable_.Find(RequireAttribute(record, "FileName"));
+    if (!target) continue;
+    if (IsRemovedTarget(target->Path)) ports_.files.RemoveFile(shortcut + kShortcutExtension);
+  }
+}
+
+void TUninstallEngine::DeleteFiles() {
+  TakeProcessList();
+  for (const TFolder& row : fileTable_.Rows()) {
+    StepProgress(1, kStatusFiles);
+    if (row.UseCount == 1) RemoveProductFile(row.Path);
+  }
+  processesByProgram_.reset();
+}
+
+void TUninstallEngine::DeleteUninstallEntry() {
+  const std::string productKey = std::string(kUninstallKey) + productCode_;
+  if (ports_.registry.KeyExists(RegRoot::LocalMachine, kUninstallKey)) {
+    const std::string shortcut =
+        ports_.registry.ReadString(RegRoot::LocalMachine, productKey, "FastName").value_or(std::string()) +
+        kShortcutExtension;
+    if (ports_.files.FileExists(shortcut)) ports_.files.RemoveFile(shortcut);
+  }
+  if (ports_.registry.KeyExists(RegRoot::LocalMachine, productKey)) {
+    ports_.registry.DeleteKeyTree(RegRoot::LocalMachine, productKey);
+  }
+}
+
+void TUninstallEngine::RemoveFolders() {
+  const std::vector<TFolder>& rows = folderTable_.Rows();
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    StepProgress(1, kStatusFiles);
+    if (it->UseCount == 1) ports_.files.RemoveEmptyDirectory(it->Path);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Self-removal
+
+bool TUninstallEngine::FormClose(const std::string& argument1, const std::string& programPath) {
+  if (!runStarted_ || descriptionFile_.empty() || descriptionFile_ != argument1) return false;
+  const std::string batchPath = ports_.files.FullPath(kBatchFileName);
+  try {
+    ports_.files.WriteTextFile(batchPath, SelfRemovalBatch(programPath, descriptionFile_));
+  } catch (const std::runtime_error& e) {
+    throw RunError(std::string("the self-removal batch cannot be written: ") + e.what());
+  }
+  return ports_.launcher.Launch(BatchCommandLine(ports_.files.SystemDirectory(), batchPath), ShowMode::Hide);
+}
+
+}  // namespace engine
