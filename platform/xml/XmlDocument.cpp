@@ -142,8 +142,8 @@ class Parser {
   }
 
   // Moves past the next `terminator`, stepping over whole characters; returns
-  // the text before it.
-  std::string_view SkipPast(std::string_view terminator, const char* construct) {
+  // the text before it. A missing terminator is reported at `constructStart`.
+  std::string_view SkipPast(std::string_view terminator, const char* construct, size_t constructStart) {
     size_t start = pos_;
     while (pos_ < s_.size()) {
       if (StartsWith(Rest(), terminator)) {
@@ -153,7 +153,7 @@ class Parser {
       }
       pos_ += text936::CharLength(s_, pos_);
     }
-    FailAt(start, std::string("unterminated ") + construct);
+    FailAt(constructStart, std::string("unterminated ") + construct);
   }
 
   std::string ParseName() {
@@ -208,8 +208,9 @@ class Parser {
 
   std::string ParseQuoted() {
     if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\'')) Fail("expected a quoted value");
+    size_t at = pos_;
     char quote = s_[pos_++];
-    std::string_view body = SkipPast(std::string_view(&quote, 1), "quoted value");
+    std::string_view body = SkipPast(std::string_view(&quote, 1), "quoted value", at);
     return std::string(body);
   }
 
@@ -228,8 +229,9 @@ class Parser {
   }
 
   void SkipComment() {
+    size_t at = pos_;
     pos_ += 4;
-    SkipPast("-->", "comment");
+    SkipPast("-->", "comment", at);
   }
 
   void SkipProcessingInstruction() {
@@ -237,7 +239,7 @@ class Parser {
     pos_ += 2;
     std::string target = ParseName();
     if (text936::AsciiUpper(target) == "XML") FailAt(at, "an XML declaration that is not at the start");
-    SkipPast("?>", "processing instruction");
+    SkipPast("?>", "processing instruction", at);
   }
 
   // A DOCTYPE is passed over as long as it declares no entity; its internal
@@ -407,8 +409,9 @@ class Parser {
       } else if (StartsWith(Rest(), "<!--")) {
         SkipComment();
       } else if (StartsWith(Rest(), "<![CDATA[")) {
+        size_t at = pos_;
         pos_ += 9;
-        text.append(SkipPast("]]>", "CDATA section"));
+        text.append(SkipPast("]]>", "CDATA section", at));
       } else if (StartsWith(Rest(), "<?")) {
         SkipProcessingInstruction();
       } else if (StartsWith(Rest(), "</")) {

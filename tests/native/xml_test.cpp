@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "XmlDocument.h"
+
+namespace {
+
+// 安装文件夹 and 中文 in code page 936, UTF-8 and UTF-16.
+const std::string kFolderGb = "\xB0\xB2\xD7\xB0\xCE\xC4\xBC\xFE\xBC\xD0";
+const std::string kChineseGb = "\xD6\xD0\xCE\xC4";
+const std::string kFolderUtf8 = "\xE5\xAE\x89\xE8\xA3\x85\xE6\x96\x87\xE4\xBB\xB6\xE5\xA4\xB9";
+const std::string kChineseUtf8 = "\xE4\xB8\xAD\xE6\x96\x87";
+const std::u16string kFolder16 = u"\u5B89\u88C5\u6587\u4EF6\u5939";
+const std::u16string kChinese16 = u"\u4E2D\u6587";
+
+std::string Utf16Bytes(const std::u16string& s, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t c : s) {
+    char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+  }
+  return out;
+}
+
+std::string Repeat(const std::string& s, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+xml::Document Parse(const std::string& bytes) {
+  xml::Document d;
+  d.Load(bytes);
+  return d;
+}
+
+struct EncodingCase {
+  const char* label;
+  std::string bytes;
+};
+
+class Encodings : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(Encodings, NamesValuesAndTextArriveAsCodePage936) {
+  xml::Document d = Parse(GetParam().bytes);
+  const xml::Node* root = d.DocumentElement();
+  ASSERT_NE(root, nullptr);
+  const xml::Node* folder = root->FindChild(kFolderGb);
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(folder->Name(), kFolderGb);
+  EXPECT_EQ(folder->Attribute("Tag"), kChineseGb);
+  EXPECT_EQ(folder->Text(), kChineseGb);
+}
+
+std::string Gb(const char* encoding) {
+  return std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>\r\n<Install>\r\n  <" + kFolderGb +
+         " Tag=\"" + kChineseGb + "\">" + kChineseGb + "</" + kFolderGb + ">\r\n</Install>\r\n";
+}
+
+std::string Utf8Body() {
+  return "<Install><" + kFolderUtf8 + " Tag='" + kChineseUtf8 + "'>" + kChineseUtf8 + "</" + kFolderUtf8 +
+         "></Install>";
+}
+
+std::u16string Utf16Doc() {
+  return u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><Install><" + kFolder16 + u" Tag=\"" + kChinese16 + u"\">" +
+         kChinese16 + u"</" + kFolder16 + u"></Install>";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declared, Encodings,
+    testing::Values(EncodingCase{"GB2312", Gb("GB2312")}, EncodingCase{"gbk", Gb("gbk")},
+                    EncodingCase{"CP936", Gb("CP936")},
+                    EncodingCase{"Utf8", "<?xml version='1.0' encoding='UTF-8'?>" + Utf8Body()},
+                    EncodingCase{"NoDeclarationMeansUtf8", Utf8Body()},
+                    EncodingCase{"Utf8Bom", "\xEF\xBB\xBF" + Utf8Body()},
+                    EncodingCase{"Utf16LeBom", Utf16Bytes(Utf16Doc(), false)},
+                    EncodingCase{"Utf16BeBom", Utf16Bytes(Utf16Doc(), true)},
+                    EncodingCase{"CharacterReferences", "<?xml version='1.0' encoding='GB2312'?><Install><" + kFolderGb + " Tag='&#x4E2D;&#25991;'>&#20013;&#x6587;</" +
+                                                            kFolderGb + "></Install>"}),
+    [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.label; });
+
+TEST(XmlLookups, FindChildIsFirstMatchAndCaseSensitive) {
+  xml::Document d = Parse("<r><a n='1'/><A n='2'/><a n='3'/>text</r>");
+  const xml::Node* root = d.DocumentElement();
+  ASSERT_NE(root->FindChild("a"), nullptr);
+  EXPECT_EQ(root->FindChild("a")->Attribute("n"), "1");
+  EXPECT_EQ(root->FindChild("A")->Attribute("n"), "2");
+  EXPECT_EQ(root->FindChild("b"), nullptr);
+  EXPECT_EQ(root->FindChild("#text"), nullptr);
+}
+
+TEST(XmlLookups, ChildrenComeInDocumentOrderWithTheirText) {
+  xml::Document d = Parse("<List>\n  <Rec i='0'/>\n  <Item i='1'/>x<Rec i='2'/></List>");
+  const xml::Node* list = d.DocumentElement();
+  ASSERT_EQ(list->ChildCount(), 4u);
+  EXPECT_EQ(list->Child(0).Attribute("i"), "0");
+  EXPECT_EQ(list->Child(1).Name(), "Item");
+  EXPECT_FALSE(list->Child(2).IsElement());
+  EXPECT_EQ(list->Child(2).Value(), "x");
+  EXPECT_EQ(list->Child(3).Attribute("i"), "2");
+  EXPECT_THROW(list->Child(4), std::out_of_range);
+}
+
+TEST(XmlLookups, ElementText) {
+  xml::Document d = Parse(
+      "<r><empty/><pair></pair><plain> a b </plain><mixed>a<b/></mixed><two><x/><y/></two>"
+      "<joined>a<![CDATA[<b>]]><!-- c -->&amp;d</joined></r>");
+  const xml::Node* r = d.DocumentElement();
+  EXPECT_EQ(r->FindChild("empty")->Text(), "");
+  EXPECT_EQ(r->FindChild("pair")->Text(), "");
+  EXPECT_EQ(r->FindChild("plain")->Text(), " a b ");
+  EXPECT_EQ(r->FindChild("joined")->Text(), "a<b>&d");
+  EXPECT_THROW(r->FindChild("mixed")->Text(), xml::NodeError);
+  EXPECT_THROW(r->FindChild("two")->Text(), xml::NodeError);
+  EXPECT_THROW(r->FindChild("plain")->Child(0).Text(), xml::NodeError);
+}
+
+TEST(XmlLookups, Attributes) {
+  xml::Document d = Parse("<r a=\"1\" b='' c='x&quot;y&apos;&lt;&gt;' d='line\none\ttab' e=\"&#10;\"/>");
+  const xml::Node* r = d.DocumentElement();
+  EXPECT_EQ(r->Attribute("a"), "1");
+  EXPECT_EQ(r->Attribute("b"), "");
+  EXPECT_EQ(r->Attribute("c"), "x\"y'<>");
+  EXPECT_EQ(r->Attribute("d"), "line one tab");
+  EXPECT_EQ(r->Attribute("e"), "\n");
+  EXPECT_EQ(r->Attribute("A"), std::nullopt);
+  EXPECT_EQ(r->Attribute("z"), std::nullopt);
+}
+
+TEST(XmlLookups, TextNodesHaveNoAttributes) {
+  xml::Document d = Parse("<r>x</r>");
+  EXPECT_THROW(d.DocumentElement()->Child(0).Attribute("a"), xml::NodeError);
+}
+
+TEST(XmlStructure, IndentationCommentsAndInstructionsLeaveNoChildren) {
+  xml::Document d = Parse(
+      "<?xml version=\"1.0\"?>\n<!-- head -->\n<?style x?>\n<!DOCTYPE Install>\n<Install>\n\t<!-- c -->\n\t<?pi "
+      "data?>\n  <![CDATA[  ]]>\n</Install>\n<!-- tail -->\n");
+  EXPECT_EQ(d.DocumentElement()->Name(), "Install");
+  EXPECT_EQ(d.DocumentElement()->ChildCount(), 0u);
+}
+
+TEST(XmlStructure, LineEndsInTextAreNormalised) {
+  xml::Document d = Parse("<r>a\r\nb\rc</r>");
+  EXPECT_EQ(d.DocumentElement()->Text(), "a\nb\nc");
+}
+
+// A trail byte can be "]" (0x5D) or a letter: scans must step over whole characters.
+TEST(XmlStructure, TrailBytesAreNotMarkup) {
+  std::string nameWithLetterTrail = "\x81\x41";  // lead byte then "A"
+  xml::Document d = Parse("<?xml version='1.0' encoding='GBK'?><r><" + nameWithLetterTrail +
+                          "><![CDATA[\x81\x5D]>x]]></" + nameWithLetterTrail + "></r>");
+  const xml::Node* child = d.DocumentElement()->FindChild(nameWithLetterTrail);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->Text(), "\x81\x5D]>x");
+}
+
+TEST(XmlStructure, NestingUpToTheLimitLoads) {
+  std::string open = Repeat("<e>", xml::Document::kMaxDepth), close = Repeat("</e>", xml::Document::kMaxDepth);
+  xml::Document d = Parse(open + close);
+  const xml::Node* node = d.DocumentElement();
+  int depth = 1;
+  while (node->ChildCount() == 1) {
+    node = &node->Child(0);
+    ++depth;
+  }
+  EXPECT_EQ(depth, xml::Document::kMaxDepth);
+  EXPECT_THROW(Parse("<x>" + open + close + "</x>"), xml::ParseError);
+}
+
+TEST(XmlStructure, DeepNestingFailsWithoutExhaustingTheStack) {
+  EXPECT_THROW(Parse(Repeat("<e>", 1000000)), xml::ParseError);
+}
+
+TEST(XmlStructure, AFailedLoadLeavesNoDocument) {
+  xml::Document d;
+  d.Load("<ok/>");
+  ASSERT_NE(d.DocumentElement(), nullptr);
+  EXPECT_THROW(d.Load("<broken>"), xml::ParseError);
+  EXPECT_EQ(d.DocumentElement(), nullptr);
+}
+
+struct ErrorCase {
+  const char* label;
+  std::string bytes;
+  int line;
+  int column;
+  const char* reason;  // a part of the error text
+};
+
+class ParseErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ParseErrors, CarryLineAndColumn) {
+  const ErrorCase& c = GetParam();
+  try {
+    Parse(c.bytes);
+    FAIL() << "loaded";
+  } catch (const xml::ParseError& e) {
+    EXPECT_EQ(e.line, c.line) << e.what();
+    EXPECT_EQ(e.column, c.column) << e.what();
+    std::string text = e.what();
+    EXPECT_EQ(text.rfind("line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ": ", 0), 0u)
+        << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseErrors,
+    testing::Values(
+        ErrorCase{"Empty", "", 1, 1, "no root element"},
+        ErrorCase{"MismatchedEnd", "<a>\n  <b></c>\n</a>", 2, 6, "does not match"},
+        ErrorCase{"Unclosed", "<a>\n<b/>", 2, 5, "not closed"},
+        ErrorCase{"AttributeTwice", "<a x='1' x='2'/>", 1, 10, "given twice"},
+        ErrorCase{"UnquotedAttribute", "<a x=1/>", 1, 6, "quoted"},
+        ErrorCase{"LessThanInAttribute", "<a x='<'/>", 1, 7, "\"<\""},
+        ErrorCase{"UndefinedEntity", "<a>\n&nbsp;</a>", 2, 1, "undefined entity"},
+        ErrorCase{"ForbiddenCharacterReference", "<a>&#0;</a>", 1, 4, "does not allow"},
+        ErrorCase{"HugeCharacterReference", "<a>&#x110000;</a>", 1, 4, "out of range"},
+        ErrorCase{"EntityDeclaration", "<!DOCTYPE a [\n <!ENTITY x \"y\">\n]>\n<a>&x;</a>", 2, 2, "entity"},
+        ErrorCase{"ParameterEntityDeclaration", "<!DOCTYPE a [<!ENTITY % p 'y'>]><a/>", 1, 14, "entity"},
+        ErrorCase{"ContentAfterRoot", "<a/>\n<b/>", 2, 1, "after the root"},
+        ErrorCase{"TextBeforeRoot", "x<a/>", 1, 1, "no root element"},
+        ErrorCase{"LateDeclaration", "<a><?xml version='1.0'?></a>", 1, 4, "declaration"},
+        ErrorCase{"UnterminatedComment", "<a><!-- x</a>", 1, 4, "unterminated comment"},
+        ErrorCase{"UnterminatedCdata", "<a>\n<![CDATA[x</a>", 2, 1, "unterminated CDATA"},
+        ErrorCase{"CdataEndInText", "<a>]]></a>", 1, 4, "]]>"},
+        ErrorCase{"UnknownEncoding", "<?xml version='1.0' encoding='EBCDIC-XYZ'?><a/>", 1, 1, "unsupported encoding"},
+        ErrorCase{"Utf16WithoutBom", "<?xml version='1.0' encoding='UTF-16'?><a/>", 1, 1, "byte-order mark"},
+        ErrorCase{"MalformedGbk", "<?xml version='1.0' encoding='GB2312'?>\n<a>ok\xFF</a>", 2, 6, "GB2312"},
+        ErrorCase{"NoVersion", "<?xml encoding='GBK'?><a/>", 1, 23, "no version"},
+        ErrorCase{"TooDeep", Repeat("<e>", 257), 1, 769, "deeper than 256"}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.label; });
+
+}  // namespace
