@@ -334,9 +334,11 @@ class Parser {
         ++pos_;
         continue;
       }
-      size_t n = text936::CharLength(s_, pos_);
-      value.append(s_.substr(pos_, n));
-      pos_ += n;
+      size_t start = pos_;
+      while (pos_ < s_.size() && s_[pos_] != quote && s_[pos_] != '<' && s_[pos_] != '&' && s_[pos_] != '\t' &&
+             s_[pos_] != '\n' && s_[pos_] != '\r')
+        pos_ += text936::CharLength(s_, pos_);
+      value.append(s_.substr(start, pos_ - start));
     }
   }
 
@@ -365,6 +367,7 @@ class Parser {
       SkipSpace();
       Expect("=", "\"=\" after an attribute name");
       SkipSpace();
+      if (node->attributes_.empty()) node->attributes_.reserve(4);  // records carry three or four
       node->attributes_.emplace_back(std::move(name), ParseAttributeValue());
     }
   }
@@ -402,10 +405,12 @@ class Parser {
           if (pos_ < s_.size() && s_[pos_] == '\n') ++pos_;
           continue;
         }
-        if (StartsWith(Rest(), "]]>")) Fail("\"]]>\" in text");
-        size_t n = text936::CharLength(s_, pos_);
-        text.append(s_.substr(pos_, n));
-        pos_ += n;
+        size_t start = pos_;
+        while (pos_ < s_.size() && s_[pos_] != '<' && s_[pos_] != '&' && s_[pos_] != '\r') {
+          if (s_[pos_] == ']' && StartsWith(Rest(), "]]>")) Fail("\"]]>\" in text");
+          pos_ += text936::CharLength(s_, pos_);
+        }
+        text.append(s_.substr(start, pos_ - start));
       } else if (StartsWith(Rest(), "<!--")) {
         SkipComment();
       } else if (StartsWith(Rest(), "<![CDATA[")) {
