@@ -1,0 +1,50 @@
+// Components: an owner frees what it owns. The owned list keeps creation order,
+// which is the order walks over a form's components see.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Types.h"
+
+namespace ui {
+
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  TComponent* Owner() const { return owner_; }
+  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  TComponent* Components(int index) const { return components_.at(static_cast<size_t>(index)); }
+  // The owned component with this name (compared without regard to ASCII case).
+  TComponent* FindComponent(const std::string& name) const;
+
+  const std::string& Name() const { return name_; }
+  void SetName(const std::string& name) { name_ = name; }
+  int Tag() const { return tag_; }
+  void SetTag(int tag) { tag_ = tag; }
+
+  // True from the start of the destructor chain: handlers stop reacting.
+  bool Destroying() const { return destroying_; }
+
+  // Takes a component out of this owner's list without freeing it.
+  void RemoveComponent(TComponent* c);
+  void InsertComponent(TComponent* c);
+
+ protected:
+  // Frees every owned component, last created first.
+  void DestroyComponents();
+  void MarkDestroying() { destroying_ = true; }
+
+ private:
+  TComponent* owner_ = nullptr;
+  std::vector<TComponent*> components_;
+  std::string name_;
+  int tag_ = 0;
+  bool destroying_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,583 @@
+#include "Forms.h"
+
+#include <algorithm>
+
+#include "Wide.h"
+
+namespace ui {
+
+using text936::Cp936ToWide;
+
+namespace {
+
+TApplication* gApplication = nullptr;
+
+// Top-level windows of this thread, for modal shows and message boxes.
+std::vector<HWND> ThreadWindows() {
+  std::vector<HWND> list;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM l) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(l)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&list));
+  return list;
+}
+
+// Disables the thread's enabled, visible top-level windows but one, and
+// enables them again at the end of the scope.
+class TaskWindowsDisabled {
+ public:
+  explicit TaskWindowsDisabled(HWND except) {
+    for (HWND w : ThreadWindows())
+      if (w != except && IsWindowVisible(w) && IsWindowEnabled(w)) {
+        EnableWindow(w, FALSE);
+        disabled_.push_back(w);
+      }
+  }
+  ~TaskWindowsDisabled() {
+    for (HWND w : disabled_)
+      if (IsWindow(w)) EnableWindow(w, TRUE);
+  }
+  TaskWindowsDisabled(const TaskWindowsDisabled&) = delete;
+  TaskWindowsDisabled& operator=(const TaskWindowsDisabled&) = delete;
+
+ private:
+  std::vector<HWND> disabled_;
+};
+
+TButton* FindButton(TWinControl* parent, const std::function<bool(TButton*)>& match) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (!c->Visible() || !c->Enabled()) continue;
+    if (auto* b = dynamic_cast<TButton*>(c); b && match(b)) return b;
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+      if (TButton* found = FindButton(w, match)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- TCustomForm
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+  StoreBounds(0, 0, 320, 240);
+  StoreVisible(false);
+}
+
+TCustomForm::~TCustomForm() {
+  if (OnDestroy && created_) {
+    try {
+      OnDestroy(this);
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+  }
+  if (gApplication && gApplication->MainForm() == this) gApplication->SetMainForm(nullptr);
+}
+
+void TCustomForm::Create() {
+  PublishMethods(methods_);
+  LoadDesigns();
+  if (OldCreateOrder) DoCreate();
+}
+
+void TCustomForm::AfterConstruction() {
+  if (!OldCreateOrder) DoCreate();
+}
+
+void TCustomForm::DoCreate() {
+  created_ = true;
+  if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoClose(TCloseAction& action) {
+  if (OnClose) OnClose(this, action);
+}
+
+void TCustomForm::SetBorderStyle(TBorderStyle s) {
+  if (s == borderStyle_) return;
+  borderStyle_ = s;
+  RecreateWnd();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons icons) {
+  if (icons == borderIcons_) return;
+  borderIcons_ = icons;
+  RecreateWnd();
+}
+
+void TCustomForm::CreateParams(TCreateParams& p) {
+  TWinControl::CreateParams(p);
+  p.Style &= ~static_cast<DWORD>(WS_VISIBLE);
+  if (Parent()) return;
+  switch (borderStyle_) {
+    case TBorderStyle::bsNone: p.Style |= WS_POPUP; break;
+    case TBorderStyle::bsSingle: p.Style |= WS_CAPTION | WS_BORDER; break;
+    case TBorderStyle::bsSizeable: p.Style |= WS_CAPTION | WS_THICKFRAME; break;
+    case TBorderStyle::bsDialog:
+      p.Style |= WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+      p.ExStyle |= WS_EX_DLGMODALFRAME;
+      break;
+    case TBorderStyle::bsToolWindow:
+      p.Style |= WS_CAPTION;
+      p.ExStyle |= WS_EX_TOOLWINDOW;
+      break;
+    case TBorderStyle::bsSizeToolWin:
+      p.Style |= WS_CAPTION | WS_THICKFRAME;
+      p.ExStyle |= WS_EX_TOOLWINDOW;
+      break;
+  }
+  if (borderStyle_ != TBorderStyle::bsNone) {
+    if (borderIcons_ & biSystemMenu) p.Style |= WS_SYSMENU;
+    bool dialog = borderStyle_ == TBorderStyle::bsDialog || borderStyle_ == TBorderStyle::bsToolWindow ||
+                  borderStyle_ == TBorderStyle::bsSizeToolWin;
+    if (!dialog && (borderIcons_ & biMinimize)) p.Style |= WS_MINIMIZEBOX;
+    if (!dialog && (borderIcons_ & biMaximize)) p.Style |= WS_MAXIMIZEBOX;
+    if (borderIcons_ & biHelp) p.ExStyle |= WS_EX_CONTEXTHELP;
+  }
+  p.ExStyle |= WS_EX_CONTROLPARENT;
+}
+
+void TCustomForm::WindowCreated() {
+  if (Visible()) VisibleChanged();  // a recreated window
+  if (pendingClient_.cx >= 0) {
+    SIZE s = pendingClient_;
+    pendingClient_ = {-1, -1};
+    SetClientSize(s.cx, s.cy);
+  }
+}
+
+RECT TCustomForm::ClientRectWithoutHandle() {
+  if (pendingClient_.cx >= 0) return {0, 0, pendingClient_.cx, pendingClient_.cy};
+  return TWinControl::ClientRectWithoutHandle();
+}
+
+void TCustomForm::SetClientSize(int width, int height) {
+  if (!HandleAllocated()) {
+    pendingClient_ = {width, height};
+    Realign();
+    return;
+  }
+  RECT c = ClientRect();
+  SetBounds(Left(), Top(), Width() - RectWidth(c) + width, Height() - RectHeight(c) + height);
+}
+
+void TCustomForm::SetWindowState(TWindowState s) {
+  if (s == windowState_) return;
+  windowState_ = s;
+  if (HandleAllocated() && Visible()) {
+    ShowWindow(Handle(), s == TWindowState::wsMaximized   ? SW_MAXIMIZE
+                         : s == TWindowState::wsMinimized ? SW_MINIMIZE
+                                                          : SW_RESTORE);
+  }
+}
+
+void TCustomForm::PlaceOnScreen() {
+  if (Parent() || Position != TPosition::poScreenCenter) return;
+  int x = (GetSystemMetrics(SM_CXSCREEN) - Width()) / 2;
+  int y = (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2;
+  SetBounds(x, y, Width(), Height());
+}
+
+void TCustomForm::SetVisible(bool v) {
+  if (v == Visible()) return;
+  if (v) {
+    HandleNeeded();
+    PlaceOnScreen();
+    // The show handler runs before the window first appears.
+    DoShow();
+  } else if (OnHide) {
+    OnHide(this);
+  }
+  TWinControl::SetVisible(v);
+}
+
+void TCustomForm::VisibleChanged() {
+  if (!HandleAllocated()) return;
+  if (!Visible()) {
+    ShowWindow(Handle(), SW_HIDE);
+    return;
+  }
+  if (Parent()) {
+    ShowWindow(Handle(), SW_SHOWNA);
+    return;
+  }
+  ShowWindow(Handle(), windowState_ == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
+                       : windowState_ == TWindowState::wsMinimized ? SW_SHOWMINIMIZED
+                                                                   : SW_SHOWNORMAL);
+  FocusFirstControl();
+}
+
+void TCustomForm::FocusFirstControl() {
+  HWND focus = GetFocus();
+  if (focus && IsChild(Handle(), focus)) return;
+  if (HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE)) ::SetFocus(first);
+}
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::Close() {
+  if (modal_) {
+    modalResult_ = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = TCloseAction::caHide;
+  DoClose(action);
+  if (action == TCloseAction::caNone) return;
+  if (gApplication && gApplication->MainForm() == this) {
+    gApplication->Terminate();
+  } else if (action == TCloseAction::caHide) {
+    Hide();
+  } else if (action == TCloseAction::caMinimize) {
+    SetWindowState(TWindowState::wsMinimized);
+  } else {
+    Hide();
+    if (HandleAllocated()) PostMessageW(Handle(), WM_CLOSE, 0, 0);  // freed by its owner
+  }
+}
+
+TModalResult TCustomForm::ShowModal() {
+  if (Visible() || modal_) throw Exception("Cannot make a visible window modal");
+  if (GetCapture()) ReleaseCapture();
+  HWND active = GetActiveWindow();
+  modal_ = true;
+  modalResult_ = mrNone;
+  struct Reset {
+    TCustomForm* f;
+    HWND active;
+    ~Reset() {
+      f->modal_ = false;
+      if (active && IsWindow(active)) SetActiveWindow(active);
+    }
+  } reset{this, active};
+  {
+    TaskWindowsDisabled disabled(HandleAllocated() ? Handle() : nullptr);
+    Show();
+    while (true) {
+      Application().HandleMessage();
+      if (Application().Terminated()) modalResult_ = mrCancel;
+      if (modalResult_ == mrNone) continue;
+      // The modal result is set: the close query and close handlers decide.
+      TCloseAction action = TCloseAction::caNone;
+      if (CloseQuery()) {
+        action = TCloseAction::caHide;
+        DoClose(action);
+      }
+      if (action != TCloseAction::caNone) break;
+      modalResult_ = mrNone;
+    }
+    Hide();
+  }
+  return modalResult_;
+}
+
+bool TCustomForm::DialogKey(WPARAM key) {
+  if (key == VK_ESCAPE) {
+    if (TButton* b = FindButton(this, [](TButton* b) { return b->Cancel; })) {
+      b->Click();
+      return true;
+    }
+    return false;
+  }
+  if (key == VK_RETURN) {
+    if (auto* focused = dynamic_cast<TButton*>(FindControl(GetFocus())); focused && focused->Enabled()) {
+      focused->Click();
+      return true;
+    }
+    if (TButton* b = FindButton(this, [](TButton* b) { return b->Default; })) {
+      b->Click();
+      return true;
+    }
+  }
+  return false;
+}
+
+void TCustomForm::WndProc(TMessage& m) {
+  switch (m.Msg) {
+    case WM_CLOSE:
+      Close();
+      m.Result = 0;
+      return;
+    case WM_SIZE:
+      if (!Parent()) {
+        if (m.WParam == SIZE_MAXIMIZED) windowState_ = TWindowState::wsMaximized;
+        else if (m.WParam == SIZE_MINIMIZED) windowState_ = TWindowState::wsMinimized;
+        else if (m.WParam == SIZE_RESTORED) windowState_ = TWindowState::wsNormal;
+      }
+      break;
+    default:
+      break;
+  }
+  TWinControl::WndProc(m);
+}
+
+// ---- TApplication
+
+void CALLBACK HintTimerProc(HWND, UINT, UINT_PTR id, DWORD) {
+  if (gApplication) gApplication->HintTimer(id);
+}
+
+// The hint window: the text on the hint colour in a thin frame.
+class THintWindow : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+
+  void ActivateHint(POINT at, const std::string& text, TColor color) {
+    SetCaption(text);
+    SetColor(color);
+    RECT r{0, 0, 0, 0};
+    TCanvas measure;
+    WindowDC screen(nullptr, WindowDC::Client);
+    measure.SetHandle(screen.get());
+    measure.Font.Assign(Font());
+    measure.DrawText(text, r, DT_CALCRECT | DT_NOPREFIX);
+    measure.SetHandle(nullptr);
+    SetBounds(at.x, at.y, RectWidth(r) + 8, RectHeight(r) + 4);
+    SetWindowPos(Handle(), HWND_TOPMOST, at.x, at.y, Width(), Height(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
+
+ protected:
+  void CreateParams(TCreateParams& p) override {
+    TCustomControl::CreateParams(p);
+    p.Style = WS_POPUP | WS_BORDER;
+    p.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+  }
+  void Paint() override {
+    TCanvas& c = Canvas();
+    RECT r = ClientRect();
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.Brush.Color = Color();
+    c.FillRect(r);
+    c.Font.Assign(Font());
+    c.Font.SetColor(clInfoText);
+    c.Brush.Style = TBrushStyle::bsClear;
+    InflateRect(&r, -2, -1);
+    r.left += 1;
+    c.DrawText(Caption(), r, DT_NOPREFIX);
+  }
+};
+
+TApplication::TApplication() : TComponent(nullptr) {
+  gApplication = this;
+  SetExceptionHandler([this](const std::exception& e) { ShowException(e); });
+}
+
+TApplication::~TApplication() {
+  CancelHint();
+  DestroyComponents();
+  if (handle_) DestroyWindow(handle_);
+  SetExceptionHandler(nullptr);
+  gApplication = nullptr;
+}
+
+TApplication& Application() {
+  static TApplication app;
+  return app;
+}
+
+void TApplication::SetTitle(const std::string& t) {
+  title_ = t;
+  if (handle_) SetWindowTextW(handle_, Cp936ToWide(t).c_str());
+}
+
+HWND TApplication::Handle() {
+  if (!handle_) {
+    std::wstring title = Cp936ToWide(title_);
+    handle_ = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
+                              nullptr, MainInstance(), nullptr);
+  }
+  return handle_;
+}
+
+bool TApplication::ProcessMessage() {
+  MSG msg;
+  if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (msg.message == WM_QUIT) {
+    terminated_ = true;
+    return true;
+  }
+  if (msg.message == WM_MOUSEMOVE) HintMouseMessage(msg);
+  if (msg.message == WM_KEYDOWN || msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN) CancelHint();
+  if (msg.message == WM_KEYDOWN) {
+    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    auto* form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(root));
+    if (form && (msg.wParam == VK_ESCAPE || msg.wParam == VK_RETURN)) {
+      bool handled = false;
+      try {
+        handled = form->DialogKey(msg.wParam);
+      } catch (const std::exception& e) {
+        ShowException(e);
+        handled = true;
+      }
+      if (handled) return true;
+    }
+    if (form && msg.wParam == VK_TAB) {
+      bool back = GetKeyState(VK_SHIFT) < 0;
+      if (HWND next = GetNextDlgTabItem(root, GetFocus(), back)) ::SetFocus(next);
+      return true;
+    }
+  }
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+  return true;
+}
+
+void TApplication::ProcessMessages() {
+  while (ProcessMessage()) {
+  }
+}
+
+void TApplication::HandleMessage() {
+  if (!ProcessMessage()) WaitMessage();
+}
+
+void TApplication::Run() {
+  if (mainForm_ && !mainForm_->Visible()) mainForm_->Show();
+  while (!terminated_) HandleMessage();
+}
+
+void TApplication::Terminate() {
+  if (!terminated_) PostQuitMessage(0);
+  terminated_ = true;
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
+  std::wstring t = Cp936ToWide(text), c = Cp936ToWide(caption);
+  HWND owner = GetActiveWindow();
+  if (!owner) owner = Handle();
+  TaskWindowsDisabled disabled(nullptr);
+  return ::MessageBoxW(owner, t.c_str(), c.c_str(), flags);
+}
+
+void TApplication::NormalizeTopMosts() {
+  if (topMostLevel_++ > 0) return;
+  topMosts_.clear();
+  for (HWND w : ThreadWindows()) {
+    if (w == handle_ || (hintWindow_ && w == hintWindow_->Handle())) continue;
+    if (IsWindowVisible(w) && (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
+      topMosts_.push_back(w);
+      SetWindowPos(w, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+}
+
+void TApplication::RestoreTopMosts() {
+  if (topMostLevel_ == 0 || --topMostLevel_ > 0) return;
+  for (auto it = topMosts_.rbegin(); it != topMosts_.rend(); ++it)
+    if (IsWindow(*it)) SetWindowPos(*it, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  topMosts_.clear();
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  std::wstring text = Cp936ToWide(e.what());
+  std::wstring caption = Cp936ToWide(title_);
+  HWND owner = GetActiveWindow();
+  ::MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::HintMouseMessage(const MSG& msg) {
+  TWinControl* w = TWinControl::FindControl(msg.hwnd);
+  TControl* target = w;
+  if (w) {
+    POINT p{LParamX(msg.lParam), LParamY(msg.lParam)};
+    if (TControl* g = w->ControlAtPos(p, true)) target = g;
+  }
+  if (target == hintControl_) return;
+  CancelHint();
+  hintControl_ = target;
+  std::string hint = target ? target->Hint : std::string();
+  if (OnHint) OnHint(hint);
+  for (TApplicationEvents* e : std::vector<TApplicationEvents*>(events_))
+    if (e->OnHint) e->OnHint(hint);
+  if (target && target->ShowHint && !target->Hint.empty())
+    pauseTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(HintPause), HintTimerProc);
+}
+
+void TApplication::HintTimer(UINT_PTR id) {
+  KillTimer(nullptr, id);
+  if (id == pauseTimer_ || id == reshowTimer_) {
+    pauseTimer_ = reshowTimer_ = 0;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (hintControl_) ActivateHint(hintControl_, cursor);
+  } else if (id == hideTimer_) {
+    hideTimer_ = 0;
+    if (hintWindow_) hintWindow_->Hide();
+    hintShown_ = false;
+  }
+}
+
+void TApplication::ActivateHint(TControl* control, POINT cursor) {
+  if (!control) return;
+  THintInfo info;
+  info.HintControl = control;
+  info.HintPos = {cursor.x, cursor.y + GetSystemMetrics(SM_CYCURSOR) / 2 + 4};
+  info.HintMaxWidth = GetSystemMetrics(SM_CXSCREEN);
+  info.HintColor = clInfoBk;
+  info.CursorPos = control->ScreenToClient(cursor);
+  info.CursorRect = control->ClientRect();
+  info.HideTimeout = HintHidePause;
+  info.HintStr = control->Hint;
+  std::string hint = control->Hint;
+  bool canShow = true;
+  if (OnShowHint) OnShowHint(hint, canShow, info);
+  for (TApplicationEvents* e : std::vector<TApplicationEvents*>(events_))
+    if (e->OnShowHint) e->OnShowHint(hint, canShow, info);
+  if (!canShow || hint.empty()) return;
+  if (!hintWindow_) hintWindow_ = new THintWindow(this);
+  hintWindow_->Font().Assign(control->Font());
+  hintWindow_->ActivateHint(info.HintPos, hint, info.HintColor);
+  info.HintStr = hint;
+  shownHint_ = info;
+  hintShown_ = true;
+  if (hideTimer_) KillTimer(nullptr, hideTimer_);
+  hideTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(info.HideTimeout), HintTimerProc);
+  if (info.ReshowTimeout > 0)
+    reshowTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(info.ReshowTimeout), HintTimerProc);
+}
+
+void TApplication::CancelHint() {
+  for (UINT_PTR* t : {&pauseTimer_, &hideTimer_, &reshowTimer_})
+    if (*t) {
+      KillTimer(nullptr, *t);
+      *t = 0;
+    }
+  if (hintWindow_ && hintWindow_->HandleAllocated()) hintWindow_->Hide();
+  hintShown_ = false;
+  hintControl_ = nullptr;
+}
+
+void TApplication::ControlDestroying(TControl* c) {
+  if (c == hintControl_ || (hintShown_ && shownHint_.HintControl == c)) CancelHint();
+}
+
+void ControlDestroyingNotice(TControl* c) {
+  if (gApplication) gApplication->ControlDestroying(c);
+}
+
+// ---- TApplicationEvents
+
+TApplicationEvents::TApplicationEvents(TComponent* owner) : TComponent(owner) {
+  Application().events_.push_back(this);
+}
+
+TApplicationEvents::~TApplicationEvents() {
+  if (gApplication) {
+    auto& list = gApplication->events_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+}
+
+}  // namespace ui

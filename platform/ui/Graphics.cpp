@@ -1,0 +1,345 @@
+#include "Graphics.h"
+
+#include <algorithm>
+
+#include "Wide.h"
+
+namespace ui {
+
+using text936::Cp936ToWide;
+
+COLORREF ColorToRGB(TColor color) {
+  if (color & 0x80000000u) return GetSysColor(static_cast<int>(color & 0xFF));
+  return color & 0x00FFFFFFu;
+}
+
+// ---- TFont
+
+TFont::TFont() : name_("\xCB\xCE\xCC\xE5") {}  // 宋体
+
+void TFont::Changed() {
+  handle_.Reset();
+  if (OnChange) OnChange();
+}
+
+void TFont::Assign(const TFont& o) {
+  if (&o == this) return;
+  name_ = o.name_;
+  height_ = o.height_;
+  style_ = o.style_;
+  color_ = o.color_;
+  charset_ = o.charset_;
+  Changed();
+}
+
+void TFont::SetName(const std::string& name) {
+  if (name == name_) return;
+  name_ = name;
+  Changed();
+}
+
+void TFont::SetHeight(int height) {
+  if (height == height_) return;
+  height_ = height;
+  Changed();
+}
+
+int TFont::Size() const { return -MulDiv(height_, 72, kPixelsPerInch); }
+
+void TFont::SetSize(int points) { SetHeight(-MulDiv(points, kPixelsPerInch, 72)); }
+
+void TFont::SetStyle(TFontStyles style) {
+  if (style == style_) return;
+  style_ = style;
+  Changed();
+}
+
+void TFont::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  Changed();
+}
+
+void TFont::SetCharset(BYTE charset) {
+  if (charset == charset_) return;
+  charset_ = charset;
+  Changed();
+}
+
+HFONT TFont::Handle() const {
+  if (!handle_) {
+    LOGFONTW lf{};
+    lf.lfHeight = height_;
+    lf.lfWeight = (style_ & fsBold) ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = (style_ & fsItalic) ? 1 : 0;
+    lf.lfUnderline = (style_ & fsUnderline) ? 1 : 0;
+    lf.lfStrikeOut = (style_ & fsStrikeOut) ? 1 : 0;
+    lf.lfCharSet = charset_;
+    lf.lfQuality = DEFAULT_QUALITY;
+    std::wstring face = Cp936ToWide(name_);
+    face.resize(std::min<size_t>(face.size(), LF_FACESIZE - 1));
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    handle_.Reset(CreateFontIndirectW(&lf));
+  }
+  return handle_.get();
+}
+
+// ---- TPen, TBrush
+
+HPEN TPen::Handle() const {
+  if (!handle_ || madeColor_ != Color || madeWidth_ != Width || madeStyle_ != Style) {
+    handle_.Reset(CreatePen(Style == TPenStyle::psClear ? PS_NULL : PS_SOLID, Width, ColorToRGB(Color)));
+    madeColor_ = Color;
+    madeWidth_ = Width;
+    madeStyle_ = Style;
+  }
+  return handle_.get();
+}
+
+HBRUSH TBrush::Handle() const {
+  if (Style == TBrushStyle::bsClear) return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  if (!handle_ || madeColor_ != Color) {
+    handle_.Reset(CreateSolidBrush(ColorToRGB(Color)));
+    madeColor_ = Color;
+  }
+  return handle_.get();
+}
+
+// ---- TCanvas
+
+TCanvas::TCanvas() { InitializeCriticalSection(&lock_); }
+
+TCanvas::~TCanvas() {
+  SetHandle(nullptr);
+  DeleteCriticalSection(&lock_);
+}
+
+void TCanvas::SetHandle(HDC dc) {
+  if (dc_ && clipped_) SelectClipRgn(dc_, nullptr);
+  clipped_ = false;
+  dc_ = dc;
+  penPos_ = {0, 0};
+}
+
+void TCanvas::FillRect(const RECT& r) {
+  if (!dc_) return;
+  ::FillRect(dc_, &r, Brush.Handle());
+}
+
+void TCanvas::FrameRect(const RECT& r) {
+  if (!dc_) return;
+  ::FrameRect(dc_, &r, Brush.Handle());
+}
+
+void TCanvas::Rectangle(const RECT& r) {
+  if (!dc_) return;
+  SelectGuard pen(dc_, Pen.Handle());
+  SelectGuard brush(dc_, Brush.Handle());
+  ::Rectangle(dc_, r.left, r.top, r.right, r.bottom);
+}
+
+void TCanvas::MoveTo(int x, int y) {
+  penPos_ = {x, y};
+  if (dc_) MoveToEx(dc_, x, y, nullptr);
+}
+
+void TCanvas::LineTo(int x, int y) {
+  if (dc_) {
+    SelectGuard pen(dc_, Pen.Handle());
+    MoveToEx(dc_, penPos_.x, penPos_.y, nullptr);
+    ::LineTo(dc_, x, y);
+  }
+  penPos_ = {x, y};
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap& bmp) {
+  if (!dc_ || bmp.Empty()) return;
+  BitBlt(dc_, x, y, bmp.Width(), bmp.Height(), bmp.SelectedDC(), 0, 0, SRCCOPY);
+}
+
+void TCanvas::StretchDraw(const RECT& r, const TBitmap& bmp) {
+  if (!dc_ || bmp.Empty()) return;
+  int oldMode = SetStretchBltMode(dc_, COLORONCOLOR);
+  StretchBlt(dc_, r.left, r.top, RectWidth(r), RectHeight(r), bmp.SelectedDC(), 0, 0, bmp.Width(),
+             bmp.Height(), SRCCOPY);
+  SetStretchBltMode(dc_, oldMode);
+}
+
+void TCanvas::CopyRect(const RECT& dest, HDC source, const RECT& src) {
+  if (!dc_) return;
+  StretchBlt(dc_, dest.left, dest.top, RectWidth(dest), RectHeight(dest), source, src.left, src.top,
+             RectWidth(src), RectHeight(src), SRCCOPY);
+}
+
+int TCanvas::DrawText(const std::string& text, RECT& r, UINT format) {
+  if (!dc_) return 0;
+  std::wstring w = Cp936ToWide(text);
+  SelectGuard font(dc_, Font.Handle());
+  SetTextColor(dc_, ColorToRGB(Font.Color()));
+  int oldMode = SetBkMode(dc_, Brush.Style == TBrushStyle::bsClear ? TRANSPARENT : OPAQUE);
+  COLORREF oldBk = SetBkColor(dc_, ColorToRGB(Brush.Color));
+  int h = ::DrawTextW(dc_, w.c_str(), static_cast<int>(w.size()), &r, format);
+  SetBkColor(dc_, oldBk);
+  SetBkMode(dc_, oldMode);
+  return h;
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+  if (!dc_) return;
+  std::wstring w = Cp936ToWide(text);
+  SelectGuard font(dc_, Font.Handle());
+  SetTextColor(dc_, ColorToRGB(Font.Color()));
+  int oldMode = SetBkMode(dc_, Brush.Style == TBrushStyle::bsClear ? TRANSPARENT : OPAQUE);
+  COLORREF oldBk = SetBkColor(dc_, ColorToRGB(Brush.Color));
+  ::TextOutW(dc_, x, y, w.c_str(), static_cast<int>(w.size()));
+  SetBkColor(dc_, oldBk);
+  SetBkMode(dc_, oldMode);
+}
+
+SIZE TCanvas::TextExtent(const std::string& text) {
+  SIZE s{0, 0};
+  HDC dc = dc_;
+  WindowDC screen(nullptr, WindowDC::Client);
+  if (!dc) dc = screen.get();
+  std::wstring w = Cp936ToWide(text);
+  SelectGuard font(dc, Font.Handle());
+  GetTextExtentPoint32W(dc, w.c_str(), static_cast<int>(w.size()), &s);
+  return s;
+}
+
+void TCanvas::ClipToPolygon(const std::vector<POINT>& points) {
+  if (!dc_ || points.empty()) return;
+  Region rgn(CreatePolygonRgn(points.data(), static_cast<int>(points.size()), WINDING));
+  // Regions are in device units; the canvas may be drawn through a moved origin.
+  POINT origin{0, 0};
+  GetViewportOrgEx(dc_, &origin);
+  OffsetRgn(rgn.get(), origin.x, origin.y);
+  SelectClipRgn(dc_, rgn.get());
+  clipped_ = true;
+}
+
+void TCanvas::ClipToRect(const RECT& r) {
+  if (!dc_) return;
+  std::vector<POINT> pts{{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+  ClipToPolygon(pts);
+}
+
+void TCanvas::ResetClip() {
+  if (dc_ && clipped_) SelectClipRgn(dc_, nullptr);
+  clipped_ = false;
+}
+
+void TCanvas::Lock() {
+  EnterCriticalSection(&lock_);
+  ++lockCount_;
+}
+
+void TCanvas::Unlock() {
+  --lockCount_;
+  LeaveCriticalSection(&lock_);
+}
+
+// ---- TBitmap
+
+HBITMAP CreateDib32(int width, int height) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
+TBitmap::TBitmap() = default;
+
+TBitmap::~TBitmap() {
+  if (canvas_) canvas_->SetHandle(nullptr);
+  Unselect();
+}
+
+void TBitmap::Unselect() const {
+  if (dc_ && previous_) SelectObject(dc_->get(), previous_);
+  previous_ = nullptr;
+}
+
+HDC TBitmap::SelectedDC() const {
+  if (!dc_) dc_ = std::make_unique<MemoryDC>(nullptr);
+  if (!previous_ && bmp_) previous_ = SelectObject(dc_->get(), bmp_.get());
+  return dc_->get();
+}
+
+void TBitmap::Adopt(HBITMAP bmp) {
+  Unselect();
+  bmp_.Reset(bmp);
+  width_ = height_ = 0;
+  bits_ = 32;
+  if (bmp) {
+    DIBSECTION ds{};
+    if (GetObjectW(bmp, sizeof(ds), &ds) >= static_cast<int>(sizeof(BITMAP))) {
+      width_ = ds.dsBm.bmWidth;
+      height_ = ds.dsBm.bmHeight;
+      bits_ = ds.dsBm.bmBitsPixel;
+    }
+  }
+  if (canvas_) canvas_->SetHandle(bmp_ ? SelectedDC() : nullptr);
+}
+
+void TBitmap::SetSize(int width, int height) {
+  if (width == width_ && height == height_ && bmp_) return;
+  if (width <= 0 || height <= 0) {
+    Clear();
+    return;
+  }
+  HBITMAP fresh = CreateDib32(width, height);
+  if (!fresh) throw Exception("Out of system resources");
+  if (!Empty()) {
+    MemoryDC target(nullptr);
+    SelectGuard sel(target.get(), fresh);
+    BitBlt(target.get(), 0, 0, std::min(width, width_), std::min(height, height_), SelectedDC(), 0, 0,
+           SRCCOPY);
+  }
+  Adopt(fresh);
+}
+
+void TBitmap::LoadFromResourceName(HINSTANCE module, const std::string& name) {
+  std::wstring w = Cp936ToWide(name);
+  HBITMAP bmp = static_cast<HBITMAP>(
+      LoadImageW(module, w.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (!bmp) throw EResNotFound("Resource " + name + " not found");
+  Adopt(bmp);
+}
+
+void TBitmap::LoadFromResourceID(HINSTANCE module, int id) {
+  HBITMAP bmp = static_cast<HBITMAP>(
+      LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (!bmp) throw EResNotFound("Resource " + std::to_string(id) + " not found");
+  Adopt(bmp);
+}
+
+void TBitmap::Assign(const TBitmap& other) {
+  if (&other == this) return;
+  if (other.Empty()) {
+    Clear();
+    return;
+  }
+  other.Unselect();
+  HBITMAP copy = static_cast<HBITMAP>(CopyImage(other.bmp_.get(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (other.canvas_) other.SelectedDC();
+  if (!copy) throw Exception("Out of system resources");
+  Adopt(copy);
+}
+
+void TBitmap::Clear() { Adopt(nullptr); }
+
+TCanvas& TBitmap::Canvas() {
+  if (!canvas_) {
+    canvas_ = std::make_unique<TCanvas>();
+    if (bmp_) canvas_->SetHandle(SelectedDC());
+  }
+  return *canvas_;
+}
+
+}  // namespace ui

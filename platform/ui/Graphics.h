@@ -1,0 +1,206 @@
+// Fonts, pens, brushes, canvases and bitmaps. A canvas draws on whatever DC it
+// is bound to; the pen, brush and font are selected for each call only, so a
+// canvas never leaves its objects selected in a DC it does not own.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Handles.h"
+#include "Types.h"
+
+namespace ui {
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;
+
+// Pixels per inch the layer lays out with: designs are made for 96.
+constexpr int kPixelsPerInch = 96;
+
+class TFont {
+ public:
+  TFont();
+  TFont(const TFont&) = delete;
+  TFont& operator=(const TFont&) = delete;
+
+  // Copies name, height, style, colour and character set; one change notice.
+  void Assign(const TFont& other);
+
+  const std::string& Name() const { return name_; }  // code page 936
+  void SetName(const std::string& name);
+  int Height() const { return height_; }  // negative: character height in pixels
+  void SetHeight(int height);
+  int Size() const;  // points at kPixelsPerInch
+  void SetSize(int points);
+  TFontStyles Style() const { return style_; }
+  void SetStyle(TFontStyles style);
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  BYTE Charset() const { return charset_; }
+  void SetCharset(BYTE charset);
+
+  HFONT Handle() const;
+
+  // Called after every change (the owning control reacts to it).
+  std::function<void()> OnChange;
+
+ private:
+  void Changed();
+
+  std::string name_;
+  int height_ = -12;
+  TFontStyles style_ = 0;
+  TColor color_ = clWindowText;
+  BYTE charset_ = DEFAULT_CHARSET;
+  mutable Font handle_;
+};
+
+enum class TPenStyle { psSolid, psClear };
+enum class TBrushStyle { bsSolid, bsClear };
+
+class TPen {
+ public:
+  TColor Color = clBlack;
+  int Width = 1;
+  TPenStyle Style = TPenStyle::psSolid;
+  HPEN Handle() const;  // valid until the next call
+
+ private:
+  mutable Pen handle_;
+  mutable TColor madeColor_ = 0;
+  mutable int madeWidth_ = 0;
+  mutable TPenStyle madeStyle_ = TPenStyle::psSolid;
+};
+
+class TBrush {
+ public:
+  TColor Color = clWhite;
+  TBrushStyle Style = TBrushStyle::bsSolid;
+  HBRUSH Handle() const;  // valid until the next call
+
+ private:
+  mutable Brush handle_;
+  mutable TColor madeColor_ = 0;
+};
+
+class TBitmap;
+
+class TCanvas {
+ public:
+  TCanvas();
+  ~TCanvas();
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  HDC Handle() const { return dc_; }
+  // Binds the canvas to a DC it does not own (null: unbound); any clip region
+  // set through the canvas is removed from the previous DC first.
+  void SetHandle(HDC dc);
+
+  TFont Font;
+  TPen Pen;
+  TBrush Brush;
+
+  // Fills with the brush (no pen).
+  void FillRect(const RECT& r);
+  // One-pixel outline in the brush colour, like FrameRect of the system.
+  void FrameRect(const RECT& r);
+  // Outline with the pen, inside filled with the brush unless the brush is clear.
+  void Rectangle(const RECT& r);
+  void MoveTo(int x, int y);
+  // A line from the pen position; the end point itself is not set.
+  void LineTo(int x, int y);
+  void Draw(int x, int y, const TBitmap& bmp);
+  // The whole bitmap scaled into r (source copy).
+  void StretchDraw(const RECT& r, const TBitmap& bmp);
+  void CopyRect(const RECT& dest, HDC source, const RECT& src);
+
+  // Text in code page 936; "&" marks an accelerator unless format has DT_NOPREFIX.
+  int DrawText(const std::string& text, RECT& r, UINT format);
+  void TextOut(int x, int y, const std::string& text);
+  SIZE TextExtent(const std::string& text);
+  int TextWidth(const std::string& text) { return TextExtent(text).cx; }
+  int TextHeight(const std::string& text) { return TextExtent(text).cy; }
+
+  // Clip to a polygon (canvas coordinates) or remove the canvas' clipping.
+  void ClipToPolygon(const std::vector<POINT>& points);
+  void ClipToRect(const RECT& r);
+  void ResetClip();
+
+  COLORREF Pixel(int x, int y) const { return GetPixel(dc_, x, y); }
+
+  // The canvas lock: held while a canvas is drawn on from a routine that
+  // must not interleave with another. Recursive.
+  void Lock();
+  void Unlock();
+  int LockCount() const { return lockCount_; }
+
+ private:
+  HDC dc_ = nullptr;
+  POINT penPos_{0, 0};
+  bool clipped_ = false;
+  CRITICAL_SECTION lock_;
+  int lockCount_ = 0;
+};
+
+// Locks a canvas for a scope; unlocks also when the scope is left by an exception.
+class TCanvasLock {
+ public:
+  explicit TCanvasLock(TCanvas& c) : c_(c) { c_.Lock(); }
+  ~TCanvasLock() { c_.Unlock(); }
+  TCanvasLock(const TCanvasLock&) = delete;
+  TCanvasLock& operator=(const TCanvasLock&) = delete;
+
+ private:
+  TCanvas& c_;
+};
+
+// A device-independent bitmap with a canvas of its own. New bitmaps have 32
+// bits per pixel; loaded ones keep the depth of the resource (8 or 24).
+class TBitmap {
+ public:
+  TBitmap();
+  ~TBitmap();
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int BitsPerPixel() const { return bits_; }
+  bool Empty() const { return !bmp_ || width_ == 0 || height_ == 0; }
+  HBITMAP Handle() const { return bmp_.get(); }
+
+  // Resizes, keeping the pixels that still fit; new pixels are black.
+  void SetSize(int width, int height);
+  // Bitmap resources of a module, by name or by number; EResNotFound when the
+  // module has no such bitmap (the bitmap is then unchanged).
+  void LoadFromResourceName(HINSTANCE module, const std::string& name);
+  void LoadFromResourceID(HINSTANCE module, int id);
+  // A copy of the other bitmap's pixels and depth; empty when it is empty.
+  void Assign(const TBitmap& other);
+  void Clear();
+
+  TCanvas& Canvas();
+
+  // Drawing support: a DC with the bitmap selected (the canvas' own).
+  HDC SelectedDC() const;
+
+ private:
+  void Adopt(HBITMAP bmp);
+  void Unselect() const;
+
+  Bitmap bmp_;
+  int width_ = 0, height_ = 0, bits_ = 32;
+  mutable std::unique_ptr<MemoryDC> dc_;
+  mutable HGDIOBJ previous_ = nullptr;
+  std::unique_ptr<TCanvas> canvas_;
+};
+
+// The bits per pixel a new bitmap gets for this size: a 32-bit top-down DIB section.
+HBITMAP CreateDib32(int width, int height);
+
+}  // namespace ui

@@ -1,0 +1,411 @@
+#include "StdCtrls.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include "Forms.h"
+#include "Wide.h"
+
+namespace ui {
+
+using text936::Cp936ToWide;
+using text936::WideToCp936;
+
+// ---- TPanel
+
+TPanel::TPanel(TComponent* owner) : TCustomControl(owner) { StoreBounds(0, 0, 185, 41); }
+
+void TPanel::SetBevelOuter(TBevelCut b) {
+  if (b == bevelOuter_) return;
+  bevelOuter_ = b;
+  Realign();
+  Invalidate();
+}
+
+void TPanel::CreateParams(TCreateParams& p) {
+  TCustomControl::CreateParams(p);
+  p.ExStyle |= WS_EX_CONTROLPARENT;
+}
+
+RECT TPanel::AlignRect() {
+  RECT r = ClientRect();
+  if (bevelOuter_ != TBevelCut::bvNone) InflateRect(&r, -1, -1);
+  return r;
+}
+
+void TPanel::Paint() {
+  TCanvas& c = Canvas();
+  RECT r = ClientRect();
+  c.Brush.Style = TBrushStyle::bsSolid;
+  c.Brush.Color = Color();
+  c.FillRect(r);
+  if (bevelOuter_ != TBevelCut::bvNone)
+    DrawEdge(c.Handle(), &r, bevelOuter_ == TBevelCut::bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+  if (!Caption().empty()) {
+    RECT t = r;
+    InflateRect(&t, -2, -2);
+    UINT align = Alignment == TAlignment::taLeftJustify ? DT_LEFT
+                 : Alignment == TAlignment::taRightJustify ? DT_RIGHT
+                                                           : DT_CENTER;
+    c.Font.Assign(Font());
+    c.Brush.Style = TBrushStyle::bsClear;
+    c.DrawText(Caption(), t, DT_SINGLELINE | DT_VCENTER | align);
+  }
+}
+
+// ---- TLabel
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) { StoreBounds(0, 0, 65, 17); }
+
+UINT TLabel::TextFormat() const {
+  UINT f = DT_EXPANDTABS;
+  f |= wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE;
+  if (alignment_ == TAlignment::taCenter) f |= DT_CENTER;
+  if (alignment_ == TAlignment::taRightJustify) f |= DT_RIGHT;
+  return f;
+}
+
+void TLabel::AdjustBounds() {
+  if (!autoSize_ || Destroying()) return;
+  RECT r{0, 0, wordWrap_ ? Width() : 0, 0};
+  std::string text = Caption().empty() ? std::string(" ") : Caption();
+  TCanvas measure;
+  WindowDC screen(nullptr, WindowDC::Client);
+  measure.SetHandle(screen.get());
+  measure.Font.Assign(Font());
+  measure.DrawText(text, r, TextFormat() | DT_CALCRECT);
+  measure.SetHandle(nullptr);
+  SetBounds(Left(), Top(), wordWrap_ ? Width() : RectWidth(r), RectHeight(r));
+}
+
+void TLabel::SetAutoSize(bool v) {
+  autoSize_ = v;
+  AdjustBounds();
+}
+
+void TLabel::SetTransparent(bool v) {
+  transparent_ = v;
+  Invalidate();
+}
+
+void TLabel::SetWordWrap(bool v) {
+  wordWrap_ = v;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TLabel::SetAlignment(TAlignment a) {
+  alignment_ = a;
+  Invalidate();
+}
+
+void TLabel::SetLayout(TTextLayout l) {
+  layout_ = l;
+  Invalidate();
+}
+
+void TLabel::FontChanged() {
+  TGraphicControl::FontChanged();
+  AdjustBounds();
+}
+
+void TLabel::TextChanged() {
+  AdjustBounds();
+  Invalidate();
+}
+
+void TLabel::Paint() {
+  TCanvas& c = Canvas();
+  RECT r = ClientRect();
+  if (!transparent_) {
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.Brush.Color = Color();
+    c.FillRect(r);
+  }
+  c.Brush.Style = TBrushStyle::bsClear;
+  c.Font.Assign(Font());
+  if (!Enabled()) c.Font.SetColor(clGrayText);
+  if (layout_ != TTextLayout::tlTop) {
+    RECT calc = r;
+    c.DrawText(Caption(), calc, TextFormat() | DT_CALCRECT);
+    int offset = RectHeight(r) - RectHeight(calc);
+    if (layout_ == TTextLayout::tlCenter) offset /= 2;
+    r.top += offset;
+  }
+  c.DrawText(Caption(), r, TextFormat());
+}
+
+// ---- TImage
+
+TImage::TImage(TComponent* owner) : TGraphicControl(owner) { StoreBounds(0, 0, 105, 105); }
+
+void TImage::Paint() {
+  if (picture_.Empty()) return;
+  TCanvas& c = Canvas();
+  if (Stretch) {
+    c.StretchDraw(ClientRect(), picture_);
+  } else if (Center) {
+    c.Draw((Width() - picture_.Width()) / 2, (Height() - picture_.Height()) / 2, picture_);
+  } else {
+    c.Draw(0, 0, picture_);
+  }
+}
+
+// ---- TShape
+
+TShape::TShape(TComponent* owner) : TGraphicControl(owner) { StoreBounds(0, 0, 65, 65); }
+
+void TShape::Paint() {
+  TCanvas& c = Canvas();
+  c.Pen.Color = Pen.Color;
+  c.Pen.Width = Pen.Width;
+  c.Pen.Style = Pen.Style;
+  c.Brush.Color = Brush.Color;
+  c.Brush.Style = Brush.Style;
+  int half = Pen.Width / 2;
+  int w = Width() - Pen.Width + 1, h = Height() - Pen.Width + 1;
+  if (w <= 0 || h <= 0) return;
+  c.Rectangle({half, half, half + w, half + h});
+}
+
+// ---- TSpeedButton
+
+TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner) { StoreBounds(0, 0, 23, 22); }
+
+void TSpeedButton::WndProc(TMessage& m) {
+  switch (m.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (Enabled()) {
+        pressed_ = true;
+        Repaint();
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (pressed_) {
+        pressed_ = false;
+        Repaint();
+      }
+      break;
+    case CM_MOUSEENTER:
+      hot_ = true;
+      if (Flat) Invalidate();
+      break;
+    case CM_MOUSELEAVE:
+      hot_ = false;
+      if (Flat) Invalidate();
+      break;
+    default:
+      break;
+  }
+  TGraphicControl::WndProc(m);
+}
+
+void TSpeedButton::Paint() {
+  TCanvas& c = Canvas();
+  RECT r = ClientRect();
+  if (!Flat) {
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.Brush.Color = clBtnFace;
+    c.FillRect(r);
+  }
+  if (pressed_) DrawEdge(c.Handle(), &r, BDR_SUNKENOUTER, BF_RECT);
+  else if (!Flat || (hot_ && Enabled())) DrawEdge(c.Handle(), &r, BDR_RAISEDINNER, BF_RECT);
+  if (!glyph_.Empty()) {
+    int x = (Width() - glyph_.Width()) / 2 + (pressed_ ? 1 : 0);
+    int y = (Height() - glyph_.Height()) / 2 + (pressed_ ? 1 : 0);
+    c.Draw(x, y, glyph_);
+  }
+}
+
+// ---- TButton
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  StoreBounds(0, 0, 75, 25);
+  TabStop = true;
+}
+
+void TButton::CreateParams(TCreateParams& p) {
+  TWinControl::CreateParams(p);
+  p.SystemClass = L"BUTTON";
+  p.Style &= ~static_cast<DWORD>(WS_CLIPCHILDREN);
+  p.Style |= Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+}
+
+void TButton::WndProc(TMessage& m) {
+  if (m.Msg == CN_COMMAND) {
+    if (HIWORD(m.WParam) == BN_CLICKED) Click();
+    return;
+  }
+  TWinControl::WndProc(m);
+}
+
+void TButton::Click() {
+  if (ModalResult != mrNone)
+    if (TCustomForm* f = ParentForm()) f->SetModalResult(ModalResult);
+  TWinControl::Click();
+}
+
+// ---- TBitBtn
+
+TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
+
+void TBitBtn::CreateParams(TCreateParams& p) {
+  TButton::CreateParams(p);
+  p.Style &= ~static_cast<DWORD>(BS_DEFPUSHBUTTON | BS_PUSHBUTTON);
+  p.Style |= BS_OWNERDRAW;
+}
+
+void TBitBtn::WndProc(TMessage& m) {
+  if (m.Msg == CN_DRAWITEM) {
+    DrawItem(*reinterpret_cast<DRAWITEMSTRUCT*>(m.LParam));
+    m.Result = 1;
+    return;
+  }
+  TButton::WndProc(m);
+}
+
+void TBitBtn::DrawItem(const DRAWITEMSTRUCT& di) {
+  RECT r = di.rcItem;
+  bool down = di.itemState & ODS_SELECTED;
+  bool disabled = di.itemState & ODS_DISABLED;
+  DrawFrameControl(di.hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (down ? DFCS_PUSHED : 0));
+  TCanvas c;
+  c.SetHandle(di.hDC);
+  c.Font.Assign(Font());
+  if (disabled) c.Font.SetColor(clGrayText);
+  c.Brush.Style = TBrushStyle::bsClear;
+  int shift = down ? 1 : 0;
+  int textW = c.TextWidth(Caption());
+  int frames = NumGlyphs > 1 ? NumGlyphs : 1;
+  int gw = glyph_.Empty() ? 0 : glyph_.Width() / frames;
+  int gh = glyph_.Height();
+  int gap = gw && textW ? 4 : 0;
+  int x = (RectWidth(r) - gw - gap - textW) / 2 + shift;
+  if (gw) {
+    int frame = disabled && frames > 1 ? 1 : 0;
+    BitBlt(di.hDC, x, (RectHeight(r) - gh) / 2 + shift, gw, gh, glyph_.SelectedDC(), frame * gw, 0, SRCCOPY);
+  }
+  RECT t{x + gw + gap, r.top + shift, r.right, r.bottom + shift};
+  c.DrawText(Caption(), t, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+  if (di.itemState & ODS_FOCUS) {
+    RECT f = r;
+    InflateRect(&f, -4, -4);
+    DrawFocusRect(di.hDC, &f);
+  }
+  c.SetHandle(nullptr);
+}
+
+// ---- TProgressBar
+
+TProgressBar::TProgressBar(TComponent* owner) : TWinControl(owner) {
+  StoreBounds(0, 0, 150, 16);
+  static bool initialized = false;
+  if (!initialized) {
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&icc);
+    initialized = true;
+  }
+}
+
+void TProgressBar::CreateParams(TCreateParams& p) {
+  TWinControl::CreateParams(p);
+  p.SystemClass = PROGRESS_CLASSW;
+  if (Smooth) p.Style |= PBS_SMOOTH;
+}
+
+void TProgressBar::WindowCreated() {
+  SendMessageW(Handle(), PBM_SETRANGE32, static_cast<WPARAM>(min_), max_);
+  SendMessageW(Handle(), PBM_SETSTEP, static_cast<WPARAM>(step_), 0);
+  SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+}
+
+void TProgressBar::SetMin(int v) {
+  min_ = v;
+  if (position_ < min_) position_ = min_;
+  if (HandleAllocated()) WindowCreated();
+}
+
+void TProgressBar::SetMax(int v) {
+  max_ = v;
+  if (position_ > max_) position_ = max_;
+  if (HandleAllocated()) WindowCreated();
+}
+
+void TProgressBar::SetPosition(int v) {
+  position_ = v < min_ ? min_ : v > max_ ? max_ : v;
+  if (HandleAllocated()) SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+}
+
+void TProgressBar::SetStep(int v) {
+  step_ = v;
+  if (HandleAllocated()) SendMessageW(Handle(), PBM_SETSTEP, static_cast<WPARAM>(step_), 0);
+}
+
+void TProgressBar::StepIt() {
+  // The system bar wraps to the minimum past the maximum; so does this one.
+  int next = position_ + step_;
+  position_ = next > max_ ? min_ + (next - max_) : next;
+  if (HandleAllocated()) SendMessageW(Handle(), PBM_STEPIT, 0, 0);
+}
+
+// ---- TRichEdit
+
+TRichEdit::TRichEdit(TComponent* owner) : TWinControl(owner) {
+  StoreBounds(0, 0, 185, 89);
+  TabStop = true;
+  static HMODULE lib = LoadLibraryW(L"riched20.dll");
+  (void)lib;
+}
+
+void TRichEdit::CreateParams(TCreateParams& p) {
+  TWinControl::CreateParams(p);
+  p.SystemClass = RICHEDIT_CLASSW;
+  p.Style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL;
+  if (ReadOnly) p.Style |= ES_READONLY;
+  if (!WordWrap) p.Style |= ES_AUTOHSCROLL;
+  if (scrollBars_ == TScrollStyle::ssVertical || scrollBars_ == TScrollStyle::ssBoth) p.Style |= WS_VSCROLL;
+  if (scrollBars_ == TScrollStyle::ssHorizontal || scrollBars_ == TScrollStyle::ssBoth) p.Style |= WS_HSCROLL;
+  if (BorderStyle == TBorderStyle::bsSingle) p.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TRichEdit::SetScrollBars(TScrollStyle s) {
+  if (s == scrollBars_) return;
+  scrollBars_ = s;
+  if (HandleAllocated()) {
+    bool v = s == TScrollStyle::ssVertical || s == TScrollStyle::ssBoth;
+    bool h = s == TScrollStyle::ssHorizontal || s == TScrollStyle::ssBoth;
+    ShowScrollBar(Handle(), SB_VERT, v);
+    ShowScrollBar(Handle(), SB_HORZ, h);
+  }
+}
+
+std::string TRichEdit::Text() {
+  if (!HandleAllocated()) return Caption();
+  int len = GetWindowTextLengthW(Handle());
+  std::wstring w(static_cast<size_t>(len) + 1, L'\0');
+  GetWindowTextW(Handle(), w.data(), len + 1);
+  w.resize(static_cast<size_t>(len));
+  return WideToCp936(w);
+}
+
+std::vector<std::string> TRichEdit::DisplayLines() {
+  std::vector<std::string> lines;
+  HWND h = Handle();
+  int count = static_cast<int>(SendMessageW(h, EM_GETLINECOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    LRESULT start = SendMessageW(h, EM_LINEINDEX, static_cast<WPARAM>(i), 0);
+    if (start < 0) break;
+    int len = static_cast<int>(SendMessageW(h, EM_LINELENGTH, static_cast<WPARAM>(start), 0));
+    std::wstring w(static_cast<size_t>(len) + 2, L'\0');
+    *reinterpret_cast<WORD*>(w.data()) = static_cast<WORD>(w.size());
+    int got = static_cast<int>(SendMessageW(h, EM_GETLINE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(w.data())));
+    w.resize(static_cast<size_t>(got < len ? got : len));
+    while (!w.empty() && (w.back() == L'\r' || w.back() == L'\n')) w.pop_back();
+    lines.push_back(WideToCp936(w));
+  }
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+}  // namespace ui

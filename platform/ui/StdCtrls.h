@@ -1,0 +1,183 @@
+// The standard controls: panel, label, image, shape, speed button (drawn by
+// their parent or by themselves with the layer's pipeline), and the system's
+// push button, progress bar and rich edit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+
+namespace ui {
+
+enum class TBevelCut { bvNone, bvLowered, bvRaised };
+
+class TPanel : public TCustomControl {
+ public:
+  explicit TPanel(TComponent* owner);
+  TBevelCut BevelOuter() const { return bevelOuter_; }
+  void SetBevelOuter(TBevelCut b);
+  TAlignment Alignment = TAlignment::taCenter;  // of the panel's own caption
+  bool DoubleBuffered = false;  // the layer paints every panel off-screen anyway
+
+ protected:
+  void CreateParams(TCreateParams& p) override;
+  void Paint() override;
+  RECT AlignRect() override;
+
+ private:
+  TBevelCut bevelOuter_ = TBevelCut::bvRaised;
+};
+
+class TLabel : public TGraphicControl {
+ public:
+  explicit TLabel(TComponent* owner);
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool v);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool v);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool v);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment a);
+  TTextLayout Layout() const { return layout_; }
+  void SetLayout(TTextLayout l);
+
+ protected:
+  void Paint() override;
+  void FontChanged() override;
+  void TextChanged() override;
+  // Fits the bounds to the text when AutoSize is on (left and top stay).
+  void AdjustBounds();
+
+ private:
+  UINT TextFormat() const;
+  bool autoSize_ = true;
+  bool transparent_ = false;
+  bool wordWrap_ = false;
+  TAlignment alignment_ = TAlignment::taLeftJustify;
+  TTextLayout layout_ = TTextLayout::tlTop;
+};
+
+class TImage : public TGraphicControl {
+ public:
+  explicit TImage(TComponent* owner);
+  // The picture; changes show at the next paint (call Invalidate).
+  TBitmap& Picture() { return picture_; }
+  bool Stretch = false;
+  bool Center = false;
+
+ protected:
+  void Paint() override;
+
+ private:
+  TBitmap picture_;
+};
+
+class TShape : public TGraphicControl {
+ public:
+  explicit TShape(TComponent* owner);
+  TPen Pen;
+  TBrush Brush;
+
+ protected:
+  void Paint() override;
+};
+
+class TSpeedButton : public TGraphicControl {
+ public:
+  explicit TSpeedButton(TComponent* owner);
+  TBitmap& Glyph() { return glyph_; }
+  bool Flat = false;
+  // True while a press on the button goes on.
+  bool Pressed() const { return pressed_; }
+  bool MouseInControl() const { return hot_; }
+
+ protected:
+  void Paint() override;
+  void WndProc(TMessage& m) override;
+
+ private:
+  TBitmap glyph_;
+  bool pressed_ = false;
+  bool hot_ = false;
+};
+
+class TButton : public TWinControl {
+ public:
+  explicit TButton(TComponent* owner);
+  bool Default = false;
+  bool Cancel = false;
+  TModalResult ModalResult = mrNone;
+  void Click() override;
+
+ protected:
+  void CreateParams(TCreateParams& p) override;
+  void WndProc(TMessage& m) override;
+};
+
+// A push button that draws a glyph beside its caption.
+class TBitBtn : public TButton {
+ public:
+  explicit TBitBtn(TComponent* owner);
+  TBitmap& Glyph() { return glyph_; }
+  // Frames side by side in the glyph: 1 normal, 2 normal and disabled.
+  int NumGlyphs = 1;
+
+ protected:
+  void CreateParams(TCreateParams& p) override;
+  void WndProc(TMessage& m) override;
+
+ private:
+  void DrawItem(const DRAWITEMSTRUCT& di);
+  TBitmap glyph_;
+};
+
+class TProgressBar : public TWinControl {
+ public:
+  explicit TProgressBar(TComponent* owner);
+  bool Smooth = false;
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Position() const { return position_; }
+  int Step() const { return step_; }
+  void SetMin(int v);
+  void SetMax(int v);
+  void SetPosition(int v);
+  void SetStep(int v);
+  void StepIt();
+
+ protected:
+  void CreateParams(TCreateParams& p) override;
+  void WindowCreated() override;
+
+ private:
+  int min_ = 0, max_ = 100, position_ = 0, step_ = 10;
+};
+
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+class TRichEdit : public TWinControl {
+ public:
+  explicit TRichEdit(TComponent* owner);
+  bool ReadOnly = false;
+  bool WordWrap = true;
+  TBorderStyle BorderStyle = TBorderStyle::bsSingle;  // bsNone or bsSingle
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle s);
+  std::string ImeName;
+
+  // The text as the window holds it (code page 936, lines joined by CR LF).
+  std::string Text();
+  // The display lines: word-wrapped at the current width, without a trailing
+  // empty line.
+  std::vector<std::string> DisplayLines();
+
+ protected:
+  void CreateParams(TCreateParams& p) override;
+
+ private:
+  TScrollStyle scrollBars_ = TScrollStyle::ssNone;
+};
+
+}  // namespace ui
