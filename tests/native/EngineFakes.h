@@ -1,0 +1,354 @@
+// In-memory stand-ins for the engine's ports. Every fake writes what it changes
+// into one shared event log, so that tests can check the order of the run's
+// effects as well as the end state. Nothing sleeps and nothing touches the
+// machine.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Ports.h"
+#include "Text936.h"
+
+namespace enginefakes {
+
+struct EventLog {
+  std::vector<std::string> events;
+  void Add(std::string event) { events.push_back(std::move(event)); }
+  // Index of the first event equal to `event`; -1 when there is none.
+  int IndexOf(const std::string& event) const {
+    for (size_t i = 0; i < events.size(); ++i) {
+      if (events[i] == event) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  int Count(const std::string& event) const {
+    int n = 0;
+    for (const std::string& e : events) n += e == event ? 1 : 0;
+    return n;
+  }
+};
+
+// Keys are case-insensitive, as in the Windows registry; a trailing "\" in a
+// path is ignored.
+class FakeRegistry : public engine::IRegistry {
+ public:
+  explicit FakeRegistry(EventLog& log) : log_(&log) {}
+
+  // Creating a key under this path (or the path itself) fails.
+  std::set<std::string> refuseCreate;
+
+  void SetString(engine::RegRoot root, const std::string& path, const std::string& name, const std::string& value) {
+    Make(root, path).values[text936::FoldCase(name)] = value;
+  }
+  void MakeKey(engine::RegRoot root, const std::string& path) { Make(root, path); }
+  size_t KeyCount() const { return keys_.size(); }
+
+  bool CreateKey(engine::RegRoot root, const std::string& path) override {
+    if (refuseCreate.count(Normal(path))) return false;
+    if (!keys_.count({root, Fold(path)})) log_->Add("create key " + Normal(path));
+    Make(root, path);
+    return true;
+  }
+  bool KeyExists(engine::RegRoot root, const std::string& path) override { return keys_.count({root, Fold(path)}) > 0; }
+  std::optional<std::vector<std::string>> SubkeyNames(engine::RegRoot root, const std::string& path) override {
+    if (!KeyExists(root, path)) return std::nullopt;
+    const std::string prefix = Fold(path) + "\\";
+    std::vector<std::string> names;
+    for (const auto& [id, key] : keys_) {
+      if (id.first != root || id.second.compare(0, prefix.size(), prefix) != 0) continue;
+      if (id.second.find('\\', prefix.size()) != std::string::npos) continue;
+      names.push_back(key.path.substr(prefix.size()));
+    }
+    return names;
+  }
+  std::optional<std::string> ReadString(engine::RegRoot root, const std::string& path,
+                                        const std::string& valueName) override {
+    auto key = keys_.find({root, Fold(path)});
+    if (key == keys_.end()) return std::nullopt;
+    auto value = key->second.values.find(text936::FoldCase(valueName));
+    if (value == key->second.values.end()) return std::nullopt;
+    return value->second;
+  }
+  bool DeleteKeyTree(engine::RegRoot root, const std::string& path) override {
+    const std::string folded = Fold(path);
+    if (!keys_.count({root, folded})) return false;
+    for (auto it = keys_.begin(); it != keys_.end();) {
+      bool inTree = it->first.first == root &&
+                    (it->first.second == folded || it->first.second.compare(0, folded.size() + 1, folded + "\\") == 0);
+      it = inTree ? keys_.erase(it) : std::next(it);
+    }
+    log_->Add("delete key " + Normal(path));
+    return true;
+  }
+
+ private:
+  struct Key {
+    std::string path;
+    std::map<std::string, std::string> values;
+  };
+  static std::string Normal(const std::string& path) {
+    std::string p = path;
+    while (!p.empty() && p.back() == '\\') p.pop_back();
+    return p;
+  }
+  static std::string Fold(const std::string& path) { return text936::FoldCase(Normal(path)); }
+  Key& Make(engine::RegRoot root, const std::string& path) {
+    const std::string normal = Normal(path);
+    for (size_t cut = normal.find('\\'); cut != std::string::npos; cut = normal.find('\\', cut + 1)) {
+      keys_[{root, Fold(normal.substr(0, cut))}].path = normal.substr(0, cut);
+    }
+    Key& key = keys_[{root, Fold(normal)}];
+    key.path = normal;
+    return key;
+  }
+
+  EventLog* log_;
+  std::map<std::pair<engine::RegRoot, std::string>, Key> keys_;
+};
+
+// Paths compare without regard to letter case; a directory is named with or
+// without its trailing "\".
+class FakeFileSystem : public engine::IFileSystem {
+ public:
+  explicit FakeFileSystem(EventLog& log) : log_(&log) {}
+
+  std::string windowsDirectory = "C:\\WINDOWS";
+  std::string systemDirectory = "C:\\WINDOWS\\system32";
+  std::string currentDirectory = "C:\\Apps";
+  // Asked before a file is removed; true makes the removal answer InUse.
+  std::function<bool(const std::string& path)> inUse = [](const std::string&) { return false; };
+  // When set, WriteTextFile throws with this reason.
+  std::optional<std::string> writeFailure;
+
+  // Adds the file and every folder above it.
+  void AddFile(const std::string& path, const std::string& bytes = "") {
+    files_[Fold(path)] = {path, bytes};
+    for (size_t i = 3; i < path.size(); i += text936::CharLength(path, i)) {
+      if (text936::CharLength(path, i) == 1 && path[i] == '\\') AddDirectory(path.substr(0, i));
+    }
+  }
+  void AddDirectory(const std::string& path) { dirs_[Fold(Normal(path))] = Normal(path); }
+  bool DirectoryExists(const std::string& path) const { return dirs_.count(Fold(Normal(path))) > 0; }
+  std::optional<std::string> Contents(const std::string& path) const {
+    auto it = files_.find(Fold(path));
+    if (it == files_.end()) return std::nullopt;
+    return it->second.second;
+  }
+  std::vector<std::string> AllFiles() const {
+    std::vector<std::string> out;
+    for (const auto& [folded, file] : files_) out.push_back(file.first);
+    return out;
+  }
+  std::vector<std::string> AllDirectories() const {
+    std::vector<std::string> out;
+    for (const auto& [folded, path] : dirs_) out.push_back(path);
+    return out;
+  }
+
+  bool FileExists(const std::string& path) override { return files_.count(Fold(path)) > 0; }
+  engine::RemoveResult RemoveFile(const std::string& path) override {
+    auto it = files_.find(Fold(path));
+    if (it == files_.end()) {
+      log_->Add("missing file " + path);
+      return engine::RemoveResult::NotFound;
+    }
+    if (inUse(path)) {
+      log_->Add("in use " + path);
+      return engine::RemoveResult::InUse;
+    }
+    files_.erase(it);
+    log_->Add("delete file " + path);
+    return engine::RemoveResult::Removed;
+  }
+  engine::RemoveResult RemoveEmptyDirectory(const std::string& path) override {
+    const std::string folded = Fold(Normal(path));
+    if (!dirs_.count(folded)) return engine::RemoveResult::NotFound;
+    const std::string inside = folded + "\\";
+    for (const auto& [f, file] : files_) {
+      if (f.compare(0, inside.size(), inside) == 0) return engine::RemoveResult::Failed;
+    }
+    for (const auto& [d, dir] : dirs_) {
+      if (d.compare(0, inside.size(), inside) == 0) return engine::RemoveResult::Failed;
+    }
+    dirs_.erase(folded);
+    log_->Add("remove dir " + Normal(path));
+    return engine::RemoveResult::Removed;
+  }
+  void WriteTextFile(const std::string& path, const std::string& bytes) override {
+    if (writeFailure) throw std::runtime_error(*writeFailure);
+    AddFile(path, bytes);
+    log_->Add("write file " + path);
+  }
+  std::string WindowsDirectory() override { return windowsDirectory; }
+  std::string SystemDirectory() override { return systemDirectory; }
+  std::string FullPath(const std::string& path) override {
+    bool absolute = (path.size() > 1 && path[1] == ':') || (!path.empty() && path[0] == '\\');
+    return absolute ? path : currentDirectory + "\\" + path;
+  }
+
+ private:
+  static std::string Normal(const std::string& path) {
+    std::string p = path;
+    while (!p.empty() && p.back() == '\\') p.pop_back();
+    return p;
+  }
+  static std::string Fold(const std::string& path) { return text936::FoldCase(path); }
+
+  EventLog* log_;
+  std::map<std::string, std::pair<std::string, std::string>> files_;
+  std::map<std::string, std::string> dirs_;
+};
+
+class FakeProcesses : public engine::IProcesses {
+ public:
+  explicit FakeProcesses(EventLog& log) : log_(&log) {}
+
+  struct Process {
+    uint32_t id;
+    std::string programFile;
+    bool alive;
+  };
+  struct TerminateCall {
+    std::vector<uint32_t> ids;
+    uint32_t maxWaitMs;
+  };
+
+  std::vector<Process> processes;
+  std::vector<TerminateCall> terminateCalls;
+  int enumerations = 0;
+  // Runs after every enumeration has been answered, with its number (from 1).
+  std::function<void(int)> afterEnumeration = [](int) {};
+
+  uint32_t Start(const std::string& programFile) {
+    uint32_t id = 100 + static_cast<uint32_t>(processes.size()) * 4;
+    processes.push_back({id, programFile, true});
+    return id;
+  }
+  // A running process of exactly this program file, as the file system sees it
+  // (the system matches files, not spellings, so letter case does not count).
+  bool IsRunning(const std::string& programFile) const {
+    for (const Process& p : processes) {
+      if (p.alive && text936::SameText(p.programFile, programFile)) return true;
+    }
+    return false;
+  }
+  bool IsAlive(uint32_t id) const {
+    for (const Process& p : processes) {
+      if (p.id == id) return p.alive;
+    }
+    return false;
+  }
+
+  std::vector<engine::ProcessEntry> Enumerate() override {
+    ++enumerations;
+    log_->Add("enumerate");
+    std::vector<engine::ProcessEntry> list;
+    for (const Process& p : processes) {
+      if (p.alive) list.push_back({p.id, p.programFile});
+    }
+    afterEnumeration(enumerations);
+    return list;
+  }
+  void Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) override {
+    terminateCalls.push_back({ids, maxWaitMs});
+    for (uint32_t id : ids) {
+      for (Process& p : processes) {
+        if (p.id == id && p.alive) {
+          p.alive = false;
+          log_->Add("terminate " + p.programFile);
+        }
+      }
+    }
+  }
+
+ private:
+  EventLog* log_;
+};
+
+class FakeLauncher : public engine::ILauncher {
+ public:
+  explicit FakeLauncher(EventLog& log) : log_(&log) {}
+
+  struct Launched {
+    std::string commandLine;
+    engine::ShowMode mode;
+  };
+  std::vector<Launched> launched;
+  bool succeed = true;
+
+  bool Launch(const std::string& commandLine, engine::ShowMode mode) override {
+    launched.push_back({commandLine, mode});
+    log_->Add("launch " + commandLine);
+    return succeed;
+  }
+
+ private:
+  EventLog* log_;
+};
+
+class FakeClock : public engine::IClock {
+ public:
+  explicit FakeClock(EventLog& log) : log_(&log) {}
+  std::vector<uint32_t> sleeps;
+  void Sleep(uint32_t ms) override {
+    sleeps.push_back(ms);
+    log_->Add("sleep " + std::to_string(ms));
+  }
+
+ private:
+  EventLog* log_;
+};
+
+// Keeps what a window would show and logs every change of it.
+class FakeProgress : public engine::IProgress {
+ public:
+  explicit FakeProgress(EventLog& log) : log_(&log) {}
+
+  bool running = false;
+  bool closed = false;
+  int maximum = 100;  // the bar's own maximum until the run sets one
+  int position = -1;
+  std::string status;
+  std::vector<int> positions;
+  std::vector<std::string> statuses;
+  int pumps = 0;
+
+  void EnterRunningState() override {
+    running = true;
+    position = 0;
+    log_->Add("running");
+  }
+  void SetStatus(const std::string& text) override {
+    status = text;
+    statuses.push_back(text);
+    log_->Add("status " + text);
+  }
+  void SetMaximum(int value) override {
+    maximum = value;
+    log_->Add("maximum " + std::to_string(value));
+  }
+  int Maximum() override { return maximum; }
+  void SetPosition(int value) override {
+    position = value;
+    positions.push_back(value);
+    log_->Add("position " + std::to_string(value));
+  }
+  void PumpMessages() override { ++pumps; }
+  void CloseWindow() override {
+    closed = true;
+    log_->Add("close");
+  }
+
+ private:
+  EventLog* log_;
+};
+
+}  // namespace enginefakes

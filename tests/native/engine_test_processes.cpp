@@ -1,0 +1,238 @@
+// Terminating the processes of the files the run deletes, and the close rule
+// that writes and starts the self-removal batch.
+#include <gtest/gtest.h>
+
+#include "BatchFile.h"
+#include "EngineFixture.h"
+
+namespace enginetest {
+namespace {
+
+class FileStep : public EngineTest {
+ protected:
+  // A product of `count` files in the install folder's bin folder.
+  Description ManyFiles(int count) {
+    Description d = Example();
+    d.files.clear();
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "f" + std::to_string(i);
+      d.files += Rec({{"Type", "103"}, {"FileName", "X:\\" + name + ".exe"}, {"NewName", name}});
+      files.AddFile("D:\\Apps\\Ledger\\bin\\" + name + ".exe");
+    }
+    return d;
+  }
+};
+
+TEST_F(FileStep, ProgramRunningTwiceIsTerminatedAndWaitedForBeforeItsFileIsDeleted) {
+  const uint32_t first = processes.Start(kLedgerExe);
+  const uint32_t other = processes.Start("C:\\Tools\\editor.exe");
+  const uint32_t second = processes.Start("d:\\APPS\\ledger\\BIN\\LEDGER.EXE");
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  ASSERT_EQ(processes.terminateCalls.size(), 1u);
+  EXPECT_EQ(processes.terminateCalls[0].ids, (std::vector<uint32_t>{first, second}));
+  EXPECT_EQ(processes.terminateCalls[0].maxWaitMs, 5000u);
+  EXPECT_TRUE(processes.IsAlive(other));
+  EXPECT_FALSE(files.FileExists(kLedgerExe));
+  EXPECT_LT(log.IndexOf("terminate " + kLedgerExe), log.IndexOf("delete file " + kLedgerExe));
+  EXPECT_EQ(processes.enumerations, 1);
+}
+
+struct MatchCase {
+  const char* name;
+  std::string programFile;
+  bool terminated;
+};
+
+TEST_F(FileStep, ProgramFilesMatchWithAsciiCaseIgnoredAndNothingElse) {
+  const MatchCase cases[] = {
+      {"same", kLedgerExe, true},
+      {"ASCII case", "D:\\APPS\\LEDGER\\BIN\\LEDGER.EXE", true},
+      {"short name", "D:\\Apps\\Ledger\\bin\\LEDGER~1.EXE", false},
+      {"other drive form", "\\\\?\\D:\\Apps\\Ledger\\bin\\ledger.exe", false},
+      {"trailing blank", kLedgerExe + " ", false},
+      {"other file", "D:\\Apps\\Ledger\\bin\\ledger.exe.bak", false},
+  };
+  for (const MatchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset(1);
+    const uint32_t id = processes.Start(c.programFile);
+    Load(Example());
+    ASSERT_EQ(RunAndCatch(), "");
+    EXPECT_EQ(processes.IsAlive(id), !c.terminated);
+  }
+}
+
+TEST_F(FileStep, ProcessesOfSharedFilesAreLeftWhileAnotherProductRemains) {
+  Reset(2);
+  const uint32_t agent = processes.Start(kAgentExe);
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_TRUE(processes.IsAlive(agent));
+  EXPECT_TRUE(files.FileExists(kAgentExe));
+}
+
+TEST_F(FileStep, OneEnumerationServesAllFiles) {
+  for (int i = 0; i < 20; ++i) processes.Start("C:\\Tools\\t" + std::to_string(i) + ".exe");
+  const uint32_t running = processes.Start("D:\\Apps\\Ledger\\bin\\f150.exe");
+  Load(ManyFiles(300));
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_EQ(processes.enumerations, 1);
+  EXPECT_FALSE(processes.IsAlive(running));
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_FALSE(files.FileExists("D:\\Apps\\Ledger\\bin\\f" + std::to_string(i) + ".exe")) << i;
+  }
+}
+
+TEST_F(FileStep, EveryProcessIsExaminedBeyondTheFirstThousand) {
+  for (int i = 0; i < 1500; ++i) processes.Start("C:\\Tools\\t" + std::to_string(i) + ".exe");
+  const uint32_t last = processes.Start(kLedgerExe);
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_FALSE(processes.IsAlive(last));
+  EXPECT_FALSE(files.FileExists(kLedgerExe));
+}
+
+TEST_F(FileStep, AFileInUseByALaterProcessIsRetriedOnceAfterANewEnumeration) {
+  uint32_t late = 0;
+  processes.afterEnumeration = [&](int enumeration) {
+    if (enumeration == 1) late = processes.Start(kSampleMdb);
+  };
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_EQ(processes.enumerations, 2);
+  EXPECT_FALSE(processes.IsAlive(late));
+  EXPECT_FALSE(files.FileExists(kSampleMdb));
+  const int inUse = log.IndexOf("in use " + kSampleMdb);
+  ASSERT_GE(inUse, 0);
+  EXPECT_EQ(log.events[inUse + 1], "enumerate");
+  EXPECT_EQ(log.events[inUse + 2], "terminate " + kSampleMdb);
+  EXPECT_EQ(log.events[inUse + 3], "delete file " + kSampleMdb);
+  // The next file uses the new list without another enumeration.
+  EXPECT_FALSE(files.FileExists(kAgentExe));
+}
+
+TEST_F(FileStep, AFileThatStaysInUseIsTriedTwiceAndTheRunGoesOn) {
+  files.inUse = [](const std::string& path) { return path == kLedgerExe; };
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_EQ(log.Count("in use " + kLedgerExe), 2);
+  EXPECT_EQ(processes.enumerations, 2);
+  EXPECT_TRUE(files.FileExists(kLedgerExe));
+  EXPECT_FALSE(files.FileExists(kSampleMdb));
+  EXPECT_TRUE(files.DirectoryExists("D:\\Apps\\Ledger\\bin"));
+  EXPECT_TRUE(progress.closed);
+}
+
+TEST_F(FileStep, TerminateProcessesOfTakesAListWhenThereIsNone) {
+  const uint32_t id = processes.Start(kLedgerExe);
+  Load(Example());
+  engine->TerminateProcessesOf("d:\\apps\\ledger\\bin\\ledger.exe");
+  engine->TerminateProcessesOf(kSampleMdb);
+  EXPECT_EQ(processes.enumerations, 1);
+  EXPECT_FALSE(processes.IsAlive(id));
+}
+
+// ---------------------------------------------------------------------------
+// The close rule and the self-removal batch
+
+const std::string kProgram = "C:\\Apps\\uninst.exe";
+const std::string kDescriptionFile = "C:\\Apps\\ledger.dat";
+const std::string kBatchPath = "C:\\Apps\\deleteFile.bat";
+
+class SelfRemoval : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    files.currentDirectory = "C:\\Apps";
+    files.AddFile(kProgram);
+    files.AddFile(kDescriptionFile);
+  }
+};
+
+TEST_F(SelfRemoval, AfterARunWithTheDescriptionNamedTheBatchIsWrittenAndStartedHidden) {
+  files.AddFile(kBatchPath, "old contents");
+  Load(Example());
+  engine->Run();
+  EXPECT_TRUE(engine->FormClose(kDescriptionFile, kProgram));
+  EXPECT_EQ(files.Contents(kBatchPath), engine::SelfRemovalBatch(kProgram, kDescriptionFile));
+  ASSERT_EQ(launcher.launched.size(), 2u);
+  EXPECT_EQ(launcher.launched[1].commandLine, "\"C:\\WINDOWS\\system32\\cmd.exe\" /d /c \"\"" + kBatchPath + "\"\"");
+  EXPECT_EQ(launcher.launched[1].mode, engine::ShowMode::Hide);
+  EXPECT_LT(log.IndexOf("write file " + kBatchPath), log.IndexOf("launch " + launcher.launched[1].commandLine));
+}
+
+TEST_F(SelfRemoval, RelativeDescriptionPathStaysRelativeInTheBatch) {
+  Load(Example());
+  engine->SetDescriptionFile("ledger.dat");
+  engine->Run();
+  EXPECT_TRUE(engine->FormClose("ledger.dat", kProgram));
+  const std::optional<std::string> batch = files.Contents(kBatchPath);
+  ASSERT_TRUE(batch.has_value());
+  EXPECT_NE(batch->find("\r\ndel \"ledger.dat\"\r\n"), std::string::npos);
+}
+
+TEST_F(SelfRemoval, EveryWayARunEndsLeavesTheCloseRuleArmed) {
+  for (const char* end : {"early", "error"}) {
+    SCOPED_TRACE(end);
+    Reset(1);
+    files.currentDirectory = "C:\\Apps";
+    if (std::string(end) == "early") registry = enginefakes::FakeRegistry(log);
+    Description d = Example();
+    if (std::string(end) == "error") d.omit.insert("Desktop");
+    Load(d);
+    RunAndCatch();
+    EXPECT_TRUE(engine->FormClose(kDescriptionFile, kProgram));
+    EXPECT_TRUE(files.FileExists(kBatchPath));
+  }
+}
+
+struct NoBatchCase {
+  const char* name;
+  bool run;
+  std::string argument1;
+};
+
+TEST_F(SelfRemoval, NoBatchWithoutARunOrWithoutTheDescriptionNamedExactly) {
+  const NoBatchCase cases[] = {
+      {"cancelled before a run", false, kDescriptionFile},
+      {"description found by the program's own path", true, ""},
+      {"argument 1 in other letter case", true, "c:\\apps\\LEDGER.DAT"},
+      {"argument 1 naming another file", true, "C:\\Apps\\other.dat"},
+  };
+  for (const NoBatchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset(1);
+    Load(Example());
+    if (c.run) engine->Run();
+    const size_t launches = launcher.launched.size();
+    EXPECT_FALSE(engine->FormClose(c.argument1, kProgram));
+    EXPECT_FALSE(files.FileExists(kBatchPath));
+    EXPECT_EQ(launcher.launched.size(), launches);
+  }
+}
+
+TEST_F(SelfRemoval, EmptyDescriptionPathNeverMatchesAMissingArgument) {
+  Load(Example());
+  engine->SetDescriptionFile("");
+  engine->Run();
+  EXPECT_FALSE(engine->FormClose("", kProgram));
+  EXPECT_FALSE(files.FileExists(kBatchPath));
+}
+
+TEST_F(SelfRemoval, UnwritableBatchIsAnErrorAndNothingStarts) {
+  files.writeFailure = "access denied";
+  Load(Example());
+  engine->Run();
+  const size_t launches = launcher.launched.size();
+  try {
+    engine->FormClose(kDescriptionFile, kProgram);
+    ADD_FAILURE() << "no error";
+  } catch (const engine::RunError& e) {
+    EXPECT_NE(std::string(e.what()).find("access denied"), std::string::npos);
+  }
+  EXPECT_EQ(launcher.launched.size(), launches);
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,441 @@
+// The uninstall run: registry check, unregistration, progress, commands,
+// shortcuts, files, the uninstall entry, folders; early ends and stopping errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "EngineFixture.h"
+
+namespace enginetest {
+namespace {
+
+using engine::RegRoot;
+
+const std::string kPreparing = engine::kStatusPreparing;
+const std::string kCommands = engine::kStatusCommands;
+const std::string kShortcuts = engine::kStatusShortcuts;
+const std::string kFiles = engine::kStatusFiles;
+const std::string kDone = engine::kStatusDone;
+
+class Run : public EngineTest {
+ protected:
+  // Every event that changed the disk or launched a program.
+  std::vector<std::string> Changes() const {
+    std::vector<std::string> changes;
+    for (const std::string& e : log.events) {
+      if (e.rfind("delete ", 0) == 0 || e.rfind("remove ", 0) == 0 || e.rfind("launch ", 0) == 0 ||
+          e.rfind("terminate ", 0) == 0) {
+        changes.push_back(e);
+      }
+    }
+    return changes;
+  }
+  // Asserts that the events appear in this order in the log.
+  void ExpectInOrder(const std::vector<std::string>& events) const {
+    int previous = -1;
+    for (const std::string& e : events) {
+      int at = log.IndexOf(e);
+      EXPECT_GT(at, previous) << e;
+      previous = std::max(previous, at);
+    }
+  }
+};
+
+// Three commands (one naming no installed file), two files, four folders.
+Description ProgressExample() {
+  Description d;
+  d.installTree = "<Ledger Tag=\"102\"/>";
+  d.systemTree = "";
+  d.startTree = "<Ledger Tag=\"302\"/>";
+  d.files = Rec({{"Type", "102"}, {"FileName", "X:\\ledger.exe"}, {"NewName", "ledger"}}) +
+            Rec({{"Type", "201"}, {"FileName", "X:\\agent.exe"}, {"NewName", "agent"}});
+  d.commands = Rec({{"FileName", "X:\\agent.exe"}, {"Number", "-remove"}}) +
+               Rec({{"FileName", "X:\\LEDGER.EXE"}, {"Number", "-quiet"}}) +
+               Rec({{"FileName", "X:\\none.exe"}, {"Number", "-x"}});
+  return d;
+}
+
+TEST_F(Run, ProgressOfTheLastProduct) {
+  Load(ProgressExample());
+  EXPECT_EQ(RunAndCatch(), "");
+  EXPECT_EQ(progress.maximum, 15);
+  EXPECT_EQ(progress.positions, (std::vector<int>{0, 2, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(progress.statuses, (std::vector<std::string>{kPreparing, kCommands, kCommands, kCommands, kShortcuts, kFiles,
+                                                         kFiles, kFiles, kFiles, kFiles, kFiles, kDone}));
+  EXPECT_EQ(engine->ProgressTotal(), 14);
+  EXPECT_EQ(launcher.launched.size(), 2u);
+  EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{800, 800, 1000, 500}));
+  EXPECT_TRUE(progress.closed);
+}
+
+TEST_F(Run, ProgressWithAnotherProductInstalledJumpsOverTheCommands) {
+  InstallProduct(2);
+  Load(ProgressExample());
+  EXPECT_EQ(RunAndCatch(), "");
+  EXPECT_EQ(progress.maximum, 15);
+  EXPECT_EQ(progress.positions, (std::vector<int>{0, 6, 8, 9, 10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(progress.statuses, (std::vector<std::string>{kPreparing, kCommands, kShortcuts, kFiles, kFiles, kFiles,
+                                                         kFiles, kFiles, kFiles, kDone}));
+  EXPECT_TRUE(launcher.launched.empty());
+  EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{1000, 500}));
+}
+
+TEST_F(Run, MessagesArePumpedAfterEveryStep) {
+  Load(ProgressExample());
+  engine->Run();
+  // Once on entering the running state, then once per progress step.
+  EXPECT_EQ(progress.pumps, 1 + 11);
+  EXPECT_TRUE(progress.running);
+  EXPECT_TRUE(engine->RunStarted());
+}
+
+TEST_F(Run, PositionBeyondTheMaximumIsNotShown) {
+  // Before the maximum is set the bar keeps its own; a total above it leaves the bar.
+  progress.maximum = 0;
+  engine::TUninstallEngine run(document, engine::Ports{registry, files, processes, launcher, clock, progress});
+  run.StepProgress(0, kPreparing);
+  run.StepProgress(3, kFiles);
+  EXPECT_EQ(progress.positions, (std::vector<int>{0}));
+  EXPECT_EQ(progress.status, kFiles);
+  EXPECT_EQ(run.ProgressTotal(), 3);
+  EXPECT_EQ(progress.pumps, 2);
+}
+
+struct EndStateCase {
+  int installedCount;
+  std::vector<std::string> filesLeft;
+  std::vector<std::string> launched;
+};
+
+TEST_F(Run, SampleProductRemovesWhatIsItsAloneAndKeepsUserFiles) {
+  const EndStateCase cases[] = {
+      {1, {"D:\\Apps\\Ledger\\Data\\notes.txt"}, {"\"" + kAgentExe + "\" -remove"}},
+      {2, {kAgentExe, "D:\\Apps\\Ledger\\Data\\notes.txt"}, {}},
+  };
+  for (const EndStateCase& c : cases) {
+    SCOPED_TRACE(c.installedCount);
+    Reset(c.installedCount);
+    files.AddFile("D:\\Apps\\Ledger\\Data\\notes.txt");
+    files.AddDirectory("C:\\Program Files\\R8\\Other");
+    Load(Example());
+    ASSERT_EQ(RunAndCatch(), "");
+
+    std::vector<std::string> left = files.AllFiles();
+    std::vector<std::string> expectedLeft = c.filesLeft;
+    std::sort(left.begin(), left.end());
+    std::sort(expectedLeft.begin(), expectedLeft.end());
+    EXPECT_EQ(left, expectedLeft);
+    // Folders holding something stay, and so does every folder above them.
+    for (const char* kept : {"D:\\Apps", "D:\\Apps\\Ledger", "D:\\Apps\\Ledger\\Data", "C:\\Program Files\\R8"}) {
+      EXPECT_TRUE(files.DirectoryExists(kept)) << kept;
+    }
+    EXPECT_FALSE(files.DirectoryExists("D:\\Apps\\Ledger\\bin"));
+    EXPECT_FALSE(files.DirectoryExists(kPrograms + "\\Ledger"));
+    EXPECT_TRUE(files.DirectoryExists(kPrograms));
+    EXPECT_EQ(files.DirectoryExists("C:\\Program Files\\R8\\Shared"), c.installedCount > 1);
+
+    EXPECT_FALSE(ProductKeyExists());
+    EXPECT_FALSE(UninstallKeyExists());
+    EXPECT_EQ(registry.KeyExists(RegRoot::LocalMachine, engine::kInstalledProductsKey + std::string("{OTHER-1}")),
+              c.installedCount > 1);
+    std::vector<std::string> launchedLines;
+    for (const auto& l : launcher.launched) {
+      launchedLines.push_back(l.commandLine);
+      EXPECT_EQ(l.mode, engine::ShowMode::Show);
+    }
+    EXPECT_EQ(launchedLines, c.launched);
+    EXPECT_TRUE(progress.closed);
+  }
+}
+
+TEST_F(Run, StepsHappenInTheirOrder) {
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  ExpectInOrder({"running", "status " + kPreparing, "delete key " + kProductKey,
+                 "maximum 15", "status " + kCommands, "launch \"" + kAgentExe + "\" -remove", "sleep 800",
+                 "status " + kShortcuts, "delete file " + kStartShortcut, "delete file " + kDesktopShortcut,
+                 "sleep 1000", "enumerate", "delete file " + kLedgerExe, "delete file " + kSampleMdb,
+                 "delete file " + kAgentExe, "delete file " + kFastName + ".LNK",
+                 "delete key " + kUninstallEntryKey, "remove dir " + kPrograms + "\\Ledger",
+                 "remove dir C:\\Program Files\\R8\\Shared", "remove dir C:\\Program Files\\R8",
+                 "remove dir D:\\Apps\\Ledger\\Data", "remove dir D:\\Apps\\Ledger\\bin", "remove dir D:\\Apps\\Ledger",
+                 "remove dir D:\\Apps", "status " + kDone, "position 15", "sleep 500", "close"});
+}
+
+TEST_F(Run, RunsOnlyOnce) {
+  Load(Example());
+  engine->Run();
+  const size_t events = log.events.size();
+  engine->Run();
+  EXPECT_EQ(log.events.size(), events);
+}
+
+// ---------------------------------------------------------------------------
+// Early ends
+
+TEST_F(Run, UnregisteredProductClosesTheWindowAndChangesNothing) {
+  registry = enginefakes::FakeRegistry(log);
+  registry.SetString(RegRoot::LocalMachine, engine::kInstalledProductsKey + std::string("{OTHER}"), "Dir", "E:\\");
+  SetShellFolders();
+  SetUninstallEntry();
+  const size_t keys = registry.KeyCount();
+  const std::vector<std::string> before = files.AllFiles();
+  Load(Example());
+  EXPECT_EQ(RunAndCatch(), "");
+  EXPECT_TRUE(progress.closed);
+  EXPECT_TRUE(engine->RunStarted());
+  EXPECT_EQ(registry.KeyCount(), keys);
+  EXPECT_EQ(files.AllFiles(), before);
+  EXPECT_TRUE(Changes().empty());
+  EXPECT_EQ(progress.statuses, (std::vector<std::string>{kPreparing}));
+}
+
+TEST_F(Run, ProductCodeIsFoundWithoutRegardToCase) {
+  std::string lower = kCode;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+  Load(Example());
+  engine->SetProductCode(lower);
+  EXPECT_EQ(RunAndCatch(), "");
+  EXPECT_FALSE(ProductKeyExists());
+  EXPECT_FALSE(files.FileExists(kLedgerExe));
+}
+
+struct EarlyEndCase {
+  const char* name;
+  bool refuseInstalledKey;
+  std::optional<std::string> dir;
+};
+
+TEST_F(Run, WithoutAnInstallFolderOnlyTheRegistrationGoes) {
+  const EarlyEndCase cases[] = {
+      {"installed-products key cannot be opened", true, kInstallDir},
+      {"no Dir value", false, std::nullopt},
+      {"empty Dir value", false, std::string()},
+  };
+  for (const EarlyEndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset(1);
+    registry = enginefakes::FakeRegistry(log);
+    registry.MakeKey(RegRoot::LocalMachine, kProductKey);
+    if (c.dir) registry.SetString(RegRoot::LocalMachine, kProductKey, "Dir", *c.dir);
+    SetShellFolders();
+    SetUninstallEntry();
+    if (c.refuseInstalledKey) registry.refuseCreate.insert("Software\\Vorix\\Install");
+    Load(Example());
+    EXPECT_EQ(RunAndCatch(), "");
+    EXPECT_TRUE(progress.closed);
+    EXPECT_FALSE(ProductKeyExists());
+    EXPECT_TRUE(UninstallKeyExists());
+    EXPECT_EQ(Changes(), (std::vector<std::string>{"delete key " + kProductKey}));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Errors that stop the run
+
+struct StopCase {
+  const char* name;
+  Description description;
+  std::vector<std::string> doneBeforeTheStop;
+};
+
+TEST_F(Run, StopsOnErrorsAndWhatItDidStaysDone) {
+  const std::string unregister = "delete key " + kProductKey;
+  const std::string command = "launch \"" + kAgentExe + "\" -remove";
+  const std::string startShortcut = "delete file " + kStartShortcut;
+  Description noType = Example();
+  noType.startShortcuts = Rec({{"FileName", "X:\\build\\bin\\ledger.exe"}, {"NewName", "Ledger"}});
+  Description noDesktopTarget = Example();
+  noDesktopTarget.desktop = Rec({{"NewName", "Ledger"}});
+  Description noCommandFile = Example();
+  noCommandFile.commands = Rec({{"Number", "-remove"}});
+  Description textAmongCommands = Example();
+  textAmongCommands.commands += "text";
+  const StopCase cases[] = {
+      {"no start-menu root", Without({kStartRoot}), {unregister}},
+      {"no UnInstallOper", Without({"UnInstallOper"}), {unregister}},
+      {"command without FileName", noCommandFile, {unregister}},
+      {"text among the commands", textAmongCommands, {unregister, command}},
+      {"no start-menu FileList", Without({"StartFold/FileList"}), {unregister, command}},
+      {"start-menu shortcut without Type", noType, {unregister, command}},
+      {"no Desktop", Without({"Desktop"}), {unregister, command, startShortcut}},
+      {"desktop shortcut without FileName", noDesktopTarget, {unregister, command, startShortcut}},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset(1);
+    Load(c.description);
+    EXPECT_NE(RunAndCatch(), "");
+    EXPECT_EQ(Changes(), c.doneBeforeTheStop);
+    EXPECT_TRUE(engine->RunStarted());
+    EXPECT_FALSE(progress.closed);
+  }
+}
+
+// A name from the description that would make a path outside its folder stops
+// the run before anything at all is deleted.
+TEST_F(Run, UnsafeNamesStopTheRunBeforeAnyDeletion) {
+  std::vector<std::pair<std::string, Description>> cases;
+  Description folder = Example();
+  folder.installTree = "<Ledger Tag=\"102\"><bin Tag=\"103\"/><Data Tag=\"104\"/><D: Tag=\"105\"/></Ledger>";
+  cases.emplace_back("install folder named D:", folder);
+  Description systemFolder = Example();
+  systemFolder.systemTree = "<Shared Tag=\"202\"><x:y/></Shared>";
+  cases.emplace_back("system folder named x:y", systemFolder);
+  Description startFolder = Example();
+  startFolder.startTree = "<Ledger Tag=\"302\"/><C: Tag=\"303\"/>";
+  cases.emplace_back("start-menu folder named C:", startFolder);
+  for (const std::string bad : {"..", ".", "..\\..\\Windows\\win", "a/b", "C:x"}) {
+    Description file = Example();
+    file.files += Rec({{"Type", "104"}, {"FileName", "X:\\evil.ini"}, {"NewName", bad}});
+    cases.emplace_back("file named " + bad, file);
+    Description start = Example();
+    start.startShortcuts += Rec({{"Type", "302"}, {"FileName", "X:\\build\\bin\\ledger.exe"}, {"NewName", bad}});
+    cases.emplace_back("start-menu shortcut named " + bad, start);
+    Description desktop = Example();
+    desktop.desktop = Rec({{"FileName", "X:\\build\\bin\\ledger.exe"}, {"NewName", bad}}) + desktop.desktop;
+    cases.emplace_back("desktop shortcut named " + bad, desktop);
+  }
+  for (const auto& [name, description] : cases) {
+    SCOPED_TRACE(name);
+    Reset(1);
+    Load(description);
+    EXPECT_NE(RunAndCatch(), "");
+    EXPECT_TRUE(Changes().empty());
+    EXPECT_TRUE(ProductKeyExists());
+    EXPECT_TRUE(files.FileExists(kLedgerExe));
+    EXPECT_FALSE(progress.closed);
+  }
+}
+
+TEST_F(Run, ChineseNamesWithATrailByteBackslashAreNotRefused) {
+  Description d = Example();
+  // 誠 (D5 5C) as a file and a shortcut name: its second byte is the byte of "\".
+  d.files += Rec({{"Type", "104"}, {"FileName", "X:\\c.txt"}, {"NewName", "\xD5\x5C"}});
+  d.desktop += Rec({{"FileName", "X:\\c.txt"}, {"NewName", "\xD5\x5C"}});
+  files.AddFile("D:\\Apps\\Ledger\\Data\\\xD5\x5C.txt");
+  files.AddFile(kDesktop + "\\\xD5\x5C.LNK");
+  Load(d);
+  EXPECT_EQ(RunAndCatch(), "");
+  EXPECT_FALSE(files.FileExists("D:\\Apps\\Ledger\\Data\\\xD5\x5C.txt"));
+  EXPECT_FALSE(files.FileExists(kDesktop + "\\\xD5\x5C.LNK"));
+  EXPECT_FALSE(files.DirectoryExists("D:\\Apps"));
+}
+
+// ---------------------------------------------------------------------------
+// Uninstall commands
+
+TEST_F(Run, CommandsQuoteTheProgramPathAndPauseAfterEveryLaunch) {
+  Description d = Example();
+  d.commands = Rec({{"FileName", "X:\\build\\shared\\AGENT.exe"}, {"Number", "-remove -all"}}) +
+               Rec({{"FileName", "X:\\build\\bin\\ledger.exe"}}) +
+               Rec({{"FileName", "X:\\build\\nothing.exe"}, {"Number", "-x"}}) +
+               Rec({{"FileName", "X:\\build\\data\\sample.mdb"}, {"Number", ""}});
+  launcher.succeed = false;
+  Load(d);
+  ASSERT_EQ(RunAndCatch(), "");
+  ASSERT_EQ(launcher.launched.size(), 3u);
+  EXPECT_EQ(launcher.launched[0].commandLine, "\"C:\\Program Files\\R8\\Shared\\agent.exe\" -remove -all");
+  EXPECT_EQ(launcher.launched[1].commandLine, "\"" + kLedgerExe + "\" ");
+  EXPECT_EQ(launcher.launched[2].commandLine, "\"" + kSampleMdb + "\" ");
+  // Failed launches pause too; a command naming no installed file launches nothing.
+  EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{800, 800, 800, 1000, 500}));
+  EXPECT_EQ(progress.positions[4], 8);
+}
+
+// ---------------------------------------------------------------------------
+// Shortcuts
+
+TEST_F(Run, ShortcutToASharedFileGoesOnlyWithTheLastProduct) {
+  for (int installedCount : {1, 2}) {
+    SCOPED_TRACE(installedCount);
+    Reset(installedCount);
+    const std::string agentShortcut = kPrograms + "\\Ledger\\Agent.LNK";
+    const std::string agentDesktop = kDesktop + "\\Agent.LNK";
+    files.AddFile(agentShortcut);
+    files.AddFile(agentDesktop);
+    Description d = Example();
+    d.startShortcuts += Rec({{"Type", "302"}, {"FileName", "X:\\build\\shared\\agent.exe"}, {"NewName", "Agent"}});
+    d.desktop += Rec({{"FileName", "x:\\BUILD\\shared\\agent.exe"}, {"NewName", "Agent"}, {"Number", "1"}});
+    Load(d);
+    ASSERT_EQ(RunAndCatch(), "");
+    EXPECT_EQ(files.FileExists(agentShortcut), installedCount > 1);
+    EXPECT_EQ(files.FileExists(agentDesktop), installedCount > 1);
+    EXPECT_FALSE(files.FileExists(kStartShortcut));
+    EXPECT_FALSE(files.FileExists(kDesktopShortcut));
+  }
+}
+
+TEST_F(Run, ShortcutRecordsNamingNoFolderOrNoFileAreSkipped) {
+  Description d = Example();
+  d.startShortcuts = Rec({{"Type", "999"}, {"NewName", "NoFolder"}}) +
+                     Rec({{"Type", "301"}, {"FileName", "X:\\build\\bin\\ledger.exe"}, {"NewName", "Root"}}) +
+                     Rec({{"Type", "302"}, {"FileName", "X:\\nothing.exe"}, {"NewName", "NoFile"}}) + d.startShortcuts;
+  d.desktop = Rec({{"FileName", "X:\\nothing.exe"}, {"NewName", "NoFile"}}) + d.desktop;
+  files.AddFile(kPrograms + "\\Ledger\\NoFile.LNK");
+  files.AddFile(kDesktop + "\\NoFile.LNK");
+  files.AddFile(kPrograms + "\\Root.LNK");
+  Load(d);
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_TRUE(files.FileExists(kPrograms + "\\Ledger\\NoFile.LNK"));
+  EXPECT_TRUE(files.FileExists(kDesktop + "\\NoFile.LNK"));
+  EXPECT_TRUE(files.FileExists(kPrograms + "\\Root.LNK"));
+  EXPECT_FALSE(files.FileExists(kStartShortcut));
+  EXPECT_FALSE(files.FileExists(kDesktopShortcut));
+}
+
+TEST_F(Run, DesktopPathAlwaysGetsABackslash) {
+  registry.SetString(RegRoot::CurrentUser, engine::kShellFoldersKey, "Desktop", kDesktop + "\\");
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_GE(log.IndexOf("missing file " + kDesktop + "\\\\Ledger.LNK"), 0);
+  EXPECT_TRUE(files.FileExists(kDesktopShortcut));
+}
+
+TEST_F(Run, WithoutADesktopValueDesktopShortcutsAreSkipped) {
+  for (bool present : {false, true}) {
+    SCOPED_TRACE(present ? "empty value" : "no value");
+    Reset(1);
+    registry = enginefakes::FakeRegistry(log);
+    RegisterProduct(1);
+    registry.SetString(RegRoot::CurrentUser, engine::kShellFoldersKey, "Programs", kPrograms);
+    if (present) registry.SetString(RegRoot::CurrentUser, engine::kShellFoldersKey, "Desktop", "");
+    files.AddFile("\\Ledger.LNK");
+    Load(Example());
+    ASSERT_EQ(RunAndCatch(), "");
+    EXPECT_TRUE(files.FileExists("\\Ledger.LNK"));
+    EXPECT_TRUE(files.FileExists(kDesktopShortcut));
+    EXPECT_FALSE(files.FileExists(kStartShortcut));
+    for (const std::string& e : log.events) {
+      if (e.find("Ledger.LNK") != std::string::npos) {
+        EXPECT_NE(e.find(kStartShortcut), std::string::npos) << e;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The uninstall entry
+
+TEST_F(Run, UninstallShortcutIsDeletedOnlyWhenItExists) {
+  files = enginefakes::FakeFileSystem(log);
+  files.AddFile(kLedgerExe);
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_EQ(log.IndexOf("missing file " + kFastName + ".LNK"), -1);
+  EXPECT_FALSE(UninstallKeyExists());
+}
+
+TEST_F(Run, MissingUninstallKeyIsSkippedSilently) {
+  registry = enginefakes::FakeRegistry(log);
+  RegisterProduct(1);
+  SetShellFolders();
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_TRUE(files.FileExists(kFastName + ".LNK"));
+  EXPECT_FALSE(files.FileExists(kLedgerExe));
+  EXPECT_TRUE(progress.closed);
+}
+
+}  // namespace
+}  // namespace enginetest
