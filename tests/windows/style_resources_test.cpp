@@ -1,0 +1,168 @@
+// The bitmap resources as the program's module holds them: sizes and depths,
+// the gradient rows pixel for pixel, and caption glyphs whose backgrounds
+// blend into the caption-bar picture stretched behind them.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Handles.h"
+
+namespace {
+
+// A resource identifier given either by name or by number.
+struct ResourceId {
+  const wchar_t* name;
+  int number;
+  LPCWSTR get() const { return name ? name : MAKEINTRESOURCEW(number); }
+  std::string Describe() const {
+    if (!name) return std::to_string(number);
+    std::string s;
+    for (const wchar_t* p = name; *p; ++p) s += static_cast<char>(*p);
+    return s;
+  }
+};
+
+const ResourceId kTitle{L"FORMTITILEBITMAP", 0};
+const ResourceId kFace{L"BUTTON_BACKGROUND", 0};
+const ResourceId kHotFace{L"BUTTON_BACKGROUND_B", 0};
+
+// The header the resource was stored with.
+BITMAPINFOHEADER StoredHeader(const ResourceId& id) {
+  HRSRC res = FindResourceW(GetModuleHandleW(nullptr), id.get(), MAKEINTRESOURCEW(2) /* RT_BITMAP */);
+  if (!res) return {};
+  HGLOBAL data = LoadResource(GetModuleHandleW(nullptr), res);
+  BITMAPINFOHEADER header{};
+  if (data && SizeofResource(GetModuleHandleW(nullptr), res) >= sizeof header)
+    header = *static_cast<const BITMAPINFOHEADER*>(LockResource(data));
+  return header;
+}
+
+// Pixels top row first, as 0x00RRGGBB.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;
+  std::uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y * width + x)]; }
+};
+
+Pixels ReadPixels(HBITMAP bitmap) {
+  BITMAP bm{};
+  GetObjectW(bitmap, sizeof bm, &bm);
+  Pixels p;
+  p.width = bm.bmWidth;
+  p.height = bm.bmHeight;
+  p.rgb.resize(static_cast<size_t>(p.width * p.height));
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = p.width;
+  bi.bmiHeader.biHeight = -p.height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  ui::MemoryDC dc;
+  GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(p.height), p.rgb.data(), &bi, DIB_RGB_COLORS);
+  for (auto& v : p.rgb) v &= 0xFFFFFF;
+  return p;
+}
+
+ui::Bitmap Load(const ResourceId& id) {
+  return ui::Bitmap(static_cast<HBITMAP>(
+      LoadImageW(GetModuleHandleW(nullptr), id.get(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+}
+
+struct Shape {
+  ResourceId id;
+  int width, height, bits;
+};
+
+TEST(ResourceBitmaps, HaveTheirSizeAndDepthByNameAndByNumber) {
+  const Shape shapes[] = {
+      {kTitle, 9, 24, 8},      {kFace, 2, 18, 24},          {kHotFace, 2, 18, 24},
+      {{nullptr, 8001}, 11, 10, 8}, {{nullptr, 8002}, 12, 10, 24}, {{nullptr, 8003}, 13, 10, 8},
+      {{nullptr, 8004}, 12, 10, 8}, {{nullptr, 8005}, 16, 16, 8},  {{nullptr, 8006}, 10, 13, 8},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.id.Describe());
+    BITMAPINFOHEADER h = StoredHeader(s.id);
+    EXPECT_EQ(h.biWidth, s.width);
+    EXPECT_EQ(h.biHeight, s.height);
+    EXPECT_EQ(h.biBitCount, s.bits);
+    EXPECT_EQ(h.biCompression, static_cast<DWORD>(BI_RGB));
+    EXPECT_TRUE(Load(s.id)) << "the system loader refuses it";
+  }
+}
+
+constexpr std::uint32_t Rgb(int r, int g, int b) {
+  return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+}
+
+struct Gradient {
+  ResourceId id;
+  std::vector<std::uint32_t> rows;  // 0xRRGGBB, top first
+};
+
+TEST(ResourceBitmaps, GradientsHaveTheirRowsInEveryColumn) {
+  const Gradient gradients[] = {
+      {kTitle,
+       {Rgb(30, 85, 149),   Rgb(175, 195, 219), Rgb(140, 169, 201), Rgb(137, 167, 201),
+        Rgb(135, 163, 200), Rgb(130, 162, 201), Rgb(124, 157, 198), Rgb(121, 156, 198),
+        Rgb(116, 153, 197), Rgb(110, 151, 197), Rgb(105, 147, 197), Rgb(101, 145, 194),
+        Rgb(47, 105, 179),  Rgb(48, 108, 180),  Rgb(49, 108, 184),  Rgb(51, 110, 188),
+        Rgb(53, 112, 190),  Rgb(53, 114, 194),  Rgb(55, 116, 196),  Rgb(56, 117, 198),
+        Rgb(57, 120, 199),  Rgb(58, 120, 203),  Rgb(60, 121, 204),  Rgb(61, 123, 208)}},
+      {kFace,
+       {0xFEFEFE, 0xFDFDFD, 0xFCFCFC, 0xFAFAFA, 0xF8F8F8, 0xF7F7F7, 0xF5F5F5, 0xF3F3F3, 0xF1F1F1,
+        0xE1E1E1, 0xE2E2E2, 0xE4E4E4, 0xE5E5E5, 0xE7E7E7, 0xEBEBEB, 0xEEEEEE, 0xF1F1F1, 0xF4F4F4}},
+      {kHotFace,
+       {0xC2E3FA, 0xB3D6F2, 0xA3C8EA, 0x96BDE5, 0x91BBE4, 0x8FBAE7, 0x90BCEA, 0x91BEED, 0x90BFF0,
+        0x6BA8E5, 0x6DAAE8, 0x71AEEC, 0x77B4F2, 0x80BBF7, 0x8CC4FB, 0x9ACFFD, 0xABDCFD, 0xBDE9FD}},
+  };
+  for (const Gradient& g : gradients) {
+    SCOPED_TRACE(g.id.Describe());
+    ui::Bitmap bitmap = Load(g.id);
+    ASSERT_TRUE(bitmap);
+    Pixels p = ReadPixels(bitmap.get());
+    ASSERT_EQ(p.height, static_cast<int>(g.rows.size()));
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        ASSERT_EQ(p.at(x, y), g.rows[static_cast<size_t>(y)]) << "x " << x << " y " << y;
+  }
+}
+
+// A caption button is 17 x 22 pixels: the caption-bar picture stretched over
+// it, the glyph centred on top, opaque. The glyphs keep a background column at
+// both edges; those columns must be what the stretched picture shows there.
+TEST(ResourceBitmaps, GlyphBackgroundsMatchTheCaptionBarBehindThem) {
+  const int kButtonWidth = 17, kButtonHeight = 22;
+  ui::Bitmap title = Load(kTitle);
+  ASSERT_TRUE(title);
+  BITMAP tb{};
+  GetObjectW(title.get(), sizeof tb, &tb);
+
+  ui::Bitmap button(CreateBitmap(kButtonWidth, kButtonHeight, 1, 32, nullptr));
+  {
+    ui::MemoryDC src, dst;
+    ui::SelectGuard s(src.get(), title.get()), d(dst.get(), button.get());
+    SetStretchBltMode(dst.get(), COLORONCOLOR);
+    StretchBlt(dst.get(), 0, 0, kButtonWidth, kButtonHeight, src.get(), 0, 0, tb.bmWidth, tb.bmHeight, SRCCOPY);
+  }
+  Pixels behind = ReadPixels(button.get());
+
+  for (int number = 8001; number <= 8006; ++number) {
+    SCOPED_TRACE(number);
+    ui::Bitmap glyph = Load({nullptr, number});
+    ASSERT_TRUE(glyph);
+    Pixels g = ReadPixels(glyph.get());
+    const int left = (kButtonWidth - g.width) / 2, top = (kButtonHeight - g.height) / 2;
+    bool drawsWhite = false;
+    for (int y = 0; y < g.height; ++y) {
+      EXPECT_EQ(g.at(0, y), behind.at(left, top + y)) << "left edge, row " << y;
+      EXPECT_EQ(g.at(g.width - 1, y), behind.at(left + g.width - 1, top + y)) << "right edge, row " << y;
+      for (int x = 0; x < g.width; ++x) drawsWhite |= g.at(x, y) == 0xFFFFFF;
+    }
+    EXPECT_TRUE(drawsWhite) << "the glyph's white figure is missing";
+  }
+}
+
+}  // namespace
