@@ -31,8 +31,33 @@ std::wstring ToWide(std::string_view bytes, UINT codePage, DWORD flags) {
   return out;
 }
 
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Code page 936 has no character beyond the basic plane. Windows would put a
+// "?" for each half of a surrogate pair; one character must give one "?".
+std::wstring OneUnitPerCharacter(std::wstring_view wide) {
+  std::wstring out;
+  out.reserve(wide.size());
+  for (size_t i = 0; i < wide.size(); ++i) {
+    wchar_t c = wide[i];
+    if (IsHighSurrogate(c) && i + 1 < wide.size() && IsLowSurrogate(wide[i + 1])) {
+      out += L'?';
+      ++i;
+    } else {
+      out += IsHighSurrogate(c) || IsLowSurrogate(c) ? L'?' : c;
+    }
+  }
+  return out;
+}
+
 std::string FromWide(std::wstring_view wide, UINT codePage) {
   if (wide.empty()) return {};
+  std::wstring basicPlane;
+  if (codePage == kCp936) {
+    basicPlane = OneUnitPerCharacter(wide);
+    wide = basicPlane;
+  }
   // UTF-8 takes no default character. Code page 936 gets "?", and no
   // best-fit mapping: a look-alike such as a full-width solidus must never
   // turn into a path separator.

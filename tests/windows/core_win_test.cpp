@@ -45,13 +45,13 @@ std::wstring TempFolder() {
   return std::wstring(buf, n);
 }
 
-struct Run {
+struct ToolRun {
   DWORD exitCode;
   std::string out;
 };
 
 // Runs desctool with the arguments (code page 936) and collects its standard output.
-Run RunDescTool(const std::string& arguments) {
+ToolRun RunDescTool(const std::string& arguments) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   EXPECT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
@@ -66,7 +66,7 @@ Run RunDescTool(const std::string& arguments) {
   std::wstring commandLine = L"\"" + text936::Cp936ToWide(DESCTOOL_EXE) + L"\" " + text936::Cp936ToWide(arguments);
   BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
   CloseHandle(writeEnd);
-  Run run{~0u, ""};
+  ToolRun run{~0u, ""};
   if (!started) {
     CloseHandle(readEnd);
     ADD_FAILURE() << "cannot start desctool";
@@ -124,29 +124,29 @@ TEST_F(DescToolRoundTrip, PackThenDumpGivesTheDocumentBack) {
   WriteFileW(folder_ + L"\\d.xml", xml);
   WriteFileW(folder_ + L"\\image.bin", "MZ not really a program");
 
-  Run pack = RunDescTool("pack \"" + Path(L"\\d.xml") + "\" \"" + Path(L"\\d.desc") + "\" --image \"" +
+  ToolRun pack = RunDescTool("pack \"" + Path(L"\\d.xml") + "\" \"" + Path(L"\\d.desc") + "\" --image \"" +
                          Path(L"\\image.bin") + "\"");
   ASSERT_EQ(pack.exitCode, 0u) << pack.out;
   std::string packed = ReadFileW(folder_ + L"\\d.desc");
   EXPECT_EQ(packed.substr(0, 23), "MZ not really a program");
   EXPECT_EQ(engine::InflateDescription(packed), xml);
 
-  Run dump = RunDescTool("dump \"" + Path(L"\\d.desc") + "\"");
+  ToolRun dump = RunDescTool("dump \"" + Path(L"\\d.desc") + "\"");
   EXPECT_EQ(dump.exitCode, 0u);
   EXPECT_EQ(dump.out, xml);  // byte for byte: no line-end translation
 
-  Run utf8 = RunDescTool("dump \"" + Path(L"\\d.desc") + "\" --utf8");
+  ToolRun utf8 = RunDescTool("dump \"" + Path(L"\\d.desc") + "\" --utf8");
   EXPECT_NE(utf8.out.find("encoding=\"UTF-8\""), std::string::npos) << utf8.out;
   EXPECT_NE(utf8.out.find("<\xE5\xAE\x89\xE8\xA3\x85><PrdInfo><PrdNm>\xE8\xAA\xA0</PrdNm>"), std::string::npos);
 
-  Run info = RunDescTool("info \"" + Path(L"\\d.desc") + "\"");
+  ToolRun info = RunDescTool("info \"" + Path(L"\\d.desc") + "\"");
   EXPECT_EQ(info.exitCode, 0u);
   EXPECT_NE(info.out.find("name:      " + kSei), std::string::npos) << info.out;
 }
 
 TEST_F(DescToolRoundTrip, ErrorsGoToStandardErrorWithNonZeroExit) {
   WriteFileW(folder_ + L"\\d.desc", "no trailer here");
-  Run dump = RunDescTool("dump \"" + Path(L"\\d.desc") + "\"");
+  ToolRun dump = RunDescTool("dump \"" + Path(L"\\d.desc") + "\"");
   EXPECT_NE(dump.exitCode, 0u);
   EXPECT_NE(dump.out.find("desctool: "), std::string::npos) << dump.out;
   EXPECT_NE(RunDescTool("frobnicate").exitCode, 0u);
