@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Handles.h"
+#include "style_test_rows.h"
 
 namespace {
 
@@ -111,12 +112,8 @@ TEST(ResourceBitmaps, GradientsHaveTheirRowsInEveryColumn) {
         Rgb(47, 105, 179),  Rgb(48, 108, 180),  Rgb(49, 108, 184),  Rgb(51, 110, 188),
         Rgb(53, 112, 190),  Rgb(53, 114, 194),  Rgb(55, 116, 196),  Rgb(56, 117, 198),
         Rgb(57, 120, 199),  Rgb(58, 120, 203),  Rgb(60, 121, 204),  Rgb(61, 123, 208)}},
-      {kFace,
-       {0xFEFEFE, 0xFDFDFD, 0xFCFCFC, 0xFAFAFA, 0xF8F8F8, 0xF7F7F7, 0xF5F5F5, 0xF3F3F3, 0xF1F1F1,
-        0xE1E1E1, 0xE2E2E2, 0xE4E4E4, 0xE5E5E5, 0xE7E7E7, 0xEBEBEB, 0xEEEEEE, 0xF1F1F1, 0xF4F4F4}},
-      {kHotFace,
-       {0xC2E3FA, 0xB3D6F2, 0xA3C8EA, 0x96BDE5, 0x91BBE4, 0x8FBAE7, 0x90BCEA, 0x91BEED, 0x90BFF0,
-        0x6BA8E5, 0x6DAAE8, 0x71AEEC, 0x77B4F2, 0x80BBF7, 0x8CC4FB, 0x9ACFFD, 0xABDCFD, 0xBDE9FD}},
+      {kFace, style_rows::kFace},
+      {kHotFace, style_rows::kHotFace},
   };
   for (const Gradient& g : gradients) {
     SCOPED_TRACE(g.id.Describe());

@@ -1,0 +1,197 @@
+#include "VXButtonStyle.h"
+
+#include "Handles.h"
+
+namespace styles {
+
+using ui::TCanvas;
+using ui::TColor;
+using ui::TMessage;
+
+namespace {
+
+constexpr UINT kCaptionFormat = DT_SINGLELINE | DT_CENTER | DT_VCENTER;
+
+}  // namespace
+
+TColor DisabledCaptionColor(TColor normalColor) {
+  COLORREF rgb = ui::ColorToRGB(normalColor);
+  int r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
+  int sum = r + g + b;
+  // Black has no components to scale; the caption is then drawn black.
+  if (sum == 0) return 0;
+  auto scale = [sum](int x) { return static_cast<BYTE>((x - x * 200 / sum) & 0xFF); };
+  return RGB(scale(r), scale(g), scale(b));
+}
+
+struct TButtonStyle::Hook {
+  TButtonStyle* Style;  // null once the style is gone: messages then pass straight on
+  ui::TWndMethod FOldWindowProc;
+};
+
+TButtonStyle::TButtonStyle(ui::TComponent* owner, ui::TWinControl* control)
+    : ui::TComponent(owner), FControl(control) {
+  FFaceImage.LoadFromResourceName(ui::MainInstance(), "BUTTON_BACKGROUND");
+  FHotFaceImage.LoadFromResourceName(ui::MainInstance(), "BUTTON_BACKGROUND_B");
+
+  FHook = std::make_shared<Hook>(Hook{this, FControl->WindowProc});
+  FControl->WindowProc = [hook = FHook](TMessage& m) {
+    if (hook->Style) hook->Style->ControlWindowProc(m);
+    else hook->FOldWindowProc(m);
+  };
+
+  // Setting the same caption again runs through the new handler and repaints.
+  std::string caption = FControl->Caption();
+  FControl->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption.c_str()));
+  FControl->Repaint();
+}
+
+// The control's handler is not given back: the handler stays installed and,
+// with the style gone, forwards to the one it replaced. A control that
+// outlives its style thus keeps working with its former look.
+TButtonStyle::~TButtonStyle() {
+  if (FHook) FHook->Style = nullptr;
+}
+
+void TButtonStyle::Forward(TMessage& m) { FHook->FOldWindowProc(m); }
+
+void TButtonStyle::ControlWindowProc(TMessage& m) {
+  switch (m.Msg) {
+    case WM_SETTEXT:
+    case WM_SETFONT:
+    case BM_SETSTATE:
+      Forward(m);
+      FControl->Repaint();
+      m.Result = 1;
+      return;
+    case WM_PAINT:
+      Paint(m);
+      m.Result = 1;
+      return;
+    case WM_ERASEBKGND:
+      m.Result = 1;
+      return;
+    case WM_DRAWITEM:
+    case ui::CN_DRAWITEM:
+      return;
+    case WM_MOUSEMOVE:
+      Forward(m);
+      // While a button or modifier key is held the look stays as it is.
+      if (m.WParam == 0 && FState != bssHot) {
+        FState = bssHot;
+        FControl->Perform(BM_SETSTATE, 0, 0);
+      }
+      m.Result = 1;
+      return;
+    case ui::CM_MOUSEENTER:
+      Forward(m);
+      if (FState != bssHot) {
+        FState = bssHot;
+        FControl->Perform(BM_SETSTATE, 0, 0);
+      }
+      m.Result = 1;
+      return;
+    case ui::CM_MOUSELEAVE:
+      Forward(m);
+      FState = bssNormal;
+      FControl->Perform(BM_SETSTATE, 0, 0);
+      m.Result = 1;
+      return;
+    case WM_LBUTTONDOWN:
+      Forward(m);
+      FState = bssDown;
+      FControl->Perform(BM_SETSTATE, 1, 0);
+      m.Result = 1;
+      return;
+    case WM_LBUTTONUP:
+      // The click runs inside the forward; the button shows released around it.
+      FState = bssReleased;
+      FControl->Repaint();
+      Forward(m);
+      FState = bssReleased;
+      FControl->Repaint();
+      m.Result = 1;
+      return;
+    default:
+      Forward(m);
+      return;
+  }
+}
+
+namespace {
+
+// Binds a canvas to a DC for a scope.
+class CanvasBinding {
+ public:
+  CanvasBinding(TCanvas& canvas, HDC dc) : canvas_(canvas) { canvas_.SetHandle(dc); }
+  ~CanvasBinding() { canvas_.SetHandle(nullptr); }
+  CanvasBinding(const CanvasBinding&) = delete;
+  CanvasBinding& operator=(const CanvasBinding&) = delete;
+
+ private:
+  TCanvas& canvas_;
+};
+
+}  // namespace
+
+void TButtonStyle::Paint(TMessage& m) {
+  const int width = FControl->Width(), height = FControl->Height();
+  FBuffer.SetSize(width, height);
+  DrawButton(FBuffer.Canvas());
+
+  ui::PaintDC surface(FControl->Handle());
+  CanvasBinding binding(FPaintCanvas, surface.get());
+  // The stock handling still runs; BeginPaint has validated the window, so it
+  // paints nothing visible, and the block copy covers it anyway.
+  Forward(m);
+  BitBlt(FPaintCanvas.Handle(), 0, 0, width, height, FBuffer.Canvas().Handle(), 0, 0, SRCCOPY);
+}
+
+void TButtonStyle::DrawButton(TCanvas& canvas) {
+  RECT client = FControl->ClientRect();
+  DrawFace(canvas, client, !(FState == bssDown || FState == bssHot));
+
+  canvas.Brush.Style = ui::TBrushStyle::bsClear;
+  canvas.Pen.Color = FBorderColor;
+  canvas.Pen.Width = 1;
+  canvas.Pen.Style = ui::TPenStyle::psSolid;
+  canvas.Rectangle(client);
+
+  canvas.Font.Assign(FControl->Font());
+  if (FControl->Focused()) canvas.Font.SetStyle(canvas.Font.Style() | ui::fsBold);
+
+  TCaptionKind kind = !FControl->Enabled() ? ckDisabled : FState == bssDown ? ckPressed : ckNormal;
+  DrawCaption(canvas, FControl->Caption(), client, kind);
+}
+
+void TButtonStyle::DrawFace(TCanvas& canvas, const RECT& rect, bool normal) {
+  ui::TCanvasLock lock(canvas);
+  const ui::TBitmap& image = normal ? FFaceImage : FHotFaceImage;
+  if (!image.Empty()) canvas.StretchDraw(rect, image);
+}
+
+void TButtonStyle::DrawCaption(TCanvas& canvas, const std::string& text, const RECT& rect, TCaptionKind kind) {
+  RECT r = rect;
+  if (kind == ckPressed) OffsetRect(&r, 1, 1);
+  canvas.Brush.Style = ui::TBrushStyle::bsClear;
+  if (kind == ckDisabled) {
+    // Embossed: a highlight copy one pixel down and right, the darker copy on top.
+    OffsetRect(&r, 1, 1);
+    canvas.Font.SetColor(ui::clBtnHighlight);
+    canvas.DrawText(text, r, kCaptionFormat);
+    OffsetRect(&r, -1, -1);
+    canvas.Font.SetColor(DisabledCaptionColor(FNormalColor));
+  }
+  canvas.DrawText(text, r, kCaptionFormat);
+}
+
+TButtonStyle* ApplyButtonStyle(ui::TWinControl* control, const TButtonStyleColors& colors) {
+  auto* style = new TButtonStyle(control->Owner(), control);
+  style->SetBorderColor(colors.BorderColor);
+  style->SetNormalColor(colors.NormalColor);
+  style->SetHotColor(colors.HotColor);
+  style->SetDownColor(colors.DownColor);
+  return style;
+}
+
+}  // namespace styles

@@ -1,0 +1,88 @@
+// The button style: a non-visual component that takes over the painting of
+// one push button. It hooks the button's WindowProc, follows the mouse in a
+// small state machine of its own and paints every frame off-screen: a
+// gradient face, a one-pixel frame and the centred caption, then one block
+// copy. The button keeps its behaviour (focus, keys, clicks).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Controls.h"
+#include "Graphics.h"
+#include "Types.h"
+
+namespace styles {
+
+struct TButtonStyleColors {
+  ui::TColor BorderColor;  // the frame
+  ui::TColor NormalColor;  // base of the disabled caption colour
+  ui::TColor HotColor;     // kept; the face images cover the whole face
+  ui::TColor DownColor;    // kept; the face images cover the whole face
+};
+
+enum TButtonStyleState : std::uint8_t { bssNormal, bssDown, bssReleased, bssHot };
+
+// How DrawCaption draws the text.
+enum TCaptionKind : std::uint8_t { ckNormal = 0, ckDisabled = 1, ckPressed = 2 };
+
+// The darker colour of a disabled caption, made from NormalColor (system
+// colours resolved): each component X becomes X - X * 200 / (R + G + B),
+// modulo 256.
+ui::TColor DisabledCaptionColor(ui::TColor normalColor);
+
+class TButtonStyle : public ui::TComponent {
+ public:
+  // Hooks control at once. Throws ui::EResNotFound, before hooking, when the
+  // program lacks the face bitmaps.
+  TButtonStyle(ui::TComponent* owner, ui::TWinControl* control);
+  ~TButtonStyle() override;
+
+  // Each only stores the colour; it shows at the next paint.
+  void SetBorderColor(ui::TColor c) { FBorderColor = c; }
+  void SetNormalColor(ui::TColor c) { FNormalColor = c; }
+  void SetHotColor(ui::TColor c) { FHotColor = c; }
+  void SetDownColor(ui::TColor c) { FDownColor = c; }
+  ui::TColor BorderColor() const { return FBorderColor; }
+  ui::TColor NormalColor() const { return FNormalColor; }
+  ui::TColor HotColor() const { return FHotColor; }
+  ui::TColor DownColor() const { return FDownColor; }
+
+  ui::TWinControl* Control() const { return FControl; }
+  TButtonStyleState State() const { return FState; }
+  // The off-screen image of the latest paint, for inspection (a window's
+  // pixels cannot be read back on every display).
+  const ui::TBitmap& Buffer() const { return FBuffer; }
+
+  virtual void DrawCaption(ui::TCanvas& canvas, const std::string& text, const RECT& rect, TCaptionKind kind);
+  // Paints the whole button for the current state.
+  virtual void DrawButton(ui::TCanvas& canvas);
+  void DrawFace(ui::TCanvas& canvas, const RECT& rect, bool normal);
+
+ private:
+  struct Hook;
+
+  void ControlWindowProc(ui::TMessage& m);
+  void Forward(ui::TMessage& m);
+  void Paint(ui::TMessage& m);
+
+  ui::TWinControl* FControl;
+  ui::TBitmap FBuffer;
+  ui::TCanvas FPaintCanvas;
+  // The handler installed in the control refers to the style through this
+  // record, which also holds the control's previous handler (FOldWindowProc).
+  std::shared_ptr<Hook> FHook;
+  TButtonStyleState FState = bssNormal;
+  ui::TColor FBorderColor = 0x868888;
+  ui::TColor FNormalColor = 0xDCC5C0;
+  ui::TColor FHotColor = 0xC5A29A;
+  ui::TColor FDownColor = 0xC5A29A;
+  ui::TBitmap FFaceImage;
+  ui::TBitmap FHotFaceImage;
+};
+
+// Attaches a new style to a push button; the button's owner owns the style.
+TButtonStyle* ApplyButtonStyle(ui::TWinControl* control, const TButtonStyleColors& colors);
+
+}  // namespace styles

@@ -1,0 +1,332 @@
+// The button style on a real push button: mouse messages sent to the button
+// drive its states, and every check reads the pixels of the style's
+// off-screen image, which each paint fills before its one block copy.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "VXButtonStyle.h"
+#include "style_test_rows.h"
+
+namespace {
+
+using styles::TButtonStyle;
+using styles::TButtonStyleColors;
+
+// 确定 (OK)
+const std::string kCaption = "\xC8\xB7\xB6\xA8";
+
+// The colours the skinning walk passes.
+const TButtonStyleColors kWalkColors{0x868888, 0xDCC5C0, 0xC5A29A, 0xC5A29A};
+
+// The faces are 18 rows high: a button of that height shows them unscaled.
+constexpr int kButtonWidth = 75, kButtonHeight = 18;
+
+std::uint32_t ToRrggbb(COLORREF c) { return GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c); }
+
+// An image as 0xRRGGBB values.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;
+  std::uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y * width + x)]; }
+};
+
+Pixels Snapshot(const ui::TBitmap& bitmap) {
+  Pixels p;
+  p.width = bitmap.Width();
+  p.height = bitmap.Height();
+  HDC dc = bitmap.SelectedDC();
+  GdiFlush();
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) p.rgb.push_back(ToRrggbb(GetPixel(dc, x, y)));
+  return p;
+}
+
+// Inside the frame, the pixels that are not the face's own colour: the caption.
+struct Ink {
+  std::vector<POINT> points;
+  bool has(int x, int y) const {
+    for (const POINT& p : points)
+      if (p.x == x && p.y == y) return true;
+    return false;
+  }
+};
+
+Ink CaptionInk(const Pixels& p, const std::vector<std::uint32_t>& face) {
+  Ink ink;
+  for (int y = 1; y < p.height - 1; ++y)
+    for (int x = 1; x < p.width - 1; ++x)
+      if (p.at(x, y) != face[static_cast<size_t>(y)]) ink.points.push_back({x, y});
+  return ink;
+}
+
+// One form serves every test: creating and destroying a top-level window
+// costs seconds under a display without a window manager.
+class ButtonStyleTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    form = ui::NewForm<ui::TForm>(nullptr);
+    form->SetBounds(40, 40, 240, 160);
+    form->Show();
+  }
+  static void TearDownTestSuite() {
+    delete form;
+    form = nullptr;
+  }
+  void SetUp() override { button = MakeButton<ui::TButton>(); }
+  // The buttons and the styles the test made.
+  void TearDown() override {
+    while (form->ComponentCount() > 0) delete form->Components(form->ComponentCount() - 1);
+  }
+
+  template <class T>
+  T* MakeButton() {
+    auto* b = new T(form);
+    b->SetBounds(20, 20 + 30 * form->ControlCount(), kButtonWidth, kButtonHeight);
+    b->SetCaption(kCaption);
+    b->SetParent(form);
+    return b;
+  }
+
+  LRESULT Send(UINT msg, WPARAM wParam = 0) {
+    return SendMessageW(button->Handle(), msg, wParam, MAKELPARAM(5, 5));
+  }
+
+  // The face rows in a column clear of the caption, and the frame all around.
+  void ExpectLook(TButtonStyle* s, const std::vector<std::uint32_t>& face, std::uint32_t frame) {
+    Pixels p = Snapshot(s->Buffer());
+    ASSERT_EQ(p.width, kButtonWidth);
+    ASSERT_EQ(p.height, kButtonHeight);
+    for (int y = 1; y < p.height - 1; ++y) {
+      EXPECT_EQ(p.at(2, y), face[static_cast<size_t>(y)]) << "face row " << y;
+      EXPECT_EQ(p.at(p.width - 3, y), face[static_cast<size_t>(y)]) << "face row " << y;
+    }
+    for (int x = 0; x < p.width; ++x) {
+      EXPECT_EQ(p.at(x, 0), frame) << "top frame at x " << x;
+      EXPECT_EQ(p.at(x, p.height - 1), frame) << "bottom frame at x " << x;
+    }
+    for (int y = 0; y < p.height; ++y) {
+      EXPECT_EQ(p.at(0, y), frame) << "left frame at y " << y;
+      EXPECT_EQ(p.at(p.width - 1, y), frame) << "right frame at y " << y;
+    }
+  }
+
+  static ui::TForm* form;
+  ui::TButton* button = nullptr;
+};
+
+ui::TForm* ButtonStyleTest::form = nullptr;
+
+TEST_F(ButtonStyleTest, ApplyButtonStyleAttachesAStyleOwnedByTheButtonsOwner) {
+  const TButtonStyleColors colors{0x2040C0, 0x102030, 0x405060, 0x708090};
+  TButtonStyle* style = styles::ApplyButtonStyle(button, colors);
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->Owner(), form);
+  EXPECT_EQ(form->Components(form->ComponentCount() - 1), style);
+  EXPECT_EQ(style->Control(), button);
+  EXPECT_EQ(style->NormalColor(), colors.NormalColor);
+  EXPECT_EQ(style->HotColor(), colors.HotColor);
+  EXPECT_EQ(style->DownColor(), colors.DownColor);
+  // Attaching paints at once, before the colours are set; they show at the next paint.
+  ExpectLook(style, style_rows::kFace, 0x888886);
+  button->Repaint();
+  ExpectLook(style, style_rows::kFace, 0xC04020);
+}
+
+TEST_F(ButtonStyleTest, StatesFollowTheMouseAndChooseTheFace) {
+  TButtonStyle* style = styles::ApplyButtonStyle(button, kWalkColors);
+  struct Step {
+    const char* what;
+    UINT msg;
+    WPARAM keys;
+    styles::TButtonStyleState state;
+    const std::vector<std::uint32_t>* face;
+  };
+  const Step steps[] = {
+      {"mouse moves in", WM_MOUSEMOVE, 0, styles::bssHot, &style_rows::kHotFace},
+      {"left button down", WM_LBUTTONDOWN, MK_LBUTTON, styles::bssDown, &style_rows::kHotFace},
+      {"moves while held", WM_MOUSEMOVE, MK_LBUTTON, styles::bssDown, &style_rows::kHotFace},
+      {"left button up", WM_LBUTTONUP, 0, styles::bssReleased, &style_rows::kFace},
+      {"moves with shift held", WM_MOUSEMOVE, MK_SHIFT, styles::bssReleased, &style_rows::kFace},
+      {"moves again", WM_MOUSEMOVE, 0, styles::bssHot, &style_rows::kHotFace},
+      {"mouse leaves", WM_MOUSELEAVE, 0, styles::bssNormal, &style_rows::kFace},
+      {"comes back with shift held", WM_MOUSEMOVE, MK_SHIFT, styles::bssHot, &style_rows::kHotFace},
+  };
+  ExpectLook(style, style_rows::kFace, 0x888886);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    Send(s.msg, s.keys);
+    EXPECT_EQ(style->State(), s.state);
+    ExpectLook(style, *s.face, 0x888886);
+  }
+}
+
+TEST_F(ButtonStyleTest, ThePressedCaptionMovesOnePixelRightAndDown) {
+  TButtonStyle* style = styles::ApplyButtonStyle(button, kWalkColors);
+  button->SetFocus();  // a press focuses the button, and focus makes the caption bold
+  Send(WM_MOUSEMOVE);
+  Ink hot = CaptionInk(Snapshot(style->Buffer()), style_rows::kHotFace);
+  Send(WM_LBUTTONDOWN, MK_LBUTTON);
+  ASSERT_EQ(style->State(), styles::bssDown);
+  Ink down = CaptionInk(Snapshot(style->Buffer()), style_rows::kHotFace);
+
+  ASSERT_FALSE(hot.points.empty());
+  ASSERT_EQ(down.points.size(), hot.points.size());
+  for (const POINT& p : hot.points) EXPECT_TRUE(down.has(p.x + 1, p.y + 1)) << p.x << "," << p.y;
+}
+
+TEST_F(ButtonStyleTest, ADisabledCaptionIsEmbossed) {
+  TButtonStyle* style = styles::ApplyButtonStyle(button, kWalkColors);
+  button->SetEnabled(false);
+  button->Repaint();
+  Pixels p = Snapshot(style->Buffer());
+  ExpectLook(style, style_rows::kFace, 0x888886);
+
+  const std::uint32_t dark = 0x818594;  // R 129, G 133, B 148
+  const std::uint32_t highlight = ToRrggbb(GetSysColor(COLOR_BTNHIGHLIGHT));
+  Ink ink = CaptionInk(p, style_rows::kFace);
+  int darkCount = 0, highlightCount = 0;
+  for (const POINT& q : ink.points) {
+    std::uint32_t c = p.at(q.x, q.y);
+    if (c == dark) {
+      ++darkCount;
+      // The highlight copy lies one pixel down and right, under the dark one.
+      std::uint32_t below = p.at(q.x + 1, q.y + 1);
+      EXPECT_TRUE(below == dark || below == highlight) << q.x << "," << q.y;
+    } else if (c == highlight) {
+      ++highlightCount;
+      EXPECT_EQ(p.at(q.x - 1, q.y - 1), dark) << q.x << "," << q.y;
+    } else {
+      ADD_FAILURE() << "caption pixel of another colour at " << q.x << "," << q.y;
+    }
+  }
+  EXPECT_GT(darkCount, 0);
+  EXPECT_GT(highlightCount, 0);
+}
+
+TEST(DisabledCaptionColor, ScalesEachComponentBySumOfAll) {
+  struct Case {
+    ui::TColor normal, expected;
+  } cases[] = {
+      {0xDCC5C0, 0x948581},  // the walk's colour: R 192 G 197 B 220 -> 129 133 148
+      {0xFFFFFF, 0xBDBDBD},  // 255 - 255 * 200 / 765
+      {0x0A0A0A, 0xC8C8C8},  // 10 - 10 * 200 / 30 = -56, taken modulo 256
+      {0x0000FF, 0x000037},  // pure red: 255 - 200
+      {0x000000, 0x000000},  // black: no sum to scale by, stays black
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(styles::DisabledCaptionColor(c.normal), c.expected) << std::hex << c.normal;
+}
+
+TEST(DisabledCaptionColor, ResolvesSystemColours) {
+  COLORREF face = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(styles::DisabledCaptionColor(ui::clBtnFace), styles::DisabledCaptionColor(face));
+}
+
+TEST_F(ButtonStyleTest, AFocusedCaptionIsBold) {
+  TButtonStyle* style = styles::ApplyButtonStyle(button, kWalkColors);
+  auto* other = MakeButton<ui::TButton>();
+  other->SetFocus();
+  button->Repaint();
+  size_t plain = CaptionInk(Snapshot(style->Buffer()), style_rows::kFace).points.size();
+  button->SetFocus();
+  button->Repaint();
+  size_t bold = CaptionInk(Snapshot(style->Buffer()), style_rows::kFace).points.size();
+  EXPECT_GT(plain, 0u);
+  EXPECT_GT(bold, plain);
+  ExpectLook(style, style_rows::kFace, 0x888886);
+}
+
+TEST_F(ButtonStyleTest, ChangingTheCaptionRepaintsAtOnce) {
+  TButtonStyle* style = styles::ApplyButtonStyle(button, kWalkColors);
+  EXPECT_FALSE(CaptionInk(Snapshot(style->Buffer()), style_rows::kFace).points.empty());
+  button->SetCaption("");
+  EXPECT_TRUE(CaptionInk(Snapshot(style->Buffer()), style_rows::kFace).points.empty());
+  button->SetCaption("&Go");
+  EXPECT_FALSE(CaptionInk(Snapshot(style->Buffer()), style_rows::kFace).points.empty());
+}
+
+TEST_F(ButtonStyleTest, AnAmpersandUnderlinesTheNextCharacter) {
+  TButtonStyle* style = styles::ApplyButtonStyle(button, kWalkColors);
+  auto lowestInkRow = [&] {
+    int lowest = -1;
+    for (const POINT& p : CaptionInk(Snapshot(style->Buffer()), style_rows::kFace).points)
+      lowest = std::max<int>(lowest, p.y);
+    return lowest;
+  };
+  button->SetCaption("oo");
+  int plain = lowestInkRow();
+  button->SetCaption("&oo");
+  int marked = lowestInkRow();
+  ASSERT_GT(plain, 0);
+  EXPECT_GT(marked, plain) << "no underline below the marked letter";
+}
+
+TEST_F(ButtonStyleTest, TheButtonStillClicks) {
+  styles::ApplyButtonStyle(button, kWalkColors);
+  int clicks = 0;
+  button->OnClick = [&](ui::TObject*) { ++clicks; };
+  Send(WM_LBUTTONDOWN, MK_LBUTTON);
+  Send(WM_LBUTTONUP);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonStyleTest, EraseIsAnsweredAndDrawItemSwallowed) {
+  auto* glyphButton = MakeButton<ui::TBitBtn>();
+  styles::ApplyButtonStyle(glyphButton, kWalkColors);
+
+  ui::MemoryDC dc;
+  ui::Bitmap target(ui::CreateDib32(kButtonWidth, kButtonHeight));
+  ui::SelectGuard select(dc.get(), target.get());
+  RECT all{0, 0, kButtonWidth, kButtonHeight};
+  FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+
+  DRAWITEMSTRUCT di{};
+  di.CtlType = ODT_BUTTON;
+  di.itemAction = ODA_DRAWENTIRE;
+  di.hwndItem = glyphButton->Handle();
+  di.hDC = dc.get();
+  di.rcItem = all;
+  glyphButton->Perform(ui::CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&di));
+  SendMessageW(form->Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&di));
+  for (int y = 0; y < kButtonHeight; ++y)
+    for (int x = 0; x < kButtonWidth; ++x) ASSERT_EQ(GetPixel(dc.get(), x, y), 0u) << x << "," << y;
+
+  EXPECT_EQ(SendMessageW(glyphButton->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0), 1);
+  EXPECT_EQ(GetPixel(dc.get(), 5, 5), 0u);
+}
+
+TEST_F(ButtonStyleTest, ASecondStyleChainsToTheFirst) {
+  TButtonStyle* first = styles::ApplyButtonStyle(button, kWalkColors);
+  TButtonStyle* second = styles::ApplyButtonStyle(button, {0x0000FF, 0xDCC5C0, 0, 0});
+  Send(WM_MOUSEMOVE);
+  EXPECT_EQ(first->State(), styles::bssHot);
+  EXPECT_EQ(second->State(), styles::bssHot);
+  ExpectLook(second, style_rows::kHotFace, 0xFF0000);
+  Send(WM_MOUSELEAVE);
+  EXPECT_EQ(first->State(), styles::bssNormal);
+  EXPECT_EQ(second->State(), styles::bssNormal);
+}
+
+TEST_F(ButtonStyleTest, AButtonOutlivingItsStyleKeepsWorking) {
+  delete styles::ApplyButtonStyle(button, kWalkColors);
+  for (int i = 0; i < form->ComponentCount(); ++i)
+    EXPECT_EQ(dynamic_cast<TButtonStyle*>(form->Components(i)), nullptr);
+  int clicks = 0;
+  button->OnClick = [&](ui::TObject*) { ++clicks; };
+  Send(WM_MOUSEMOVE);
+  Send(WM_LBUTTONDOWN, MK_LBUTTON);
+  Send(WM_LBUTTONUP);
+  button->SetCaption("x");
+  button->Repaint();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(button->Caption(), "x");
+}
+
+}  // namespace
