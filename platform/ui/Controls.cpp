@@ -432,7 +432,18 @@ bool InsertBefore(TControl* c1, TControl* c2, TAlign a) {
 
 }  // namespace
 
+void TWinControl::EnableAlign() {
+  if (--alignLevel_ == 0 && alignPending_) {
+    alignPending_ = false;
+    AlignControls(nullptr);
+  }
+}
+
 void TWinControl::AlignControls(TControl* aligning) {
+  if (alignLevel_ > 0) {
+    alignPending_ = true;
+    return;
+  }
   if (aligning_ || Destroying()) return;
   aligning_ = true;
   RECT r = AlignRect();

@@ -172,6 +172,10 @@ class TWinControl : public TControl {
   void Realign() { AlignControls(nullptr); }
   // Lays out with `aligning` first among the controls of its alignment.
   void AlignControls(TControl* aligning);
+  // Layout waits while disabled (calls nest); enabling lays out once, the
+  // controls of one alignment then in the order of their positions.
+  void DisableAlign() { ++alignLevel_; }
+  void EnableAlign();
 
   RECT ClientRect() override;
   void SetBounds(int left, int top, int width, int height) override;
@@ -243,6 +247,8 @@ class TWinControl : public TControl {
   WNDPROC defWndProc_ = nullptr;
   std::vector<TControl*> controls_;
   bool aligning_ = false;
+  int alignLevel_ = 0;
+  bool alignPending_ = false;
   SIZE anchorSize_{-1, -1};
   TControl* captureControl_ = nullptr;
   TControl* hoverControl_ = nullptr;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Controls.h"
@@ -109,9 +110,9 @@ class TForm : public TCustomForm {
 };
 
 // Makes a form of class T and runs its construction steps.
-template <class T>
-T* NewForm(TComponent* owner) {
-  T* form = new T(owner);
+template <class T, class... Args>
+T* NewForm(TComponent* owner, Args&&... args) {
+  T* form = new T(owner, std::forward<Args>(args)...);
   try {
     form->Create();
     form->AfterConstruction();

@@ -1,0 +1,465 @@
+// The component layer on real Windows: ownership, the replaceable message
+// handler, layout, canvas and bitmaps, forms and the application object.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "StdCtrls.h"
+
+using namespace ui;
+
+namespace {
+
+// 卸载 (uninstall)
+const std::string kUninstall = "\xD0\xB6\xD4\xD8";
+
+std::vector<std::string>* gLog = nullptr;
+
+class LoggedButton : public TButton {
+ public:
+  using TButton::TButton;
+  ~LoggedButton() override { gLog->push_back("button"); }
+};
+
+class LoggedComponent : public TComponent {
+ public:
+  using TComponent::TComponent;
+  ~LoggedComponent() override { gLog->push_back("component"); }
+};
+
+TEST(Components, OwnedInCreationOrderAndFreedByTheOwner) {
+  std::vector<std::string> log;
+  gLog = &log;
+  auto* owner = new TComponent(nullptr);
+  auto* a = new LoggedComponent(owner);
+  auto* b = new LoggedComponent(owner);
+  a->SetName("First");
+  ASSERT_EQ(owner->ComponentCount(), 2);
+  EXPECT_EQ(owner->Components(0), a);
+  EXPECT_EQ(owner->Components(1), b);
+  EXPECT_EQ(owner->FindComponent("FIRST"), a);
+  delete b;  // leaves its owner's list
+  EXPECT_EQ(owner->ComponentCount(), 1);
+  delete owner;
+  EXPECT_EQ(log, (std::vector<std::string>{"component", "component"}));
+  gLog = nullptr;
+}
+
+TEST(Components, AFormDestroysItsControlsBeforeItsOtherComponents) {
+  std::vector<std::string> log;
+  gLog = &log;
+  auto* form = NewForm<TForm>(nullptr);
+  auto* button = new LoggedButton(form);
+  button->SetParent(form);
+  new LoggedComponent(form);  // created later, so freed first by plain ownership
+  delete form;
+  EXPECT_EQ(log, (std::vector<std::string>{"button", "component"}));
+  gLog = nullptr;
+}
+
+TEST(WindowProc, SavedInstalledAndForwardedWithTheSameRecord) {
+  auto* form = NewForm<TForm>(nullptr);
+  auto* button = new TButton(form);
+  button->SetParent(form);
+  HWND wnd = button->Handle();
+
+  std::vector<std::string> seen;
+  TWndMethod original = button->WindowProc;
+  button->WindowProc = [&](TMessage& m) {
+    if (m.Msg == WM_SETTEXT) seen.push_back(std::string("first:") + reinterpret_cast<const char*>(m.LParam));
+    original(m);
+  };
+  TWndMethod first = button->WindowProc;
+  button->WindowProc = [&](TMessage& m) {
+    if (m.Msg == WM_SETTEXT) seen.push_back("second");
+    first(m);
+    if (m.Msg == WM_SETTEXT) m.Result = 77;  // the record the caller gets back
+  };
+
+  EXPECT_EQ(button->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kUninstall.c_str())), 77);
+  EXPECT_EQ(button->Caption(), kUninstall);
+  // From the system, converted to code page 936 at the window edge.
+  SendMessageW(wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"OK"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"second", "first:" + kUninstall, "second", "first:OK"}));
+  EXPECT_EQ(button->Caption(), "OK");
+  delete form;
+}
+
+TEST(Text, CaptionsReachTheWindowAsUnicodeWhateverTheSystemCodePage) {
+  auto* form = NewForm<TForm>(nullptr);
+  auto* button = new TButton(form);
+  button->SetCaption(kUninstall);  // before the window exists
+  button->SetParent(form);
+  wchar_t text[16] = {};
+  GetWindowTextW(button->Handle(), text, 16);
+  EXPECT_EQ(std::wstring(text), L"\u5378\u8F7D");
+  form->SetCaption(kUninstall + " A");  // after
+  GetWindowTextW(form->Handle(), text, 16);
+  EXPECT_EQ(std::wstring(text), L"\u5378\u8F7D A");
+  delete form;
+}
+
+TEST(Layout, AlignmentsShareTheClientAreaInThePlatformsOrder) {
+  auto* form = NewForm<TForm>(nullptr);
+  auto* panel = new TPanel(form);
+  panel->SetBevelOuter(TBevelCut::bvNone);
+  panel->SetBounds(0, 0, 200, 100);
+  struct Case {
+    TAlign align;
+    int w, h;
+    RECT expected;
+  };
+  // Added in this order; each takes its strip of what is left.
+  const Case cases[] = {
+      {TAlign::alClient, 10, 10, {30, 10, 180, 80}}, {TAlign::alTop, 50, 10, {0, 0, 200, 10}},
+      {TAlign::alBottom, 50, 20, {0, 80, 200, 100}}, {TAlign::alLeft, 30, 5, {0, 10, 30, 80}},
+      {TAlign::alRight, 20, 5, {180, 10, 200, 80}},
+  };
+  std::vector<TControl*> controls;
+  for (const Case& c : cases) {
+    auto* p = new TPanel(form);
+    p->SetBounds(0, 0, c.w, c.h);
+    p->SetAlign(c.align);
+    p->SetParent(panel);
+    controls.push_back(p);
+  }
+  for (size_t i = 0; i < controls.size(); ++i) {
+    RECT r = controls[i]->BoundsRect();
+    EXPECT_TRUE(EqualRect(&r, &cases[i].expected)) << "case " << i << ": " << r.left << "," << r.top << ","
+                                                   << r.right << "," << r.bottom;
+  }
+  delete form;
+}
+
+TEST(Layout, ANewTopControlDocksAboveTopControlsAtTheSamePlace) {
+  auto* form = NewForm<TForm>(nullptr);
+  form->SetClientSize(300, 200);
+  auto* existing = new TPanel(form);
+  existing->SetBounds(0, 0, 300, 10);
+  existing->SetAlign(TAlign::alTop);
+  existing->SetParent(form);
+  auto* added = new TPanel(form);
+  added->SetBounds(0, 0, 100, 22);
+  added->SetAlign(TAlign::alTop);
+  added->SetParent(form);
+  EXPECT_EQ(added->Top(), 0);
+  EXPECT_EQ(existing->Top(), 22);
+  form->Realign();  // and it stays there
+  EXPECT_EQ(added->Top(), 0);
+  EXPECT_EQ(existing->Top(), 22);
+  delete form;
+}
+
+TEST(Layout, AnchoredControlsFollowTheirParentsSize) {
+  auto* form = NewForm<TForm>(nullptr);
+  auto* panel = new TPanel(form);
+  panel->SetBounds(0, 0, 499, 39);
+  panel->SetBevelOuter(TBevelCut::bvNone);
+  panel->SetParent(form);
+  struct Case {
+    TAnchors anchors;
+    RECT expected;
+  };
+  const Case cases[] = {
+      {akLeft | akTop, {322, 11, 388, 30}},
+      {akRight | akBottom, {342, 16, 408, 35}},
+      {akLeft | akRight | akTop | akBottom, {322, 11, 408, 35}},
+  };
+  std::vector<TControl*> controls;
+  for (const Case& c : cases) {
+    auto* b = new TButton(form);
+    b->SetBounds(322, 11, 66, 19);
+    b->SetAnchors(c.anchors);
+    b->SetParent(panel);
+    controls.push_back(b);
+  }
+  panel->SetBounds(0, 0, 519, 44);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    RECT r = controls[i]->BoundsRect();
+    EXPECT_TRUE(EqualRect(&r, &cases[i].expected)) << "case " << i << ": " << r.left << "," << r.top << ","
+                                                   << r.right << "," << r.bottom;
+  }
+  delete form;
+}
+
+TEST(Bitmaps, LoadByNameAndByNumberKeepingTheirDepth) {
+  TBitmap byName;
+  byName.LoadFromResourceName(MainInstance(), "FORMTITILEBITMAP");
+  EXPECT_EQ(byName.Width(), 9);
+  EXPECT_EQ(byName.Height(), 24);
+  EXPECT_EQ(byName.BitsPerPixel(), 8);
+  EXPECT_EQ(byName.Canvas().Pixel(4, 0), RGB(30, 85, 149));
+  EXPECT_EQ(byName.Canvas().Pixel(4, 23), RGB(61, 123, 208));
+
+  TBitmap byNumber;
+  byNumber.LoadFromResourceID(MainInstance(), 8002);
+  EXPECT_EQ(byNumber.Width(), 12);
+  EXPECT_EQ(byNumber.Height(), 10);
+  EXPECT_EQ(byNumber.BitsPerPixel(), 24);
+
+  TBitmap copy;
+  copy.Assign(byName);
+  EXPECT_EQ(copy.BitsPerPixel(), 8);
+  EXPECT_EQ(copy.Canvas().Pixel(0, 12), RGB(47, 105, 179));
+  EXPECT_EQ(byName.Canvas().Pixel(0, 12), RGB(47, 105, 179));  // the source is still usable
+}
+
+TEST(Bitmaps, AMissingResourceFailsAndLeavesTheBitmapAsItWas) {
+  TBitmap bmp;
+  bmp.LoadFromResourceID(MainInstance(), 8001);
+  EXPECT_THROW(bmp.LoadFromResourceName(MainInstance(), "NO_SUCH_BITMAP"), EResNotFound);
+  EXPECT_THROW(bmp.LoadFromResourceID(MainInstance(), 7999), EResNotFound);
+  EXPECT_EQ(bmp.Width(), 11);
+  EXPECT_EQ(bmp.Height(), 10);
+}
+
+struct CanvasFixture : ::testing::Test {
+  void SetUp() override {
+    bmp.SetSize(20, 20);
+    bmp.Canvas().Brush.Color = clWhite;
+    bmp.Canvas().FillRect({0, 0, 20, 20});
+  }
+  TCanvas& c() { return bmp.Canvas(); }
+  TBitmap bmp;
+};
+
+TEST_F(CanvasFixture, LinesLeaveTheirEndPointUnset) {
+  c().Pen.Color = clBlack;
+  c().MoveTo(0, 3);
+  c().LineTo(5, 3);
+  EXPECT_EQ(c().Pixel(0, 3), RGB(0, 0, 0));
+  EXPECT_EQ(c().Pixel(4, 3), RGB(0, 0, 0));
+  EXPECT_EQ(c().Pixel(5, 3), RGB(255, 255, 255));
+}
+
+TEST_F(CanvasFixture, FillFrameAndStretch) {
+  c().Brush.Color = RGB(10, 20, 30);
+  c().FrameRect({2, 2, 8, 8});
+  EXPECT_EQ(c().Pixel(2, 2), RGB(10, 20, 30));
+  EXPECT_EQ(c().Pixel(7, 7), RGB(10, 20, 30));
+  EXPECT_EQ(c().Pixel(4, 4), RGB(255, 255, 255));
+  TBitmap gradient;
+  gradient.LoadFromResourceName(MainInstance(), "FORMTITILEBITMAP");
+  c().StretchDraw({10, 0, 20, 20}, gradient);
+  EXPECT_EQ(c().Pixel(15, 0), RGB(30, 85, 149));
+  EXPECT_EQ(c().Pixel(15, 19), RGB(61, 123, 208));
+}
+
+TEST_F(CanvasFixture, PolygonClipRegionsLimitDrawing) {
+  c().ClipToPolygon({{0, 0}, {20, 0}, {0, 20}});  // the upper-left half
+  c().Brush.Color = clBlack;
+  c().FillRect({0, 0, 20, 20});
+  c().ResetClip();
+  EXPECT_EQ(c().Pixel(2, 2), RGB(0, 0, 0));
+  EXPECT_EQ(c().Pixel(17, 17), RGB(255, 255, 255));
+}
+
+TEST_F(CanvasFixture, AmpersandsMarkAcceleratorsUnlessDoubled) {
+  auto width = [&](const std::string& s, UINT extra) {
+    RECT r{0, 0, 0, 0};
+    c().DrawText(s, r, DT_SINGLELINE | DT_CALCRECT | extra);
+    return RectWidth(r);
+  };
+  EXPECT_EQ(width("&Close", 0), width("Close", 0));
+  EXPECT_EQ(width("A&&B", 0), width("A&B", DT_NOPREFIX));
+  EXPECT_GT(width("A&&B", 0), width("AB", 0));
+}
+
+TEST_F(CanvasFixture, TheLockIsReleasedWhenTheLockedWorkFails) {
+  try {
+    TCanvasLock lock(c());
+    EXPECT_EQ(c().LockCount(), 1);
+    throw Exception("drawing failed");
+  } catch (const Exception&) {
+  }
+  EXPECT_EQ(c().LockCount(), 0);
+}
+
+// A form whose creation handler logs where it runs.
+class OrderForm : public TForm {
+ public:
+  OrderForm(TComponent* owner, bool oldOrder, std::vector<std::string>& log)
+      : TForm(owner), oldOrder_(oldOrder), log_(log) {}
+  void Create() override {
+    TForm::Create();
+    log_.push_back("after inherited construction");
+  }
+
+ protected:
+  void PublishMethods(TMethodTable& t) override {
+    t.Notify["FormCreate"] = [this](TObject*) { log_.push_back("FormCreate " + Caption()); };
+  }
+  void LoadDesigns() override {
+    LoadDesign({{{"Caption", "Ancestor"}, {"OnCreate", "FormCreate"}}, {}});
+    LoadDesign({{{"Caption", "Descendant"}, {"OldCreateOrder", oldOrder_ ? "True" : "False"}}, {}});
+  }
+
+ private:
+  bool oldOrder_;
+  std::vector<std::string>& log_;
+};
+
+TEST(Forms, OldCreationOrderRunsTheCreationHandlerInsideTheInheritedConstruction) {
+  for (bool oldOrder : {true, false}) {
+    std::vector<std::string> log;
+    auto* form = NewForm<OrderForm>(nullptr, oldOrder, log);
+    std::vector<std::string> expected =
+        oldOrder ? std::vector<std::string>{"FormCreate Descendant", "after inherited construction"}
+                 : std::vector<std::string>{"after inherited construction", "FormCreate Descendant"};
+    EXPECT_EQ(log, expected) << "old order " << oldOrder;
+    delete form;
+  }
+}
+
+class DesignedForm : public TForm {
+ public:
+  using TForm::TForm;
+  int clicks = 0;
+
+ protected:
+  void PublishMethods(TMethodTable& t) override {
+    t.Notify["BtnClick"] = [this](TObject*) { ++clicks; };
+  }
+  void LoadDesigns() override {
+    LoadDesign({{{"ClientWidth", "300"}, {"ClientHeight", "100"}},
+                {{"TPanel", "panButton", "", {{"Height", "39"}, {"Align", "alBottom"}, {"BevelOuter", "bvNone"}, {"Color", "13816530"}}},
+                 {"TBitBtn", "BtnNext", "panButton", {{"Left", "222"}, {"Top", "11"}, {"Width", "66"}, {"Height", "19"},
+                                                       {"Anchors", "[akRight,akBottom]"}, {"Caption", kUninstall},
+                                                       {"OnClick", "BtnClick"}, {"Tag", "5"}}}}});
+  }
+};
+
+TEST(Forms, DesignsCreateNameAndPlaceTheirComponents) {
+  auto* form = NewForm<DesignedForm>(nullptr);
+  auto* panel = dynamic_cast<TPanel*>(form->FindComponent("panButton"));
+  auto* button = dynamic_cast<TBitBtn*>(form->FindComponent("BtnNext"));
+  ASSERT_TRUE(panel && button);
+  EXPECT_EQ(button->Parent(), panel);
+  EXPECT_EQ(panel->Color(), 0xD2D2D2u);
+  EXPECT_EQ(button->Tag(), 5);
+  EXPECT_EQ(button->Caption(), kUninstall);
+  EXPECT_EQ(panel->Top(), 61);
+  form->HandleNeeded();
+  EXPECT_EQ(form->ClientWidth(), 300);
+  EXPECT_EQ(form->ClientHeight(), 100);
+  button->Click();
+  EXPECT_EQ(form->clicks, 1);
+  delete form;
+}
+
+TEST(Forms, DesignErrorsAreReported) {
+  class Broken : public TForm {
+   public:
+    using TForm::TForm;
+    void LoadDesigns() override { LoadDesign({{}, {{"TPanel", "P", "", {{"Colour", "1"}}}}}); }
+  };
+  EXPECT_THROW(NewForm<Broken>(nullptr), Exception);
+}
+
+TEST(Forms, ShowModalEndsWithTheModalResultOnceTheCloseQueryAllows) {
+  auto* form = NewForm<TForm>(nullptr);
+  auto* ok = new TButton(form);
+  ok->ModalResult = mrOk;
+  ok->SetParent(form);
+  int queries = 0, closes = 0;
+  form->OnCloseQuery = [&](TObject*, bool& can) { can = ++queries > 1; };
+  form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+  form->OnShow = [&](TObject*) {
+    // Two presses: the first is refused by the close query.
+    PostMessageW(ok->Handle(), BM_CLICK, 0, 0);
+    PostMessageW(ok->Handle(), BM_CLICK, 0, 0);
+  };
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  EXPECT_EQ(queries, 2);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(form->Visible());
+  delete form;
+}
+
+TEST(GraphicControls, AClickIsAPressAndAReleaseOnTheControl) {
+  auto* form = NewForm<TForm>(nullptr);
+  form->SetClientSize(200, 100);
+  auto* button = new TSpeedButton(form);
+  button->SetBounds(10, 10, 20, 20);
+  button->SetParent(form);
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  HWND wnd = form->Handle();
+  SendMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 15));
+  SendMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(29, 29));
+  EXPECT_EQ(clicks, 1);
+  SendMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 15));
+  SendMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(60, 15));  // released elsewhere
+  EXPECT_EQ(clicks, 1);
+  button->SetEnabled(false);
+  SendMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 15));
+  SendMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(15, 15));
+  EXPECT_EQ(clicks, 1);
+  delete form;
+}
+
+TEST(ParentFont, ChildrenFollowTheirParentsFontUntilGivenTheirOwn) {
+  auto* form = NewForm<TForm>(nullptr);
+  auto* label = new TLabel(form);
+  auto* own = new TLabel(form);
+  own->Font().SetHeight(-20);
+  label->SetParent(form);
+  own->SetParent(form);
+  form->Font().SetHeight(-16);
+  form->Font().SetName("Arial");
+  EXPECT_EQ(label->Font().Height(), -16);
+  EXPECT_EQ(label->Font().Name(), "Arial");
+  EXPECT_TRUE(label->ParentFont());
+  EXPECT_EQ(own->Font().Height(), -20);
+  own->SetParentFont(true);
+  EXPECT_EQ(own->Font().Height(), -16);
+  delete form;
+}
+
+TEST(Application, TopMostWindowsAreNormalizedAndRestoredWithNesting) {
+  auto* form = NewForm<TForm>(nullptr);
+  form->Show();
+  HWND wnd = form->Handle();
+  SetWindowPos(wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  auto topMost = [&] { return (GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  ASSERT_TRUE(topMost());
+  Application().NormalizeTopMosts();
+  EXPECT_FALSE(topMost());
+  Application().NormalizeTopMosts();
+  Application().RestoreTopMosts();
+  EXPECT_FALSE(topMost());
+  Application().RestoreTopMosts();
+  EXPECT_TRUE(topMost());
+  delete form;
+}
+
+TEST(Application, HintHandlersSeeAndChangeEveryHint) {
+  auto* form = NewForm<TForm>(nullptr);
+  form->Show();
+  auto* button = new TButton(form);
+  button->SetParent(form);
+  button->Hint = "hint";
+  auto* events = new TApplicationEvents(form);
+  TControl* seen = nullptr;
+  events->OnShowHint = [&](std::string& text, bool& canShow, THintInfo& info) {
+    seen = info.HintControl;
+    info.HintPos = {5, 6};
+    info.HideTimeout = 1002;
+    canShow = text == "hint";
+  };
+  Application().ActivateHint(button, {100, 100});
+  ASSERT_NE(Application().ShownHint(), nullptr);
+  EXPECT_EQ(seen, button);
+  EXPECT_EQ(Application().ShownHint()->HintPos.x, 5);
+  EXPECT_EQ(Application().ShownHint()->HideTimeout, 1002);
+  Application().CancelHint();
+  button->Hint = "other";
+  Application().ActivateHint(button, {100, 100});
+  EXPECT_EQ(Application().ShownHint(), nullptr);  // the handler said no
+  delete form;
+}
+
+}  // namespace
