@@ -1,0 +1,25 @@
+#include "Win32Launcher.h"
+
+#include <windows.h>
+
+#include "Wide.h"
+
+namespace win32 {
+
+bool Launcher::Launch(const std::string& commandLine, engine::ShowMode mode) {
+  std::wstring line = text936::Cp936ToWide(commandLine);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = mode == engine::ShowMode::Show ? SW_SHOW : SW_HIDE;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+void Clock::Sleep(uint32_t ms) { ::Sleep(ms); }
+
+}  // namespace win32

@@ -1,0 +1,21 @@
+// Starting programs the way WinExec does, through CreateProcessW.
+#pragma once
+
+#include "Ports.h"
+
+namespace win32 {
+
+class Launcher : public engine::ILauncher {
+ public:
+  // The program is the command line's first token, quoted when its path holds
+  // blanks, searched as CreateProcessW searches. The new process gets the show
+  // mode for its first window and inherits no handles; nothing waits for it.
+  bool Launch(const std::string& commandLine, engine::ShowMode mode) override;
+};
+
+class Clock : public engine::IClock {
+ public:
+  void Sleep(uint32_t ms) override;
+};
+
+}  // namespace win32

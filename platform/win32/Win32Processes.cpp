@@ -1,0 +1,120 @@
+#include "Win32Processes.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "Wide.h"
+
+namespace win32 {
+namespace {
+
+using EnumProcessesFn = BOOL(WINAPI*)(DWORD*, DWORD, DWORD*);
+using EnumProcessModulesFn = BOOL(WINAPI*)(HANDLE, HMODULE*, DWORD, DWORD*);
+using GetModuleFileNameExFn = DWORD(WINAPI*)(HANDLE, HMODULE, wchar_t*, DWORD);
+
+struct Psapi {
+  EnumProcessesFn enumProcesses = nullptr;
+  EnumProcessModulesFn enumProcessModules = nullptr;
+  GetModuleFileNameExFn moduleFileName = nullptr;
+  bool Loaded() const { return enumProcesses && enumProcessModules && moduleFileName; }
+};
+
+template <class Fn>
+Fn Function(HMODULE library, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+// Loaded on first use and kept. Only the system directory's copy: a PSAPI.dll
+// planted next to the uninstaller or in the current directory would otherwise
+// run inside a program that usually runs elevated.
+const Psapi& LoadPsapi() {
+  static const Psapi psapi = [] {
+    Psapi p;
+    wchar_t folder[MAX_PATH];
+    UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return p;
+    std::wstring path = std::wstring(folder, length) + L"\\PSAPI.dll";
+    HMODULE library = LoadLibraryW(path.c_str());
+    if (!library) return p;
+    p.enumProcesses = Function<EnumProcessesFn>(library, "EnumProcesses");
+    p.enumProcessModules = Function<EnumProcessModulesFn>(library, "EnumProcessModules");
+    p.moduleFileName = Function<GetModuleFileNameExFn>(library, "GetModuleFileNameExW");
+    return p;
+  }();
+  return psapi;
+}
+
+std::vector<DWORD> ProcessIds(const Psapi& psapi, size_t capacity) {
+  std::vector<DWORD> ids(std::max<size_t>(capacity, 1));
+  for (;;) {
+    DWORD bytes = static_cast<DWORD>(ids.size() * sizeof(DWORD));
+    DWORD filled = 0;
+    if (!psapi.enumProcesses(ids.data(), bytes, &filled)) return {};
+    // A full buffer may have cut the list short: ask again with more room.
+    if (filled < bytes) {
+      ids.resize(filled / sizeof(DWORD));
+      return ids;
+    }
+    ids.resize(ids.size() * 2);
+  }
+}
+
+// The full path of the process's first module, the program file; empty when
+// the process cannot be inspected.
+std::wstring ProgramFile(const Psapi& psapi, DWORD id) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
+  if (!process) return {};
+  std::wstring name;
+  HMODULE module = nullptr;
+  DWORD needed = 0;
+  if (psapi.enumProcessModules(process, &module, sizeof module, &needed)) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+      DWORD length = psapi.moduleFileName(process, module, buffer.data(), static_cast<DWORD>(buffer.size()));
+      if (length < buffer.size() || buffer.size() >= 32768) {
+        name.assign(buffer.data(), length);
+        break;
+      }
+      buffer.resize(buffer.size() * 2);
+    }
+  }
+  CloseHandle(process);
+  return name;
+}
+
+}  // namespace
+
+std::vector<engine::ProcessEntry> Processes::Enumerate() {
+  const Psapi& psapi = LoadPsapi();
+  std::vector<engine::ProcessEntry> entries;
+  if (!psapi.Loaded()) return entries;
+  for (DWORD id : ProcessIds(psapi, idCapacity_)) {
+    std::wstring file = ProgramFile(psapi, id);
+    if (!file.empty()) entries.push_back({id, text936::WideToCp936(file)});
+  }
+  return entries;
+}
+
+void Processes::Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) {
+  std::vector<HANDLE> ending;
+  for (uint32_t id : ids) {
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+    if (!process) continue;
+    if (TerminateProcess(process, 0))
+      ending.push_back(process);
+    else
+      CloseHandle(process);
+  }
+  // One deadline for all of them; WaitForMultipleObjects takes 64 handles at a time.
+  ULONGLONG deadline = GetTickCount64() + maxWaitMs;
+  for (size_t first = 0; first < ending.size(); first += MAXIMUM_WAIT_OBJECTS) {
+    DWORD count = static_cast<DWORD>(std::min<size_t>(ending.size() - first, MAXIMUM_WAIT_OBJECTS));
+    ULONGLONG now = GetTickCount64();
+    DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+    WaitForMultipleObjects(count, ending.data() + first, TRUE, left);
+  }
+  for (HANDLE process : ending) CloseHandle(process);
+}
+
+}  // namespace win32

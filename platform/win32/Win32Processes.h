@@ -1,0 +1,25 @@
+// Running processes through the process-status functions of PSAPI.dll.
+#pragma once
+
+#include <cstddef>
+
+#include "Ports.h"
+
+namespace win32 {
+
+class Processes : public engine::IProcesses {
+ public:
+  // `idCapacity`: how many process ids the first enumeration call makes room
+  // for; the buffer grows until every process fits.
+  explicit Processes(size_t idCapacity = 1024) : idCapacity_(idCapacity) {}
+
+  // Every process whose first module's file name could be read. Empty when
+  // PSAPI.dll cannot be loaded from the system directory.
+  std::vector<engine::ProcessEntry> Enumerate() override;
+  void Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) override;
+
+ private:
+  size_t idCapacity_;
+};
+
+}  // namespace win32

@@ -1,0 +1,21 @@
+// The registry through the W API. Key paths, value names and values are code
+// page 936 text, converted at the call.
+#pragma once
+
+#include "Ports.h"
+
+namespace win32 {
+
+class Registry : public engine::IRegistry {
+ public:
+  bool CreateKey(engine::RegRoot root, const std::string& path) override;
+  bool KeyExists(engine::RegRoot root, const std::string& path) override;
+  std::optional<std::vector<std::string>> SubkeyNames(engine::RegRoot root, const std::string& path) override;
+  // REG_SZ and REG_EXPAND_SZ values (not expanded); a value of any other type
+  // counts as missing.
+  std::optional<std::string> ReadString(engine::RegRoot root, const std::string& path,
+                                        const std::string& valueName) override;
+  bool DeleteKeyTree(engine::RegRoot root, const std::string& path) override;
+};
+
+}  // namespace win32

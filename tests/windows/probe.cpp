@@ -1,0 +1,42 @@
+// A stand-in for a product's program in the Windows tests. It appends one line
+// to the file named by the environment variable PROBE_REPORT (when set): the
+// show mode it was started with ("-" when none was given) and its command
+// line, as UTF-16. Then it waits PROBE_SLEEP_MS milliseconds (default 60000)
+// and exits with code 7, so that a probe nobody terminates still ends, and one
+// that was terminated (exit code 0) is told apart.
+#include <windows.h>
+
+#include <cwchar>
+#include <string>
+
+namespace {
+
+std::wstring Environment(const wchar_t* name) {
+  wchar_t value[MAX_PATH];
+  DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+  return length < MAX_PATH ? std::wstring(value, length) : std::wstring();
+}
+
+void Report(const std::wstring& path) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  std::wstring show = startup.dwFlags & STARTF_USESHOWWINDOW ? std::to_wstring(startup.wShowWindow) : L"-";
+  std::wstring line = show + L" " + GetCommandLineW() + L"\n";
+  HANDLE report = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (report == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(report, line.data(), static_cast<DWORD>(line.size() * sizeof(wchar_t)), &written, nullptr);
+  CloseHandle(report);
+}
+
+}  // namespace
+
+int wmain() {
+  std::wstring report = Environment(L"PROBE_REPORT");
+  if (!report.empty()) Report(report);
+  std::wstring sleep = Environment(L"PROBE_SLEEP_MS");
+  Sleep(sleep.empty() ? 60000 : std::wcstoul(sleep.c_str(), nullptr, 10));
+  return 7;
+}

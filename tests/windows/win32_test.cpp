@@ -1,0 +1,354 @@
+// The Win32 adapters against the real registry, file system and processes.
+// Run in a prefix whose system code page is 936 and in one with 1252: the
+// Chinese names must come out the same in both.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <set>
+
+#include "Text936.h"
+#include "Wide.h"
+#include "Win32Files.h"
+#include "Win32Launcher.h"
+#include "Win32Processes.h"
+#include "Win32Registry.h"
+#include "win32_test_support.h"
+
+using engine::RegRoot;
+using engine::RemoveResult;
+using text936::Cp936ToWide;
+using text936::WideToCp936;
+using namespace testsupport;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Registry
+
+class RegistryAdapter : public testing::Test {
+ protected:
+  // A private key of this test process, below the current user.
+  const std::string parent_ = "Software\\VorixAdapterTest" + std::to_string(GetCurrentProcessId());
+  const std::string base_ = parent_ + "\\" + kProduct + kSei;
+
+  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, Cp936ToWide(parent_).c_str()); }
+
+  // Sets a value through the W API directly, independent of the adapter.
+  void SetValue(const std::string& path, const wchar_t* name, DWORD type, const void* data, DWORD bytes) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Cp936ToWide(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), bytes), ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  void SetString(const std::string& path, const wchar_t* name, const std::wstring& value, DWORD type = REG_SZ) {
+    SetValue(path, name, type, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+  bool RawKeyExists(const std::wstring& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+  }
+
+  win32::Registry registry_;
+};
+
+TEST_F(RegistryAdapter, CreateKeyMakesEveryMissingLevelUnderItsChineseName) {
+  const std::string deep = base_ + "\\a\\" + kService;
+  EXPECT_FALSE(registry_.KeyExists(RegRoot::CurrentUser, deep));
+  ASSERT_TRUE(registry_.CreateKey(RegRoot::CurrentUser, deep));
+  EXPECT_TRUE(RawKeyExists(Cp936ToWide(parent_) + L"\\\u4EA7\u54C1\u8AA0\\a\\\u670D\u52A1"));
+  EXPECT_TRUE(registry_.KeyExists(RegRoot::CurrentUser, deep));
+  EXPECT_TRUE(registry_.KeyExists(RegRoot::CurrentUser, base_ + "\\A"));  // key names ignore letter case
+  EXPECT_TRUE(registry_.CreateKey(RegRoot::CurrentUser, deep)) << "an existing key opens";
+  EXPECT_FALSE(registry_.KeyExists(RegRoot::CurrentUser, base_ + "\\b"));
+}
+
+TEST_F(RegistryAdapter, SubkeyNamesListsDirectChildrenOnly) {
+  for (const std::string& name : {kService, std::string("{6E1C9A7B}"), kSei + "x"})
+    ASSERT_TRUE(registry_.CreateKey(RegRoot::CurrentUser, base_ + "\\" + name));
+  ASSERT_TRUE(registry_.CreateKey(RegRoot::CurrentUser, base_ + "\\" + kService + "\\grandchild"));
+
+  auto names = registry_.SubkeyNames(RegRoot::CurrentUser, base_);
+  ASSERT_TRUE(names.has_value());
+  std::set<std::string> got(names->begin(), names->end());
+  EXPECT_EQ(got, (std::set<std::string>{kService, "{6E1C9A7B}", kSei + "x"}));
+  EXPECT_EQ(names->size(), 3u);
+
+  auto leaf = registry_.SubkeyNames(RegRoot::CurrentUser, base_ + "\\{6E1C9A7B}");
+  ASSERT_TRUE(leaf.has_value()) << "a key without subkeys opens";
+  EXPECT_TRUE(leaf->empty());
+  EXPECT_FALSE(registry_.SubkeyNames(RegRoot::CurrentUser, base_ + "\\missing").has_value());
+}
+
+TEST_F(RegistryAdapter, ReadStringTakesStringValuesOnly) {
+  const std::wstring longValue(1000, L'\u4EA7');
+  SetString(base_, L"Dir", L"D:\\\u4EA7\u54C1\u8AA0\\");
+  SetString(base_, L"Empty", L"");
+  SetString(base_, L"Expand", L"%SystemRoot%\\x", REG_EXPAND_SZ);
+  SetString(base_, L"Long", longValue);
+  SetString(base_, L"\u670D\u52A1", L"named in Chinese");
+  const wchar_t unterminated[] = {L'a', L'b', L'c'};
+  SetValue(base_, L"Unterminated", REG_SZ, unterminated, sizeof unterminated);
+  DWORD number = 5;
+  SetValue(base_, L"Number", REG_DWORD, &number, sizeof number);
+
+  struct Case {
+    std::string path, name;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {base_, "Dir", "D:\\" + kProduct + kSei + "\\"},
+      {base_, "dir", "D:\\" + kProduct + kSei + "\\"},
+      {base_, "Empty", ""},
+      {base_, "Expand", "%SystemRoot%\\x"},
+      {base_, "Long", WideToCp936(longValue)},
+      {base_, kService, "named in Chinese"},
+      {base_, "Unterminated", "abc"},
+      {base_, "Number", std::nullopt},
+      {base_, "Missing", std::nullopt},
+      {base_ + "\\missing", "Dir", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(registry_.ReadString(RegRoot::CurrentUser, c.path, c.name), c.expected) << c.name;
+  }
+}
+
+TEST_F(RegistryAdapter, DeleteKeyTreeRemovesTheKeyWithEverythingBelowIt) {
+  const std::string doomed = base_ + "\\{code}";
+  for (const std::string& sub : {std::string("\\a\\b\\c"), "\\a\\" + kService, std::string("\\d")})
+    ASSERT_TRUE(registry_.CreateKey(RegRoot::CurrentUser, doomed + sub));
+  SetString(doomed, L"Dir", L"D:\\Apps\\");
+  SetString(doomed + "\\a\\b", L"x", L"y");
+  ASSERT_TRUE(registry_.CreateKey(RegRoot::CurrentUser, base_ + "\\{other}"));
+
+  EXPECT_TRUE(registry_.DeleteKeyTree(RegRoot::CurrentUser, doomed));
+  EXPECT_FALSE(registry_.KeyExists(RegRoot::CurrentUser, doomed));
+  EXPECT_TRUE(registry_.KeyExists(RegRoot::CurrentUser, base_ + "\\{other}")) << "siblings stay";
+  EXPECT_FALSE(registry_.DeleteKeyTree(RegRoot::CurrentUser, doomed)) << "a missing key is a failure";
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+class FilesAdapter : public testing::Test {
+ protected:
+  ScratchFolder folder_{"vorix-files-" + kProduct + kSei};
+  win32::FileSystem files_;
+};
+
+TEST_F(FilesAdapter, FileExistsIsTrueForFilesOnly) {
+  const std::string file = folder_ / (kService + kSei + ".txt");
+  WriteBytes(file, "x");
+  MakeFolder(folder_ / "sub");
+  EXPECT_TRUE(files_.FileExists(file));
+  EXPECT_TRUE(GetFileAttributesW((Cp936ToWide(folder_.Path()) + L"\\\u670D\u52A1\u8AA0.txt").c_str()) !=
+              INVALID_FILE_ATTRIBUTES)
+      << "the file carries its Chinese name";
+  EXPECT_FALSE(files_.FileExists(folder_ / "sub"));
+  EXPECT_FALSE(files_.FileExists(folder_ / "missing.txt"));
+}
+
+TEST_F(FilesAdapter, RemoveFileTellsWhyAFileStays) {
+  const std::string plain = folder_ / (kService + ".exe");
+  const std::string held = folder_ / "held.dat";
+  WriteBytes(plain, "x");
+  WriteBytes(held, "x");
+  // Open without delete sharing, as a program holds its data files.
+  HANDLE holder = CreateFileW(Cp936ToWide(held).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+  struct Case {
+    std::string path;
+    RemoveResult expected;
+    bool remains;
+  } cases[] = {
+      {plain, RemoveResult::Removed, false},
+      {plain, RemoveResult::NotFound, false},
+      {folder_ / "missing\\x.exe", RemoveResult::NotFound, false},
+      {held, RemoveResult::InUse, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(files_.RemoveFile(c.path), c.expected) << c.path;
+    EXPECT_EQ(Exists(c.path), c.remains) << c.path;
+  }
+  CloseHandle(holder);
+  EXPECT_EQ(files_.RemoveFile(held), RemoveResult::Removed);
+}
+
+TEST_F(FilesAdapter, RemoveEmptyDirectoryLeavesAFolderWithContent) {
+  const std::string empty = folder_ / kProduct;
+  const std::string full = folder_ / (kProduct + "2");
+  MakeFolder(empty);
+  MakeFolder(full);
+  WriteBytes(full + "\\user.txt", "keep me");
+
+  EXPECT_EQ(files_.RemoveEmptyDirectory(full), RemoveResult::Failed);
+  EXPECT_EQ(ReadBytes(full + "\\user.txt"), "keep me");
+  EXPECT_EQ(files_.RemoveEmptyDirectory(empty + "\\"), RemoveResult::Removed) << "a trailing backslash is fine";
+  EXPECT_FALSE(Exists(empty));
+  EXPECT_EQ(files_.RemoveEmptyDirectory(empty), RemoveResult::NotFound);
+}
+
+TEST_F(FilesAdapter, WriteTextFileWritesExactlyTheBytes) {
+  const std::string path = folder_ / (kSei + ".bat");
+  const std::string bytes = std::string("@echo off\r\n:loop\r\ndel \"") + kProduct + kSei + "\"\r\n\x80\xFF" +
+                            std::string(1, '\0') + "end\n";
+  files_.WriteTextFile(path, std::string(5000, 'x'));
+  files_.WriteTextFile(path, bytes);
+  EXPECT_EQ(ReadBytes(path), bytes) << "replaced, not appended, no line-end translation";
+}
+
+TEST_F(FilesAdapter, WriteTextFileFailureNamesThePathAndTheReason) {
+  const std::string path = folder_ / (kProduct + "\\missing\\deleteFile.bat");
+  try {
+    files_.WriteTextFile(path, "x");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    std::string what = e.what();
+    EXPECT_EQ(what.rfind(path + ": ", 0), 0u) << what;
+    EXPECT_GT(what.size(), path.size() + 2) << "the system's reason follows";
+  }
+}
+
+TEST_F(FilesAdapter, SystemFoldersAndFullPaths) {
+  std::string windows = files_.WindowsDirectory();
+  std::string system = files_.SystemDirectory();
+  ASSERT_GE(windows.size(), 3u);
+  EXPECT_EQ(windows.substr(1, 2), ":\\");
+  EXPECT_NE(windows.back(), '\\');
+  EXPECT_TRUE(text936::SameText(system.substr(0, windows.size() + 1), windows + "\\")) << system;
+  EXPECT_TRUE(files_.FileExists(system + "\\cmd.exe"));
+
+  wchar_t previous[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryW(Cp936ToWide(folder_.Path()).c_str()));
+  // The trail byte 0x5C of 誠 must not be taken for a separator by ".." below.
+  std::string full = files_.FullPath(kSei + "\\..\\" + kService + ".bat");
+  std::string justName = files_.FullPath("deleteFile.bat");
+  SetCurrentDirectoryW(previous);
+  EXPECT_EQ(full, folder_ / (kService + ".bat"));
+  EXPECT_EQ(justName, folder_ / "deleteFile.bat");
+}
+
+// ---------------------------------------------------------------------------
+// Processes
+
+// A product file, 产品\服务.exe, running twice.
+class ProcessesAdapter : public testing::Test {
+ protected:
+  void SetUp() override {
+    MakeFolder(product_);
+    CopyProbe(program_);
+    first_ = std::make_unique<Child>("\"" + program_ + "\" first");
+    second_ = std::make_unique<Child>("\"" + program_ + "\" second");
+    ASSERT_TRUE(first_->Started() && second_->Started());
+  }
+  void TearDown() override {
+    first_.reset();
+    second_.reset();
+  }
+
+  // The ids of the processes whose program file is the product file.
+  static std::set<uint32_t> IdsRunning(const std::vector<engine::ProcessEntry>& entries, const std::string& file) {
+    std::set<uint32_t> ids;
+    for (const auto& e : entries)
+      if (text936::AsciiUpper(e.programFile) == text936::AsciiUpper(file)) ids.insert(e.id);
+    return ids;
+  }
+
+  ScratchFolder folder_{"vorix-processes"};
+  const std::string product_ = folder_ / kProduct;
+  const std::string program_ = product_ + "\\" + kService + ".exe";
+  std::unique_ptr<Child> first_, second_;
+};
+
+TEST_F(ProcessesAdapter, BothInstancesAreTerminatedAndTheFileCanThenBeDeleted) {
+  win32::Processes processes;
+  win32::FileSystem files;
+  std::set<uint32_t> running = IdsRunning(processes.Enumerate(), program_);
+  EXPECT_EQ(running, (std::set<uint32_t>{first_->Id(), second_->Id()}));
+  EXPECT_EQ(files.RemoveFile(program_), RemoveResult::InUse) << "a running program's file";
+
+  // A stale id among them changes nothing.
+  std::vector<uint32_t> ids(running.begin(), running.end());
+  ids.push_back(0x7FFFFFF0u);
+  processes.Terminate(ids, 5000);
+  EXPECT_TRUE(first_->HasEnded()) << "Terminate returns after the processes have ended";
+  EXPECT_TRUE(second_->HasEnded());
+  EXPECT_EQ(first_->ExitCode(), 0u);
+  EXPECT_EQ(second_->ExitCode(), 0u);
+  EXPECT_EQ(files.RemoveFile(program_), RemoveResult::Removed);
+  EXPECT_TRUE(IdsRunning(processes.Enumerate(), program_).empty());
+}
+
+TEST_F(ProcessesAdapter, EnumerationIsNotLimitedByItsFirstBuffer) {
+  win32::Processes oneIdAtFirst(1);
+  std::vector<engine::ProcessEntry> entries = oneIdAtFirst.Enumerate();
+  EXPECT_EQ(IdsRunning(entries, program_), (std::set<uint32_t>{first_->Id(), second_->Id()}));
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                          [](const auto& e) { return e.id == GetCurrentProcessId(); }));
+}
+
+TEST_F(ProcessesAdapter, ProcessStatusLibraryComesFromTheSystemDirectory) {
+  win32::Processes().Enumerate();
+  HMODULE psapi = GetModuleHandleW(L"psapi.dll");
+  ASSERT_NE(psapi, nullptr);
+  wchar_t loaded[MAX_PATH], system[MAX_PATH];
+  DWORD n = GetModuleFileNameW(psapi, loaded, MAX_PATH);
+  UINT m = GetSystemDirectoryW(system, MAX_PATH);
+  EXPECT_TRUE(text936::SameText(WideToCp936(std::wstring(loaded, n)),
+                                WideToCp936(std::wstring(system, m) + L"\\psapi.dll")));
+}
+
+// ---------------------------------------------------------------------------
+// Launcher
+
+class LauncherAdapter : public testing::Test {
+ protected:
+  ScratchFolder folder_{"vorix-launch"};
+  // A folder with a blank and Chinese in its name, as under Program Files.
+  const std::string program_ = folder_ / (kProduct + " " + kSei) + "\\" + kService + ".exe";
+  const std::string report_ = folder_ / "report.txt";
+  win32::Launcher launcher_;
+  win32::Processes processes_;
+
+  void SetUp() override {
+    MakeFolder(folder_ / (kProduct + " " + kSei));
+    CopyProbe(program_);
+  }
+  void TearDown() override {
+    // Probes still sleeping would hold the folder.
+    std::vector<uint32_t> ids;
+    for (const auto& e : processes_.Enumerate())
+      if (text936::AsciiUpper(e.programFile) == text936::AsciiUpper(program_)) ids.push_back(e.id);
+    processes_.Terminate(ids, 5000);
+  }
+};
+
+TEST_F(LauncherAdapter, StartsTheCommandLineWithTheShowModeAndDoesNotWait) {
+  ScopedEnvironment report(L"PROBE_REPORT", Cp936ToWide(report_));
+  ScopedEnvironment sleep(L"PROBE_SLEEP_MS", L"30000");
+  const std::string commandLine = "\"" + program_ + "\" -remove " + kSei;
+  ULONGLONG before = GetTickCount64();
+  ASSERT_TRUE(launcher_.Launch(commandLine, engine::ShowMode::Show));
+  ASSERT_TRUE(launcher_.Launch(commandLine, engine::ShowMode::Hide));
+  EXPECT_LT(GetTickCount64() - before, 10000u) << "the launcher waited for the program";
+
+  ASSERT_TRUE(WaitUntil([&] { return ReadProbeReports(report_).size() == 2; }, 20000));
+  std::vector<ProbeReport> reports = ReadProbeReports(report_);
+  std::sort(reports.begin(), reports.end(), [](auto& a, auto& b) { return a.show < b.show; });
+  EXPECT_EQ(reports[0].show, std::to_wstring(SW_HIDE));
+  EXPECT_EQ(reports[1].show, std::to_wstring(SW_SHOW));
+  for (const ProbeReport& r : reports) EXPECT_EQ(r.commandLine, Cp936ToWide(commandLine));
+}
+
+TEST_F(LauncherAdapter, AProgramThatCannotStartIsReported) {
+  EXPECT_FALSE(launcher_.Launch("\"" + folder_ / "missing.exe" + "\" -remove", engine::ShowMode::Show));
+  EXPECT_FALSE(launcher_.Launch("", engine::ShowMode::Hide));
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "win32_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include "Wide.h"
+
+using text936::Cp936ToWide;
+using text936::WideToCp936;
+
+namespace testsupport {
+
+ScratchFolder::ScratchFolder(const std::string& name) {
+  wchar_t temp[MAX_PATH];
+  DWORD n = GetTempPathW(MAX_PATH, temp);
+  path_ = WideToCp936(std::wstring(temp, n)) + name + "-" + std::to_string(GetCurrentProcessId());
+  RemoveTree(path_);
+  MakeFolder(path_);
+}
+
+ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
+
+void RemoveTree(const std::string& path) {
+  std::wstring wide = Cp936ToWide(path);
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(wide.c_str());
+    return;
+  }
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((wide + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring name = found.cFileName;
+      if (name != L"." && name != L"..") RemoveTree(path + "\\" + WideToCp936(name));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(wide.c_str());
+}
+
+void MakeFolder(const std::string& path) {
+  std::wstring wide = Cp936ToWide(path);
+  ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) << path;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(Cp936ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  ASSERT_EQ(written, bytes.size()) << path;
+}
+
+std::string ReadBytes(const std::string& path) {
+  HANDLE file = CreateFileW(Cp936ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string bytes(GetFileSize(file, nullptr), '\0');
+  DWORD n = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+  CloseHandle(file);
+  bytes.resize(n);
+  return bytes;
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesW(Cp936ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void CopyProbe(const std::string& path) {
+  ASSERT_TRUE(CopyFileW(Cp936ToWide(PROBE_EXE).c_str(), Cp936ToWide(path).c_str(), FALSE))
+      << "cannot copy the probe to " << path;
+}
+
+Child::Child(const std::string& commandLine) {
+  std::wstring line = Cp936ToWide(commandLine);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_)) {
+    info_ = {};
+    ADD_FAILURE() << "cannot start " << commandLine;
+    return;
+  }
+  CloseHandle(info_.hThread);
+}
+
+Child::~Child() {
+  if (!info_.hProcess) return;
+  if (!HasEnded()) TerminateProcess(info_.hProcess, 1);
+  WaitForSingleObject(info_.hProcess, 5000);
+  CloseHandle(info_.hProcess);
+}
+
+bool Child::HasEnded(DWORD waitMs) const {
+  return info_.hProcess && WaitForSingleObject(info_.hProcess, waitMs) == WAIT_OBJECT_0;
+}
+
+DWORD Child::ExitCode() const {
+  DWORD code = ~0u;
+  GetExitCodeProcess(info_.hProcess, &code);
+  return code;
+}
+
+ScopedEnvironment::ScopedEnvironment(const wchar_t* name, const std::wstring& value) : name_(name) {
+  wchar_t old[MAX_PATH];
+  DWORD length = GetEnvironmentVariableW(name, old, MAX_PATH);
+  hadOld_ = length > 0 && length < MAX_PATH;
+  if (hadOld_) old_.assign(old, length);
+  SetEnvironmentVariableW(name, value.c_str());
+}
+
+ScopedEnvironment::~ScopedEnvironment() { SetEnvironmentVariableW(name_.c_str(), hadOld_ ? old_.c_str() : nullptr); }
+
+std::vector<ProbeReport> ReadProbeReports(const std::string& path) {
+  std::string bytes = ReadBytes(path);
+  std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+  std::vector<ProbeReport> reports;
+  for (size_t start = 0, end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1) {
+    std::wstring line = text.substr(start, end - start);
+    size_t blank = line.find(L' ');
+    reports.push_back({line.substr(0, blank), blank == std::wstring::npos ? L"" : line.substr(blank + 1)});
+  }
+  return reports;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,90 @@
+// Small helpers of the Windows tests that drive the real system: scratch
+// folders, raw file access, and the probe program (probe.cpp).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// 产品 (product), 服务 (service), 誠 (its trail byte is 0x5C, the byte of "\").
+inline const std::string kProduct = "\xB2\xFA\xC6\xB7";
+inline const std::string kService = "\xB7\xFE\xCE\xF1";
+inline const std::string kSei = "\xD5\x5C";
+
+// A fresh folder under the temporary folder, removed with everything in it on
+// destruction. Paths are code page 936.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& name);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+
+ private:
+  std::string path_;
+};
+
+void RemoveTree(const std::string& path);
+void MakeFolder(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+// The file's bytes; std::string() when it cannot be read.
+std::string ReadBytes(const std::string& path);
+bool Exists(const std::string& path);
+
+// Waits up to `ms` until `done` holds; its last answer.
+template <class Done>
+bool WaitUntil(Done done, DWORD ms) {
+  for (ULONGLONG end = GetTickCount64() + ms;; Sleep(50)) {
+    if (done()) return true;
+    if (GetTickCount64() > end) return done();
+  }
+}
+
+// The probe program built with the tests, copied to `path`.
+void CopyProbe(const std::string& path);
+
+// A process started from a command line, waited for and closed on destruction
+// (terminated first when still running).
+class Child {
+ public:
+  explicit Child(const std::string& commandLine);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  bool Started() const { return info_.hProcess != nullptr; }
+  DWORD Id() const { return info_.dwProcessId; }
+  bool HasEnded(DWORD waitMs = 0) const;
+  DWORD ExitCode() const;
+
+ private:
+  PROCESS_INFORMATION info_{};
+};
+
+// Sets an environment variable of this process (inherited by its children) and
+// restores the previous state on destruction.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const wchar_t* name, const std::wstring& value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::wstring name_;
+  std::wstring old_;
+  bool hadOld_;
+};
+
+// The lines a probe wrote to its report file: show mode and command line.
+struct ProbeReport {
+  std::wstring show;
+  std::wstring commandLine;
+};
+std::vector<ProbeReport> ReadProbeReports(const std::string& path);
+
+}  // namespace testsupport
