@@ -40,18 +40,21 @@ TButtonStyle::TButtonStyle(ui::TComponent* owner, ui::TWinControl* control)
     else hook->FOldWindowProc(m);
   };
 
-  // Setting the same caption again runs through the new handler and repaints.
-  std::string caption = FControl->Caption();
-  FControl->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption.c_str()));
-  FControl->Repaint();
+  try {
+    // Setting the same caption again runs through the new handler and repaints.
+    std::string caption = FControl->Caption();
+    FControl->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption.c_str()));
+    FControl->Repaint();
+  } catch (...) {
+    FHook->Style = nullptr;  // no destructor runs for a style that failed to construct
+    throw;
+  }
 }
 
 // The control's handler is not given back: the handler stays installed and,
 // with the style gone, forwards to the one it replaced. A control that
 // outlives its style thus keeps working with its former look.
-TButtonStyle::~TButtonStyle() {
-  if (FHook) FHook->Style = nullptr;
-}
+TButtonStyle::~TButtonStyle() { FHook->Style = nullptr; }
 
 void TButtonStyle::Forward(TMessage& m) { FHook->FOldWindowProc(m); }
 
@@ -59,63 +62,67 @@ void TButtonStyle::ControlWindowProc(TMessage& m) {
   switch (m.Msg) {
     case WM_SETTEXT:
     case WM_SETFONT:
-    case BM_SETSTATE:
-      Forward(m);
-      FControl->Repaint();
-      m.Result = 1;
-      return;
-    case WM_PAINT:
-      Paint(m);
-      m.Result = 1;
-      return;
-    case WM_ERASEBKGND:
-      m.Result = 1;
-      return;
+    case BM_SETSTATE: return ForwardAndRepaint(m);
+    case WM_PAINT: return OnPaint(m);
+    case WM_ERASEBKGND: m.Result = 1; return;  // the face covers everything
     case WM_DRAWITEM:
-    case ui::CN_DRAWITEM:
-      return;
-    case WM_MOUSEMOVE:
-      Forward(m);
-      // While a button or modifier key is held the look stays as it is.
-      if (m.WParam == 0 && FState != bssHot) {
-        FState = bssHot;
-        FControl->Perform(BM_SETSTATE, 0, 0);
-      }
-      m.Result = 1;
-      return;
-    case ui::CM_MOUSEENTER:
-      Forward(m);
-      if (FState != bssHot) {
-        FState = bssHot;
-        FControl->Perform(BM_SETSTATE, 0, 0);
-      }
-      m.Result = 1;
-      return;
-    case ui::CM_MOUSELEAVE:
-      Forward(m);
-      FState = bssNormal;
-      FControl->Perform(BM_SETSTATE, 0, 0);
-      m.Result = 1;
-      return;
-    case WM_LBUTTONDOWN:
-      Forward(m);
-      FState = bssDown;
-      FControl->Perform(BM_SETSTATE, 1, 0);
-      m.Result = 1;
-      return;
-    case WM_LBUTTONUP:
-      // The click runs inside the forward; the button shows released around it.
-      FState = bssReleased;
-      FControl->Repaint();
-      Forward(m);
-      FState = bssReleased;
-      FControl->Repaint();
-      m.Result = 1;
-      return;
-    default:
-      Forward(m);
-      return;
+    case ui::CN_DRAWITEM: return;  // a self-drawing button would paint over the face
+    case WM_MOUSEMOVE: return OnMouseMove(m);
+    case ui::CM_MOUSEENTER: return OnMouseEnter(m);
+    case ui::CM_MOUSELEAVE: return OnMouseLeave(m);
+    case WM_LBUTTONDOWN: return OnLButtonDown(m);
+    case WM_LBUTTONUP: return OnLButtonUp(m);
+    default: return Forward(m);
   }
+}
+
+void TButtonStyle::ForwardAndRepaint(TMessage& m) {
+  Forward(m);
+  FControl->Repaint();
+  m.Result = 1;
+}
+
+void TButtonStyle::BecomeHot() {
+  if (FState == bssHot) return;
+  FState = bssHot;
+  FControl->Perform(BM_SETSTATE, 0, 0);
+}
+
+void TButtonStyle::OnMouseMove(TMessage& m) {
+  Forward(m);
+  // While a mouse button or a modifier key is held the look stays as it is.
+  if (m.WParam == 0) BecomeHot();
+  m.Result = 1;
+}
+
+void TButtonStyle::OnMouseEnter(TMessage& m) {
+  Forward(m);
+  BecomeHot();
+  m.Result = 1;
+}
+
+void TButtonStyle::OnMouseLeave(TMessage& m) {
+  Forward(m);
+  FState = bssNormal;
+  FControl->Perform(BM_SETSTATE, 0, 0);
+  m.Result = 1;
+}
+
+void TButtonStyle::OnLButtonDown(TMessage& m) {
+  Forward(m);
+  FState = bssDown;
+  FControl->Perform(BM_SETSTATE, 1, 0);
+  m.Result = 1;
+}
+
+void TButtonStyle::OnLButtonUp(TMessage& m) {
+  // The click runs inside the forward; the button shows released around it.
+  FState = bssReleased;
+  FControl->Repaint();
+  Forward(m);
+  FState = bssReleased;
+  FControl->Repaint();
+  m.Result = 1;
 }
 
 namespace {
@@ -134,7 +141,7 @@ class CanvasBinding {
 
 }  // namespace
 
-void TButtonStyle::Paint(TMessage& m) {
+void TButtonStyle::OnPaint(TMessage& m) {
   const int width = FControl->Width(), height = FControl->Height();
   FBuffer.SetSize(width, height);
   DrawButton(FBuffer.Canvas());
@@ -145,6 +152,7 @@ void TButtonStyle::Paint(TMessage& m) {
   // paints nothing visible, and the block copy covers it anyway.
   Forward(m);
   BitBlt(FPaintCanvas.Handle(), 0, 0, width, height, FBuffer.Canvas().Handle(), 0, 0, SRCCOPY);
+  m.Result = 1;
 }
 
 void TButtonStyle::DrawButton(TCanvas& canvas) {

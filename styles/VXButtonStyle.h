@@ -65,7 +65,14 @@ class TButtonStyle : public ui::TComponent {
 
   void ControlWindowProc(ui::TMessage& m);
   void Forward(ui::TMessage& m);
-  void Paint(ui::TMessage& m);
+  void ForwardAndRepaint(ui::TMessage& m);
+  void OnPaint(ui::TMessage& m);
+  void OnMouseMove(ui::TMessage& m);
+  void OnMouseEnter(ui::TMessage& m);
+  void OnMouseLeave(ui::TMessage& m);
+  void OnLButtonDown(ui::TMessage& m);
+  void OnLButtonUp(ui::TMessage& m);
+  void BecomeHot();
 
   ui::TWinControl* FControl;
   ui::TBitmap FBuffer;
