@@ -174,7 +174,7 @@ void TUninstallEngine::Run() {
 // Every name that the run turns into a path component is checked before the
 // first deletion, so that a description naming "..\.." cannot make the run
 // remove anything at all. Sections that are missing are left to the step that
-// needs them, which stops the run where the Parts of the run say.
+// needs them, so that such a run stops at the same point as before.
 void TUninstallEngine::CheckNamesBecomingPaths() const {
   const xml::Node& root = Root();
   auto checkTree = [](const xml::Node& folder, auto& self) -> void {
