@@ -507,6 +507,11 @@ void TWinControl::AlignControls(TControl* aligning) {
 
 void TWinControl::SetBounds(int left, int top, int width, int height) { TControl::SetBounds(left, top, width, height); }
 
+void TWinControl::SetParent(TWinControl* parent) {
+  if (parent != Parent() && handle_.get()) DestroyWnd();
+  TControl::SetParent(parent);
+}
+
 void TWinControl::BoundsChanged(bool, bool sized) {
   if (handle_.get()) {
     SetWindowPos(handle_.get(), nullptr, Left(), Top(), Width(), Height(), SWP_NOZORDER | SWP_NOACTIVATE);

@@ -178,6 +178,8 @@ class TWinControl : public TControl {
   void EnableAlign();
 
   RECT ClientRect() override;
+  // A window changes parents by being made anew under the new one.
+  void SetParent(TWinControl* parent) override;
   void SetBounds(int left, int top, int width, int height) override;
   void SetVisible(bool v) override;
   void SetEnabled(bool v) override;

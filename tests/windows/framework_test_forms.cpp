@@ -1,0 +1,465 @@
+// The root form, its title panel and the skinning walk on real Windows: frame
+// widths, caption hit tests, titles, frame colours, caption buttons, styles.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "PacRootFrm.h"
+#include "VXButtonStyle.h"
+#include "VXTitlePanel.h"
+
+using namespace ui;
+using forms::TLicenseRootForm;
+using forms::TTitlePanel;
+
+namespace {
+
+// A root form with a design of its own on top of the root design.
+class TestForm : public TLicenseRootForm {
+ public:
+  TestForm(TComponent* owner, TFormDesign design) : TLicenseRootForm(owner), design_(std::move(design)) {}
+  std::string createdCaption;  // set by the creation handler, when the design names it
+
+ protected:
+  void LoadDesigns() override {
+    TLicenseRootForm::LoadDesigns();
+    LoadDesign(design_);
+  }
+  void PublishMethods(TMethodTable& t) override {
+    TLicenseRootForm::PublishMethods(t);
+    t.Notify["FormCreate"] = [this](TObject*) { SetCaption(createdCaption.empty() ? "Created" : createdCaption); };
+  }
+
+ private:
+  TFormDesign design_;
+};
+
+struct FormFixture : ::testing::Test {
+  ~FormFixture() override {
+    for (TCustomForm* f : forms) delete f;
+    forms::SetColorDepthReader(nullptr);
+  }
+  TestForm* Make(std::vector<TDesignProperty> props, std::vector<TDesignComponent> components = {}) {
+    forms.push_back(NewForm<TestForm>(nullptr, TFormDesign{std::move(props), std::move(components)}));
+    return static_cast<TestForm*>(forms.back());
+  }
+  static TTitlePanel* Panel(TLicenseRootForm* f) { return f->TitlePanel(); }
+  std::vector<TCustomForm*> forms;
+};
+
+// ---- frame
+
+struct FrameCase {
+  const char* borderStyle;
+  int width;
+};
+
+class FrameWidths : public FormFixture, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(FrameWidths, EveryNcCalcSizeTakesTheFrameFromTheBorderStyle) {
+  TestForm* form = Make({{"BorderStyle", GetParam().borderStyle}});
+  EXPECT_EQ(form->FrameWidth(), 1);  // until the first WM_NCCALCSIZE
+  HWND wnd = form->Handle();
+  const int w = GetParam().width;
+  EXPECT_EQ(form->FrameWidth(), w);
+
+  RECT window{}, client{};
+  GetWindowRect(wnd, &window);
+  GetClientRect(wnd, &client);
+  EXPECT_EQ(RectWidth(window) - RectWidth(client), 2 * w);
+  EXPECT_EQ(RectHeight(window) - RectHeight(client), 2 * w);
+
+  RECT plain{10, 20, 110, 220};
+  EXPECT_EQ(SendMessageW(wnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&plain)), 0);
+  RECT expected{10 + w, 20 + w, 110 - w, 220 - w};
+  EXPECT_TRUE(EqualRect(&plain, &expected));
+  NCCALCSIZE_PARAMS params{};
+  params.rgrc[0] = {0, 0, 300, 200};
+  params.rgrc[1] = params.rgrc[2] = {5, 5, 6, 6};
+  EXPECT_EQ(SendMessageW(wnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params)), 0);
+  expected = {w, w, 300 - w, 200 - w};
+  EXPECT_TRUE(EqualRect(&params.rgrc[0], &expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(BorderStyles, FrameWidths,
+                         ::testing::Values(FrameCase{"bsNone", 0}, FrameCase{"bsSingle", 2},
+                                           FrameCase{"bsSizeable", 4}, FrameCase{"bsDialog", 2},
+                                           FrameCase{"bsToolWindow", 2}, FrameCase{"bsSizeToolWin", 4}));
+
+TEST_F(FormFixture, WithoutBorderThePanelHasNoParentAndStaysHidden) {
+  TestForm* form = Make({{"BorderStyle", "bsNone"}});
+  form->Show();
+  EXPECT_EQ(Panel(form)->Parent(), nullptr);
+  EXPECT_FALSE(Panel(form)->Visible());
+  POINT origin = form->ClientToScreen({0, 0});
+  EXPECT_NE(SendMessageW(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(origin.x + 1, origin.y + 1)), HTCAPTION);
+}
+
+// The frame ring in the colour for the depth found at the latest show.
+TEST_F(FormFixture, FrameColourFollowsTheColourDepthOfTheLatestShow) {
+  TestForm* form = Make({{"BorderStyle", "bsDialog"}});
+  RECT window{};
+  GetWindowRect(form->Handle(), &window);
+  auto paint = [&](POINT at) {
+    TBitmap bmp;
+    bmp.SetSize(RectWidth(window), RectHeight(window));
+    bmp.Canvas().Brush.Color = RGB(1, 2, 3);
+    bmp.Canvas().FillRect({0, 0, bmp.Width(), bmp.Height()});
+    form->PaintFrame(bmp.Canvas().Handle());
+    return bmp.Canvas().Pixel(at.x, at.y);
+  };
+  const POINT corner{0, 0}, inner{1, RectHeight(window) - 2}, client{2, 2};
+  EXPECT_EQ(paint(corner), TLicenseRootForm::kFrameColor);  // before the first show
+  struct Case {
+    int depth;
+    COLORREF frame;
+  };
+  for (Case c : {Case{8, RGB(0, 0, 150)}, Case{16, RGB(79, 87, 138)}, Case{15, RGB(0, 0, 150)},
+                 Case{32, RGB(79, 87, 138)}, Case{4, RGB(0, 0, 150)}, Case{24, RGB(79, 87, 138)}}) {
+    forms::SetColorDepthReader([&] { return c.depth; });
+    form->Show();
+    EXPECT_EQ(paint(corner), c.frame) << c.depth << " bits";
+    EXPECT_EQ(paint(inner), c.frame) << c.depth << " bits";
+    EXPECT_EQ(paint(client), RGB(1, 2, 3)) << "the client area is not the frame's";
+    EXPECT_EQ(form->Color(), clWindow);
+    form->Hide();
+  }
+}
+
+// ---- caption hit tests
+
+TEST_F(FormFixture, TheFormCountsThePanelAreaWithBothEdgesAsCaption) {
+  TestForm* form = Make({{"BorderStyle", "bsDialog"}, {"BorderIcons", "[]"}});
+  HWND wnd = form->Handle();
+  const int pw = Panel(form)->ClientWidth(), ph = Panel(form)->ClientHeight();
+  ASSERT_EQ(ph, 22);
+  POINT origin = form->ClientToScreen({0, 0});
+  struct Case {
+    int x, y;
+    bool caption;
+  };
+  for (Case c : {Case{0, 0, true}, Case{pw, ph, true}, Case{pw / 2, ph, true}, Case{-1, 0, false},
+                 Case{0, -1, false}, Case{pw + 1, 5, false}, Case{5, ph + 1, false}}) {
+    LRESULT hit = SendMessageW(wnd, WM_NCHITTEST, 0, MAKELPARAM(origin.x + c.x, origin.y + c.y));
+    EXPECT_EQ(hit == HTCAPTION, c.caption) << c.x << "," << c.y << " gave " << hit;
+  }
+  // The panel's size counts also while the panel is hidden.
+  Panel(form)->Hide();
+  EXPECT_EQ(SendMessageW(wnd, WM_NCHITTEST, 0, MAKELPARAM(origin.x + pw, origin.y + ph)), HTCAPTION);
+}
+
+TEST_F(FormFixture, ThePanelGivesButtonsTheirPointsEdgesIncludedAndTheRestToTheCaption) {
+  TestForm* form = Make({{"BorderIcons", "[biSystemMenu,biMinimize,biMaximize]"}});
+  form->Show();
+  TTitlePanel* panel = Panel(form);
+  HWND wnd = panel->Handle();
+  auto hit = [&](int x, int y) {
+    POINT s = panel->ClientToScreen({x, y});
+    return SendMessageW(wnd, WM_NCHITTEST, 0, MAKELPARAM(s.x, s.y));
+  };
+  TControl* close = panel->FCloseButton;
+  TControl* min = panel->FMinButton;
+  ASSERT_FALSE(panel->FhelpButton->Visible());
+  struct Case {
+    int x, y;
+    bool caption;
+  };
+  const Case cases[] = {
+      {close->Left(), 0, false},                                        // left and top edges
+      {close->Left() + close->Width(), close->Height(), false},         // right and bottom edges
+      {min->Left() - 1, 5, true},                                       // just left of the buttons
+      {close->Left() + 3, close->Height() + 1, true},                   // just below one
+      {panel->FhelpButton->Left() + 5, 5, false},                       // a hidden button's bounds
+      {panel->FhelpButton->Left() + panel->FhelpButton->Width(), 5, false},
+      {panel->FhelpButton->Left() + panel->FhelpButton->Width() + 1, 5, true},
+  };
+  for (const Case& c : cases) {
+    LRESULT r = hit(c.x, c.y);
+    EXPECT_EQ(r == HTCAPTION, c.caption) << c.x << "," << c.y << " gave " << r;
+    if (!c.caption) {
+      // The inherited answer: client area inside the window, nowhere on its far edges.
+      POINT s = panel->ClientToScreen({c.x, c.y});
+      EXPECT_EQ(r, DefWindowProcW(wnd, WM_NCHITTEST, 0, MAKELPARAM(s.x, s.y))) << c.x << "," << c.y;
+    }
+  }
+  EXPECT_EQ(hit(close->Left() + 1, 1), HTCLIENT);
+}
+
+TEST_F(FormFixture, PressesOnTheBarArePostedToTheForm) {
+  TestForm* form = Make({});
+  form->Show();
+  std::vector<UINT> received;
+  TWndMethod old = form->WindowProc;
+  form->WindowProc = [&](TMessage& m) {
+    // Swallowed: the form's own handling would start moving the window.
+    if (m.Msg >= WM_NCLBUTTONDOWN && m.Msg <= WM_NCLBUTTONDBLCLK) received.push_back(m.Msg);
+    else old(m);
+  };
+  HWND panel = Panel(form)->Handle();
+  for (UINT msg : {WM_NCLBUTTONDOWN, WM_NCLBUTTONUP, WM_NCLBUTTONDBLCLK})
+    SendMessageW(panel, msg, HTCAPTION, MAKELPARAM(300, 200));
+  EXPECT_TRUE(received.empty());  // posted, not sent
+  Application().ProcessMessages();
+  EXPECT_EQ(received, (std::vector<UINT>{WM_NCLBUTTONDOWN, WM_NCLBUTTONUP, WM_NCLBUTTONDBLCLK}));
+  form->WindowProc = old;
+}
+
+// ---- title
+
+TEST_F(FormFixture, TheBarShowsASpaceAndAtMost255BytesOfTheCaption) {
+  TestForm* form = Make({});
+  HWND wnd = form->Handle();
+  TTitlePanel* panel = Panel(form);
+  EXPECT_EQ(panel->Title(), " PacRootForm");
+
+  form->SetCaption("");
+  EXPECT_EQ(panel->Title(), " ");
+  EXPECT_EQ(panel->FTitleLabel->Caption(), " ");
+
+  std::wstring longText(300, L'x');
+  SendMessageW(wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longText.c_str()));
+  EXPECT_EQ(panel->Title(), " " + std::string(255, 'x'));
+  EXPECT_EQ(GetWindowTextLengthW(wnd), 300);  // the window keeps the whole caption
+  EXPECT_EQ(form->Caption(), std::string(300, 'x'));
+
+  // Byte count, not character count: 150 characters of two bytes each.
+  std::string chinese;
+  for (int i = 0; i < 150; ++i) chinese += "\xD0\xB6";  // 卸
+  form->SetCaption(chinese);
+  EXPECT_EQ(panel->Title(), " " + chinese.substr(0, 255));
+
+  EXPECT_NO_THROW(SendMessageW(wnd, WM_SETTEXT, 0, 0));
+  EXPECT_EQ(panel->Title(), " ");
+}
+
+TEST_F(FormFixture, ACaptionSetBeforeThePanelExistsReachesItAtConstruction) {
+  // Old creation order: the handler runs before the panel exists.
+  TestForm* early = Make({{"OldCreateOrder", "True"}, {"OnCreate", "FormCreate"}});
+  EXPECT_EQ(Panel(early)->Title(), " Created");
+  // Set by the design alone.
+  TestForm* designed = Make({{"Caption", "StandForm"}});
+  EXPECT_EQ(Panel(designed)->Title(), " StandForm");
+  // New creation order: the handler runs after, through the caption handling.
+  TestForm* late = Make({{"OnCreate", "FormCreate"}});
+  EXPECT_EQ(Panel(late)->Title(), " Created");
+}
+
+// ---- caption buttons
+
+struct ButtonsCase {
+  const char* icons;
+  bool extra;
+  std::vector<std::string> fromRight;
+};
+
+class CaptionButtons : public FormFixture, public ::testing::WithParamInterface<ButtonsCase> {};
+
+TEST_P(CaptionButtons, UpdateButtonsShowsTheIconsButtonsFromTheRight) {
+  TestForm* form = Make({{"BorderIcons", GetParam().icons}});
+  TTitlePanel* panel = Panel(form);
+  panel->SetShowExtraButton(GetParam().extra);
+  form->Show();
+  const std::vector<std::pair<std::string, TControl*>> buttons = {
+      {"close", panel->FCloseButton}, {"max", panel->FMaxButton}, {"min", panel->FMinButton},
+      {"help", panel->FhelpButton},   {"extra", panel->FExtraButton}};
+  std::vector<std::pair<int, std::string>> shown;
+  for (auto& [name, b] : buttons) {
+    EXPECT_EQ(b->Enabled(), b->Visible()) << name;
+    if (b->Visible()) shown.push_back({b->Left(), name});
+  }
+  std::sort(shown.rbegin(), shown.rend());
+  std::vector<std::string> order;
+  int right = panel->ClientWidth();
+  for (auto& [left, name] : shown) {
+    order.push_back(name);
+    EXPECT_EQ(left + 17, right) << name << " stands next to its right neighbour";
+    right = left;
+  }
+  EXPECT_EQ(order, GetParam().fromRight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Icons, CaptionButtons,
+    ::testing::Values(ButtonsCase{"[]", false, {"close"}},
+                      ButtonsCase{"[biSystemMenu]", false, {"close"}},
+                      ButtonsCase{"[biSystemMenu,biMinimize,biMaximize]", false, {"close", "max", "min"}},
+                      ButtonsCase{"[biMinimize]", false, {"close", "min"}},
+                      ButtonsCase{"[biMaximize]", false, {"close", "max"}},
+                      ButtonsCase{"[biHelp]", false, {"close", "help"}},
+                      ButtonsCase{"[]", true, {"close", "extra"}},
+                      ButtonsCase{"[biMinimize,biMaximize,biHelp]", true, {"close", "max", "min", "help", "extra"}}));
+
+TEST_F(FormFixture, TheMaximiseButtonSwitchesToRestoreAndBack) {
+  TestForm* form = Make({{"BorderIcons", "[biSystemMenu,biMinimize,biMaximize]"}});
+  TTitlePanel* panel = Panel(form);
+  form->Show();
+  ASSERT_EQ(panel->MaxButtonGlyph(), TTitlePanel::kMaxGlyph);
+  EXPECT_EQ(panel->FMaxButton->Glyph().BitsPerPixel(), 24);  // the maximise picture
+
+  panel->FMaxButton->Click();
+  EXPECT_EQ(form->WindowState(), TWindowState::wsNormal);  // posted, not yet carried out
+  Application().ProcessMessages();
+  EXPECT_EQ(form->WindowState(), TWindowState::wsMaximized);
+  EXPECT_EQ(panel->MaxButtonGlyph(), TTitlePanel::kRestoreGlyph);
+  EXPECT_EQ(panel->FMaxButton->Glyph().BitsPerPixel(), 8);  // the restore picture
+
+  panel->FMaxButton->Click();
+  Application().ProcessMessages();
+  EXPECT_EQ(form->WindowState(), TWindowState::wsNormal);
+  EXPECT_EQ(panel->MaxButtonGlyph(), TTitlePanel::kMaxGlyph);
+  EXPECT_EQ(panel->FMaxButton->Glyph().BitsPerPixel(), 24);
+}
+
+TEST_F(FormFixture, TheCloseButtonClosesTheFormThroughItsCloseQuery) {
+  TestForm* form = Make({});
+  form->Show();
+  int queries = 0;
+  bool allow = false;
+  form->OnCloseQuery = [&](TObject*, bool& can) {
+    ++queries;
+    can = allow;
+  };
+  Panel(form)->FCloseButton->Click();
+  EXPECT_EQ(queries, 1);
+  EXPECT_TRUE(form->Visible());
+  allow = true;
+  Panel(form)->FCloseButton->Click();
+  EXPECT_FALSE(form->Visible());
+}
+
+TEST_F(FormFixture, DisabledButtonsShowOnlyTheBarsPicture) {
+  TestForm* form = Make({{"BorderIcons", "[biSystemMenu,biMinimize]"}});
+  form->Show();
+  TTitlePanel* panel = Panel(form);
+  panel->FMinButton->SetEnabled(false);
+  TBitmap bmp;
+  bmp.SetSize(panel->Width(), panel->Height());
+  panel->PaintTo(bmp.Canvas().Handle(), 0, 0);
+  auto whiteInColumn = [&](TControl* b) {
+    int white = 0;
+    for (int x = b->Left(); x < b->Left() + b->Width(); ++x)
+      for (int y = 0; y < panel->Height(); ++y) white += bmp.Canvas().Pixel(x, y) == RGB(255, 255, 255);
+    return white;
+  };
+  EXPECT_GT(whiteInColumn(panel->FCloseButton), 0);  // the white X
+  EXPECT_EQ(whiteInColumn(panel->FMinButton), 0);
+  // Top row of the bar: the picture's first row, light blue.
+  EXPECT_EQ(bmp.Canvas().Pixel(panel->FMinButton->Left() + 8, 0), RGB(30, 85, 149));
+}
+
+TEST_F(FormFixture, AFormInsideAControlHidesItsBarUntilItIsOnItsOwnAgain) {
+  TestForm* host = Make({});
+  TestForm* inner = Make({{"BorderStyle", "bsDialog"}});
+  host->HandleNeeded();
+  inner->HandleNeeded();
+  inner->SetParent(host);
+  inner->SetBounds(10, 10, 200, 100);  // a WM_WINDOWPOSCHANGED
+  EXPECT_FALSE(Panel(inner)->Visible());
+  inner->SetParent(nullptr);
+  inner->HandleNeeded();
+  inner->SetBounds(20, 20, 300, 200);
+  EXPECT_TRUE(Panel(inner)->Visible());
+}
+
+// ---- font size from the parent
+
+TEST_F(FormFixture, TheBarTakesOnlyTheSizeOfItsParentsFont) {
+  TestForm* form = Make({});
+  TTitlePanel* panel = Panel(form);
+  EXPECT_EQ(panel->Font().Size(), 9);
+  form->Font().SetSize(12);
+  form->Font().SetName("Arial");
+  form->Font().SetColor(clRed);
+  form->Font().SetStyle(fsItalic);
+  EXPECT_EQ(panel->Font().Size(), 12);
+  EXPECT_EQ(panel->FTitleLabel->Font().Size(), 12);
+  EXPECT_EQ(panel->FAltTitleLabel->Font().Size(), 12);
+  EXPECT_EQ(panel->Font().Name(), "\xCB\xCE\xCC\xE5");  // 宋体
+  EXPECT_EQ(panel->Font().Color(), clWhite);
+  EXPECT_EQ(panel->Font().Style(), fsBold);
+
+  TFont carried;
+  carried.SetSize(14);
+  EXPECT_EQ(panel->Perform(CM_PARENTFONTCHANGED, 1, reinterpret_cast<LPARAM>(&carried)), 0);
+  EXPECT_EQ(panel->Font().Size(), 14);
+  EXPECT_EQ(panel->FTitleLabel->Font().Size(), 14);
+}
+
+TEST_F(FormFixture, ABarWhoseParentIsNeitherFormNorPanelKeepsItsSize) {
+  TestForm* form = Make({});
+  auto* bar = new TTitlePanel(form);
+  auto* host = new TButton(form);
+  host->Font().SetSize(20);
+  host->SetParent(form);
+  bar->SetParent(host);
+  EXPECT_EQ(bar->Font().Size(), 9);
+  EXPECT_EQ(bar->FTitleLabel->Font().Size(), 9);
+}
+
+// ---- skinning walk
+
+int StylesOf(TComponent* owner, TControl* control) {
+  int n = 0;
+  for (int i = 0; i < owner->ComponentCount(); ++i)
+    if (auto* s = dynamic_cast<styles::TButtonStyle*>(owner->Components(i)); s && s->Control() == control) ++n;
+  return n;
+}
+
+TEST_F(FormFixture, TheWalkHandlesEachComponentOnceAcrossShows) {
+  TestForm* form = Make({{"BorderStyle", "bsDialog"}, {"BorderIcons", "[]"}},
+                        {{"TLabel", "LabelExempt", "", {{"Tag", "-1"}, {"AutoSize", "False"}, {"Width", "300"}, {"Font.Height", "-20"}, {"Caption", "exempt"}}},
+                         {"TLabel", "LabelPlain", "", {{"AutoSize", "False"}, {"Width", "300"}, {"Font.Height", "-20"}, {"Caption", "plain"}}},
+                         {"TPanel", "Panel1", "", {{"Top", "100"}, {"Height", "40"}, {"Color", "16771304"}}},
+                         {"TBitBtn", "BtnOK", "Panel1", {{"Caption", "OK"}}},
+                         {"TButton", "BtnCancel", "", {{"Top", "200"}, {"Caption", "Cancel"}}},
+                         {"TRichEdit", "redtMessage", "", {{"Top", "250"}, {"Font.Height", "-20"}, {"ImeName", "ime"}}}});
+  auto* exempt = dynamic_cast<TLabel*>(form->FindComponent("LabelExempt"));
+  auto* plain = dynamic_cast<TLabel*>(form->FindComponent("LabelPlain"));
+  auto* panel = dynamic_cast<TPanel*>(form->FindComponent("Panel1"));
+  auto* ok = dynamic_cast<TButton*>(form->FindComponent("BtnOK"));
+  auto* cancel = dynamic_cast<TButton*>(form->FindComponent("BtnCancel"));
+  auto* edit = dynamic_cast<TRichEdit*>(form->FindComponent("redtMessage"));
+  ASSERT_TRUE(exempt && plain && panel && ok && cancel && edit);
+  auto* panelOwned = new TButton(panel);  // owned by a control, not by the form
+  panelOwned->SetParent(panel);
+
+  form->Show();
+  EXPECT_TRUE(plain->AutoSize());
+  EXPECT_TRUE(plain->ParentFont());
+  EXPECT_EQ(plain->Font().Height(), -12);
+  EXPECT_FALSE(exempt->AutoSize());
+  EXPECT_EQ(exempt->Font().Height(), -20);
+  EXPECT_EQ(exempt->Width(), 300);
+  EXPECT_TRUE(edit->ParentFont());
+  EXPECT_EQ(edit->Font().Height(), -12);
+  EXPECT_EQ(edit->ImeName, "");
+  EXPECT_EQ(panel->Color(), 0xFFE8E8u);
+  EXPECT_EQ(StylesOf(form, ok), 1);
+  EXPECT_EQ(StylesOf(form, cancel), 1);
+  EXPECT_EQ(StylesOf(form, panelOwned) + StylesOf(panel, panelOwned), 0);
+  const auto& visited = form->SkinnedComponents();
+  auto was = [&](TComponent* c) { return std::find(visited.begin(), visited.end(), c) != visited.end(); };
+  EXPECT_FALSE(was(exempt));
+  EXPECT_TRUE(was(panel));
+  EXPECT_TRUE(was(Panel(form)));
+  EXPECT_FALSE(was(Panel(form)->FCloseButton));
+  EXPECT_FALSE(was(panelOwned));
+  const size_t afterFirst = visited.size();
+
+  form->Hide();
+  exempt->SetTag(0);  // looked at again at the next show
+  plain->SetAutoSize(false);
+  form->Show();
+  EXPECT_EQ(StylesOf(form, ok), 1);
+  EXPECT_EQ(StylesOf(form, cancel), 1);
+  EXPECT_FALSE(plain->AutoSize());  // handled once only
+  EXPECT_TRUE(exempt->AutoSize());
+  EXPECT_TRUE(was(exempt));
+  // The two style components of the first show are recorded, and nothing else new.
+  EXPECT_EQ(visited.size(), afterFirst + 3);
+}
+
+}  // namespace
