@@ -89,7 +89,9 @@ std::vector<engine::ProcessEntry> Processes::Enumerate() {
   const Psapi& psapi = LoadPsapi();
   std::vector<engine::ProcessEntry> entries;
   if (!psapi.Loaded()) return entries;
+  const DWORD self = GetCurrentProcessId();
   for (DWORD id : ProcessIds(psapi, idCapacity_)) {
+    if (id == self) continue;
     std::wstring file = ProgramFile(psapi, id);
     if (!file.empty()) entries.push_back({id, text936::WideToCp936(file)});
   }

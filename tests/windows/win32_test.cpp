@@ -289,8 +289,17 @@ TEST_F(ProcessesAdapter, EnumerationIsNotLimitedByItsFirstBuffer) {
   win32::Processes oneIdAtFirst(1);
   std::vector<engine::ProcessEntry> entries = oneIdAtFirst.Enumerate();
   EXPECT_EQ(IdsRunning(entries, program_), (std::set<uint32_t>{first_->Id(), second_->Id()}));
-  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
-                          [](const auto& e) { return e.id == GetCurrentProcessId(); }));
+}
+
+// An uninstaller standing among the files it removes must not end itself.
+TEST_F(ProcessesAdapter, EnumerationLeavesOutTheCallingProcess) {
+  wchar_t self[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::vector<engine::ProcessEntry> entries = win32::Processes().Enumerate();
+  EXPECT_FALSE(std::any_of(entries.begin(), entries.end(),
+                           [](const auto& e) { return e.id == GetCurrentProcessId(); }));
+  EXPECT_TRUE(IdsRunning(entries, WideToCp936(std::wstring(self, n))).empty());
+  EXPECT_EQ(IdsRunning(entries, program_).size(), 2u);
 }
 
 TEST_F(ProcessesAdapter, ProcessStatusLibraryComesFromTheSystemDirectory) {

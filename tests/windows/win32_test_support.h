@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Ports.h"
+
 namespace testsupport {
 
 // 产品 (product), 服务 (service), 誠 (its trail byte is 0x5C, the byte of "\").
@@ -86,5 +88,24 @@ struct ProbeReport {
   std::wstring commandLine;
 };
 std::vector<ProbeReport> ReadProbeReports(const std::string& path);
+
+// The window as a test sees it: every status text and position, the maximum,
+// and whether the run closed it.
+class RecordingProgress : public engine::IProgress {
+ public:
+  void EnterRunningState() override { running = true; }
+  void SetStatus(const std::string& text) override { statuses.push_back(text); }
+  void SetMaximum(int value) override { maximum = value; }
+  int Maximum() override { return maximum; }
+  void SetPosition(int value) override { positions.push_back(value); }
+  void PumpMessages() override {}
+  void CloseWindow() override { closed = true; }
+
+  bool running = false;
+  bool closed = false;
+  int maximum = 100;
+  std::vector<std::string> statuses;
+  std::vector<int> positions;
+};
 
 }  // namespace testsupport

@@ -5,12 +5,12 @@ target_link_options(probe PRIVATE -municode)
 
 add_library(win32_test_support STATIC win32_test_support.cpp)
 target_include_directories(win32_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(win32_test_support PUBLIC text936 GTest::gtest)
+target_link_libraries(win32_test_support PUBLIC engine_core text936 GTest::gtest)
 wine_path(probe_exe "${CMAKE_CURRENT_BINARY_DIR}/probe.exe")
 target_compile_definitions(win32_test_support PRIVATE "PROBE_EXE=\"${probe_exe}\"")
 add_dependencies(win32_test_support probe)
 
 add_gtest(NAME win32_test
-  SOURCES win32_test.cpp
+  SOURCES win32_test.cpp win32_test_engine.cpp
   LIBS win32_adapters win32_test_support
   CODEPAGES cp936 cp1252)

@@ -1,0 +1,120 @@
+// The engine's process termination and self-removal with the real adapters:
+// real processes, a real batch file run by the system's cmd.exe.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "BatchFile.h"
+#include "Text936.h"
+#include "UninstallEngine.h"
+#include "Wide.h"
+#include "Win32Files.h"
+#include "Win32Launcher.h"
+#include "Win32Processes.h"
+#include "Win32Registry.h"
+#include "win32_test_support.h"
+
+using text936::Cp936ToWide;
+using namespace testsupport;
+
+namespace {
+
+// A machine on which no product is registered: the run ends at its first step.
+class NothingRegistered : public engine::IRegistry {
+ public:
+  bool CreateKey(engine::RegRoot, const std::string&) override { return false; }
+  bool KeyExists(engine::RegRoot, const std::string&) override { return false; }
+  std::optional<std::vector<std::string>> SubkeyNames(engine::RegRoot, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> ReadString(engine::RegRoot, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  bool DeleteKeyTree(engine::RegRoot, const std::string&) override { return false; }
+};
+
+class EngineOnWindows : public testing::Test {
+ protected:
+  void SetUp() override { document_.Load("<Install/>"); }
+
+  xml::Document document_;
+  NothingRegistered registry_;
+  win32::FileSystem files_;
+  win32::Processes processes_;
+  win32::Launcher launcher_;
+  win32::Clock clock_;
+  RecordingProgress progress_;
+  engine::TUninstallEngine engine_{document_, {registry_, files_, processes_, launcher_, clock_, progress_}};
+};
+
+TEST_F(EngineOnWindows, TerminatesEveryInstanceOfAProductFileWhateverItsAsciiLetterCase) {
+  ScratchFolder folder("vorix-engine-processes");
+  const std::string program = folder / (kProduct + "Agent.exe");
+  CopyProbe(program);
+  Child first("\"" + program + "\"");
+  Child second("\"" + program + "\" -second");
+  ASSERT_TRUE(first.Started() && second.Started());
+  // Let both reach their program's code, as a product's running service has.
+  Sleep(300);
+
+  engine_.TerminateProcessesOf(folder / (kProduct + "aGENT.EXE"));
+  EXPECT_TRUE(first.HasEnded());
+  EXPECT_TRUE(second.HasEnded());
+  EXPECT_EQ(first.ExitCode(), 0u);
+  EXPECT_EQ(files_.RemoveFile(program), engine::RemoveResult::Removed);
+}
+
+// The folder of the uninstaller and its description file: plain, and Chinese.
+class SelfRemoval : public EngineOnWindows, public testing::WithParamInterface<std::string> {};
+
+TEST_P(SelfRemoval, TheBatchDeletesTheProgramOnceItHasEnded) {
+  // cmd.exe reads a batch file in the OEM code page (Wine always, Windows
+  // unless the console's is changed), and the batch is code page 936 text.
+  if (GetParam() != "plain" && GetOEMCP() != 936) GTEST_SKIP() << "the OEM code page cannot name the files";
+  // "%" in the names: unless the batch doubles it, cmd.exe would expand
+  // %VORIXDECOY% and delete the decoys instead.
+  ScopedEnvironment decoy(L"VORIXDECOY", L"decoy");
+  ScratchFolder folder("vorix-selfremoval-" + GetParam());
+  const std::string program = folder / "unstall %VORIXDECOY%.exe";
+  const std::string description = folder / "product %VORIXDECOY%.desc";
+  const std::string decoys[] = {folder / "unstall decoy.exe", folder / "product decoy.desc"};
+  CopyProbe(program);
+  WriteBytes(description, "description");
+  for (const std::string& d : decoys) WriteBytes(d, "decoy");
+
+  // The running program holds its description file open without sharing.
+  Child uninstaller("\"" + program + "\" \"" + description + "\"");
+  ASSERT_TRUE(uninstaller.Started());
+  HANDLE held = CreateFileW(Cp936ToWide(description).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+  engine_.SetDescriptionFile(description);
+  engine_.Run();
+  ASSERT_TRUE(progress_.closed) << "nothing registered: the run closes the window at once";
+  wchar_t previous[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryW(Cp936ToWide(folder.Path()).c_str()));
+  bool started = engine_.FormClose(description, program);
+  SetCurrentDirectoryW(previous);
+  ASSERT_TRUE(started);
+  const std::string batch = folder / engine::kBatchFileName;
+  EXPECT_EQ(ReadBytes(batch), engine::SelfRemovalBatch(program, description));
+
+  Sleep(1500);
+  EXPECT_TRUE(Exists(program)) << "deleted while running";
+  EXPECT_TRUE(Exists(description));
+
+  // An ending program lets go of its open files before its program file.
+  CloseHandle(held);
+  processes_.Terminate({uninstaller.Id()}, 5000);
+  EXPECT_TRUE(WaitUntil([&] { return !Exists(program) && !Exists(description) && !Exists(batch); }, 30000))
+      << "program " << Exists(program) << ", description " << Exists(description) << ", batch " << Exists(batch);
+  for (const std::string& d : decoys) EXPECT_TRUE(Exists(d)) << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SelfRemoval, testing::Values(std::string("plain"), kProduct + kSei),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param == "plain" ? std::string("Plain") : std::string("Chinese");
+                         });
+
+}  // namespace
