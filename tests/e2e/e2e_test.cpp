@@ -1,0 +1,212 @@
+// A whole uninstall run on Windows: the sample product (tools/sample) laid out
+// with its registry keys, shell folders, files, shortcuts and a user file, then
+// removed by the engine through the real adapters, for installed counts 1 and 2.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "DescriptionFile.h"
+#include "ProductInfo.h"
+#include "UninstallEngine.h"
+#include "Wide.h"
+#include "Win32Files.h"
+#include "Win32Launcher.h"
+#include "Win32Processes.h"
+#include "Win32Registry.h"
+#include "win32_test_support.h"
+
+using engine::RegRoot;
+using text936::Cp936ToWide;
+using namespace testsupport;
+
+namespace {
+
+const std::string kOtherProduct = "{0A1B2C3D-0000-4000-8000-000000000001}";
+
+// Sets a string value in the registry for the length of a test and puts the
+// previous state back afterwards.
+class ScopedRegistryValue {
+ public:
+  ScopedRegistryValue(HKEY root, const std::string& path, const std::wstring& name, const std::string& value)
+      : root_(root), path_(Cp936ToWide(path)), name_(name) {
+    HKEY key = nullptr;
+    RegCreateKeyExW(root_, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    wchar_t old[1024];
+    DWORD bytes = sizeof old - sizeof(wchar_t), type = 0;
+    hadOld_ = RegQueryValueExW(key, name_.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(old), &bytes) ==
+                  ERROR_SUCCESS && type == REG_SZ;
+    if (hadOld_) old_.assign(old, bytes / sizeof(wchar_t));
+    Set(key, Cp936ToWide(value));
+    RegCloseKey(key);
+  }
+  ~ScopedRegistryValue() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root_, path_.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    if (hadOld_)
+      RegSetValueExW(key, name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(old_.data()),
+                     static_cast<DWORD>(old_.size() * sizeof(wchar_t)));
+    else
+      RegDeleteValueW(key, name_.c_str());
+    RegCloseKey(key);
+  }
+  ScopedRegistryValue(const ScopedRegistryValue&) = delete;
+  ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
+
+ private:
+  void Set(HKEY key, const std::wstring& value) {
+    RegSetValueExW(key, name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+  HKEY root_;
+  std::wstring path_, name_, old_;
+  bool hadOld_;
+};
+
+void SetString(HKEY root, const std::string& path, const wchar_t* name, const std::string& value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(root, Cp936ToWide(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  std::wstring wide = Cp936ToWide(value);
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                 static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
+bool KeyExists(HKEY root, const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, Cp936ToWide(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+class SampleProductRun : public testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    std::string xmlText = ReadBytes(SAMPLE_XML);
+    ASSERT_FALSE(xmlText.empty());
+    document_.Load(xmlText);
+    code_ = engine::ReadProductInfo(document_).code;
+    productKey_ = std::string(engine::kInstalledProductsKey) + code_;
+    uninstallKey_ = std::string(engine::kUninstallKey) + code_;
+    vorixExisted_ = KeyExists(HKEY_LOCAL_MACHINE, "Software\\Vorix");
+    systemFolderExisted_ = Exists(systemFolder_);
+
+    // The install folder, with a folder of the product's own and a user file.
+    for (const std::string& f : {installDir_, installDir_ + "Ledger", installDir_ + "Ledger\\bin",
+                                 installDir_ + "Ledger\\Data", systemFolder_, systemFolder_ + "Shared",
+                                 programs_, programs_ + "\\Ledger", desktop_})
+      MakeFolder(f);
+    CopyProbe(ledger_);
+    WriteBytes(installDir_ + "Ledger\\Data\\sample.mdb", "data");
+    WriteBytes(userFile_, "the user's own");
+    CopyProbe(agent_);
+    WriteBytes(programs_ + "\\Ledger\\Ledger.LNK", "shortcut");
+    WriteBytes(desktop_ + "\\Ledger.LNK", "shortcut");
+    WriteBytes(fastName_ + ".LNK", "shortcut");
+
+    SetString(HKEY_LOCAL_MACHINE, productKey_, L"Dir", installDir_);
+    if (GetParam() == 2) SetString(HKEY_LOCAL_MACHINE, engine::kInstalledProductsKey + kOtherProduct, L"Dir", "C:\\");
+    SetString(HKEY_LOCAL_MACHINE, uninstallKey_, L"FastName", fastName_);
+  }
+
+  void TearDown() override {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, Cp936ToWide(productKey_).c_str());
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, Cp936ToWide(engine::kInstalledProductsKey + kOtherProduct).c_str());
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, Cp936ToWide(uninstallKey_).c_str());
+    if (!vorixExisted_) RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Vorix");
+    if (!systemFolderExisted_) RemoveTree(systemFolder_);
+  }
+
+  ScratchFolder root_{"vorix-e2e"};
+  // The install folder as the installer records it, with a trailing "\".
+  const std::string installDir_ = root_ / (kProduct + kSei) + "\\";
+  const std::string programs_ = root_ / "Programs";
+  const std::string desktop_ = root_ / "Desktop";
+  const std::string ledger_ = installDir_ + "Ledger\\bin\\ledger.exe";
+  const std::string userFile_ = installDir_ + "Ledger\\Data\\user.txt";
+  const std::string systemFolder_ = "C:\\Program Files\\R8\\";
+  const std::string agent_ = systemFolder_ + "Shared\\agent.exe";
+  const std::string fastName_ = programs_ + "\\" + kService + " Sample Ledger";
+  const std::string report_ = root_ / "agent.txt";
+
+  ScopedRegistryValue programsValue_{HKEY_CURRENT_USER, engine::kShellFoldersKey, L"Programs", programs_};
+  ScopedRegistryValue desktopValue_{HKEY_CURRENT_USER, engine::kShellFoldersKey, L"Desktop", desktop_};
+
+  xml::Document document_;
+  std::string code_, productKey_, uninstallKey_;
+  bool vorixExisted_ = false, systemFolderExisted_ = false;
+
+  win32::Registry registry_;
+  win32::FileSystem files_;
+  win32::Processes processes_;
+  win32::Launcher launcher_;
+  win32::Clock clock_;
+  RecordingProgress progress_;
+};
+
+TEST_P(SampleProductRun, RemovesWhatTheProductOwnsAndLeavesTheRest) {
+  const int installedCount = GetParam();
+  const bool last = installedCount == 1;
+  Child runningLedger("\"" + ledger_ + "\"");
+  ASSERT_TRUE(runningLedger.Started());
+  // What the uninstall command (the agent) reports goes here.
+  ScopedEnvironment agentReport(L"PROBE_REPORT", Cp936ToWide(report_));
+
+  engine::TUninstallEngine engine(document_, {registry_, files_, processes_, launcher_, clock_, progress_});
+  engine.SetProductCode(code_);
+  ASSERT_NO_THROW(engine.Run());
+
+  EXPECT_TRUE(progress_.closed);
+  ASSERT_FALSE(progress_.statuses.empty());
+  EXPECT_EQ(progress_.statuses.back(), engine::kStatusDone);
+  EXPECT_EQ(progress_.maximum, 15);  // 3 files + 7 folders + 2 x 1 command + 3
+  EXPECT_EQ(progress_.positions.back(), 15);
+
+  // The running program was ended so that its file could go.
+  EXPECT_TRUE(runningLedger.HasEnded(1000));
+  EXPECT_EQ(runningLedger.ExitCode(), 0u);
+
+  struct Expectation {
+    std::string path;
+    bool remains;
+  } expectations[] = {
+      {ledger_, false},
+      {installDir_ + "Ledger\\Data\\sample.mdb", false},
+      {installDir_ + "Ledger\\bin", false},
+      {programs_ + "\\Ledger\\Ledger.LNK", false},
+      {programs_ + "\\Ledger", false},
+      {desktop_ + "\\Ledger.LNK", false},
+      {fastName_ + ".LNK", false},
+      // A folder holding the user's file stays, and so do the folders above it.
+      {userFile_, true},
+      {installDir_ + "Ledger\\Data", true},
+      {installDir_ + "Ledger", true},
+      {installDir_, true},
+      {programs_, true},
+      {desktop_, true},
+      // The shared system folder goes with the last product only.
+      {agent_, !last},
+      {systemFolder_ + "Shared", !last},
+  };
+  for (const Expectation& e : expectations) EXPECT_EQ(Exists(e.path), e.remains) << e.path;
+  if (!systemFolderExisted_) {
+    EXPECT_EQ(Exists(systemFolder_), !last);
+  }
+
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
+  EXPECT_EQ(KeyExists(HKEY_LOCAL_MACHINE, engine::kInstalledProductsKey + kOtherProduct), !last);
+
+  // The uninstall command runs for the last product only, with its arguments.
+  std::vector<ProbeReport> reports = ReadProbeReports(report_);
+  if (last) {
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].show, std::to_wstring(SW_SHOW));
+    EXPECT_EQ(reports[0].commandLine, Cp936ToWide("\"" + agent_ + "\" -remove"));
+  } else {
+    EXPECT_TRUE(reports.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(InstalledCount, SampleProductRun, testing::Values(1, 2));
+
+}  // namespace
