@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "DescriptionFile.h"
+#include "DescriptionWriter.h"
 #include "ProductInfo.h"
 #include "UninstallEngine.h"
 #include "Wide.h"
@@ -205,6 +206,59 @@ TEST_P(SampleProductRun, RemovesWhatTheProductOwnsAndLeavesTheRest) {
   } else {
     EXPECT_TRUE(reports.empty());
   }
+}
+
+// desctool plan on the same machine: the run's decisions, nothing changed.
+TEST_P(SampleProductRun, PlanNamesWhatARunWouldDoAndChangesNothing) {
+  const bool last = GetParam() == 1;
+  Child runningLedger("\"" + ledger_ + "\"");
+  ASSERT_TRUE(runningLedger.Started());
+  ScopedEnvironment agentReport(L"PROBE_REPORT", Cp936ToWide(report_));
+  const std::string description = root_ / "SampleLedger.desc";
+  WriteBytes(description, desctool::PackDescription(ReadBytes(SAMPLE_XML), ""));
+  Sleep(300);  // the ledger is up and running
+
+  Captured plan = RunAndCapture("\"" + std::string(DESCTOOL_EXE) + "\" plan \"" + description + "\"");
+  EXPECT_EQ(plan.exitCode, 0u) << plan.output;
+  const std::string system = systemFolder_ + "Shared\\";
+  const std::string expectedLines[] = {
+      "installed: " + std::to_string(GetParam()) + "\n",
+      "folder:    " + installDir_ + "\n",
+      "folders (7):\n",
+      "  remove  use 1  103  ->  " + installDir_ + "Ledger\\bin\\\n",
+      "  remove  use 1  302  ->  " + programs_ + "\\Ledger\\\n",
+      (last ? "  remove  use 1  202  ->  " : "  keep    use 2  202  ->  ") + system + "\n",
+      "files (3):\n",
+      "  remove  use 1  X:\\build\\bin\\ledger.exe  ->  " + ledger_ + "\n",
+      (last ? "  remove  use 1  " : "  keep    use 2  ") + std::string("X:\\build\\shared\\agent.exe  ->  ") + agent_ + "\n",
+      "shortcuts (3):\n",
+      "  " + programs_ + "\\Ledger\\Ledger.LNK\n",
+      "  " + desktop_ + "\\Ledger.LNK\n",
+      "  " + fastName_ + ".LNK\n",
+      last ? "commands (1):\n  \"" + agent_ + "\" -remove\n" : "commands (0):\n",
+      "processes (1):\n  " + std::to_string(runningLedger.Id()) + "  ",
+      "registry keys (2):\n  HKLM\\" + productKey_ + "\n  HKLM\\" + uninstallKey_ + "\n",
+  };
+  for (const std::string& line : expectedLines) EXPECT_NE(plan.output.find(line), std::string::npos) << line;
+
+  EXPECT_FALSE(runningLedger.HasEnded());
+  for (const std::string& path : {ledger_, agent_, userFile_, programs_ + "\\Ledger\\Ledger.LNK",
+                                  desktop_ + "\\Ledger.LNK", fastName_ + ".LNK"})
+    EXPECT_TRUE(Exists(path)) << path;
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
+  EXPECT_TRUE(ReadProbeReports(report_).empty()) << "no command was launched";
+}
+
+TEST_P(SampleProductRun, PlanOfAnUnregisteredProductSaysSo) {
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, Cp936ToWide(productKey_).c_str());
+  const std::string description = root_ / "SampleLedger.desc";
+  WriteBytes(description, desctool::PackDescription(ReadBytes(SAMPLE_XML), ""));
+  Captured plan = RunAndCapture("\"" + std::string(DESCTOOL_EXE) + "\" plan \"" + description + "\"");
+  EXPECT_EQ(plan.exitCode, 0u);
+  EXPECT_NE(plan.output.find("not registered here: a run would change nothing"), std::string::npos) << plan.output;
+  EXPECT_NE(plan.output.find("files (0):"), std::string::npos) << plan.output;
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
 }
 
 INSTANTIATE_TEST_SUITE_P(InstalledCount, SampleProductRun, testing::Values(1, 2));

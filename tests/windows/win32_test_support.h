@@ -67,6 +67,14 @@ class Child {
   PROCESS_INFORMATION info_{};
 };
 
+// Runs a command line to its end and collects what it writes to standard
+// output and standard error.
+struct Captured {
+  DWORD exitCode = ~0u;
+  std::string output;
+};
+Captured RunAndCapture(const std::string& commandLine);
+
 // Sets an environment variable of this process (inherited by its children) and
 // restores the previous state on destruction.
 class ScopedEnvironment {

@@ -1,0 +1,203 @@
+// desctool plan: the uninstall run of a description file, carried out by the
+// engine itself against this machine, but through ports that only read. The
+// registry and the file system are read for real; every deletion, launch and
+// termination is noted instead of done. What the engine asked for is the plan.
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DescriptionFile.h"
+#include "FileIO.h"
+#include "Plan.h"
+#include "ProductInfo.h"
+#include "Text936.h"
+#include "UninstallEngine.h"
+#include "Win32Files.h"
+#include "Win32Processes.h"
+#include "Win32Registry.h"
+
+namespace desctool {
+namespace {
+
+using engine::RegRoot;
+using engine::RemoveResult;
+
+class ReadOnlyRegistry : public engine::IRegistry {
+ public:
+  // Opening with creation only finds out whether the key is there.
+  bool CreateKey(RegRoot root, const std::string& path) override { return real_.KeyExists(root, path); }
+  bool KeyExists(RegRoot root, const std::string& path) override { return real_.KeyExists(root, path); }
+  std::optional<std::vector<std::string>> SubkeyNames(RegRoot root, const std::string& path) override {
+    auto names = real_.SubkeyNames(root, path);
+    if (root == RegRoot::LocalMachine && path == engine::kInstalledProductsKey) installedProducts = names;
+    return names;
+  }
+  std::optional<std::string> ReadString(RegRoot root, const std::string& path, const std::string& name) override {
+    auto value = real_.ReadString(root, path, name);
+    if (root == RegRoot::LocalMachine && path.rfind(engine::kInstalledProductsKey, 0) == 0 && name == "Dir")
+      installDir = value;
+    return value;
+  }
+  bool DeleteKeyTree(RegRoot root, const std::string& path) override {
+    deletedKeys.push_back((root == RegRoot::LocalMachine ? "HKLM\\" : "HKCU\\") + path);
+    return true;
+  }
+
+  std::optional<std::vector<std::string>> installedProducts;
+  std::optional<std::string> installDir;
+  std::vector<std::string> deletedKeys;
+
+ private:
+  win32::Registry real_;
+};
+
+class ReadOnlyFiles : public engine::IFileSystem {
+ public:
+  bool FileExists(const std::string& path) override { return real_.FileExists(path); }
+  RemoveResult RemoveFile(const std::string& path) override {
+    removedFiles.push_back(path);
+    return RemoveResult::Removed;
+  }
+  RemoveResult RemoveEmptyDirectory(const std::string& path) override {
+    removedFolders.insert(path);
+    return RemoveResult::Removed;
+  }
+  void WriteTextFile(const std::string&, const std::string&) override {}
+  std::string WindowsDirectory() override { return real_.WindowsDirectory(); }
+  std::string SystemDirectory() override { return real_.SystemDirectory(); }
+  std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
+
+  std::vector<std::string> removedFiles;
+  std::set<std::string> removedFolders;
+
+ private:
+  win32::FileSystem real_;
+};
+
+class ReadOnlyProcesses : public engine::IProcesses {
+ public:
+  std::vector<engine::ProcessEntry> Enumerate() override {
+    entries_ = real_.Enumerate();
+    return entries_;
+  }
+  void Terminate(const std::vector<uint32_t>& ids, uint32_t) override {
+    for (uint32_t id : ids)
+      for (const auto& e : entries_)
+        if (e.id == id) terminated.push_back(std::to_string(id) + "  " + e.programFile);
+  }
+
+  std::vector<std::string> terminated;
+
+ private:
+  win32::Processes real_;
+  std::vector<engine::ProcessEntry> entries_;
+};
+
+class NoteLaunches : public engine::ILauncher {
+ public:
+  bool Launch(const std::string& commandLine, engine::ShowMode) override {
+    commands.push_back(commandLine);
+    return true;
+  }
+  std::vector<std::string> commands;
+};
+
+class NoPauses : public engine::IClock {
+ public:
+  void Sleep(uint32_t) override {}
+};
+
+class NoWindow : public engine::IProgress {
+ public:
+  void EnterRunningState() override {}
+  void SetStatus(const std::string&) override {}
+  void SetMaximum(int value) override { maximum_ = value; }
+  int Maximum() override { return maximum_; }
+  void SetPosition(int) override {}
+  void PumpMessages() override {}
+  void CloseWindow() override {}
+
+ private:
+  int maximum_ = 100;
+};
+
+void Print(const std::string& text) {
+  std::string shown = ToConsole(text);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+}
+
+void PrintTable(const char* title, const engine::TFolderTable& table, const std::set<std::string>& removed) {
+  Print(std::string(title) + " (" + std::to_string(table.Count()) + "):\n");
+  for (const engine::TFolder& row : table.Rows()) {
+    Print(std::string(removed.count(row.Path) ? "  remove" : "  keep  ") + "  use " + std::to_string(row.UseCount) +
+          "  " + row.Key + "  ->  " + row.Path + "\n");
+  }
+}
+
+void PrintList(const char* title, const std::vector<std::string>& items) {
+  Print(std::string(title) + " (" + std::to_string(items.size()) + "):\n");
+  for (const std::string& item : items) Print("  " + item + "\n");
+}
+
+}  // namespace
+
+int RunPlan(const std::string& descriptionPath) {
+  engine::MemoryFileReader reader(ReadFileBytes(descriptionPath));
+  xml::Document document;
+  engine::LoadDescription(reader, document);
+  engine::ProductInfo product = engine::ReadProductInfo(document);
+
+  ReadOnlyRegistry registry;
+  ReadOnlyFiles files;
+  ReadOnlyProcesses processes;
+  NoteLaunches launcher;
+  NoPauses clock;
+  NoWindow window;
+  engine::TUninstallEngine engine(document, {registry, files, processes, launcher, clock, window});
+  engine.SetProductCode(product.code);
+
+  Print("product:   " + product.name + "  " + product.code + "\n");
+  std::string stopped;
+  try {
+    engine.Run();
+  } catch (const engine::RunError& e) {
+    stopped = e.what();
+  }
+
+  const auto& installed = registry.installedProducts;
+  Print("installed: " + (installed ? std::to_string(installed->size()) : std::string("no installed-products key")) +
+        "\n");
+  Print("folder:    " + registry.installDir.value_or("(none recorded)") + "\n");
+  bool registered = false;
+  for (const std::string& name : installed.value_or(std::vector<std::string>()))
+    registered = registered || text936::SameText(name, product.code);
+  if (!registered)
+    Print("The product is not registered here: a run would change nothing.\n");
+  else if (registry.installDir.value_or("").empty())
+    Print("No install folder is recorded: a run would delete the product's registration only.\n");
+
+  std::set<std::string> removedFiles(files.removedFiles.begin(), files.removedFiles.end());
+  PrintTable("folders", engine.FolderTable(), files.removedFolders);
+  Print("  (a folder is removed only when it is empty by then)\n");
+  PrintTable("files", engine.FileTable(), removedFiles);
+
+  std::set<std::string> productFiles;
+  for (const engine::TFolder& row : engine.FileTable().Rows()) productFiles.insert(row.Path);
+  std::vector<std::string> shortcuts;
+  for (const std::string& path : files.removedFiles) {
+    if (!productFiles.count(path))
+      shortcuts.push_back(path + (files.FileExists(path) ? "" : "  (not there)"));
+  }
+  PrintList("shortcuts", shortcuts);
+  PrintList("commands", launcher.commands);
+  PrintList("processes", processes.terminated);
+  PrintList("registry keys", registry.deletedKeys);
+  if (!stopped.empty()) {
+    Print("A run would stop with this error: " + stopped + "\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace desctool
