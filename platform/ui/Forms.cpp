@@ -65,6 +65,7 @@ TButton* FindButton(TWinControl* parent, const std::function<bool(TButton*)>& ma
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
   StoreBounds(0, 0, 320, 240);
   StoreVisible(false);
+  OwnPaint = true;  // the form paints its colour and the controls it draws
 }
 
 TCustomForm::~TCustomForm() {

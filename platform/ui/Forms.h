@@ -145,9 +145,9 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  template <class T>
-  T* CreateForm() {
-    T* form = NewForm<T>(this);
+  template <class T, class... Args>
+  T* CreateForm(Args&&... args) {
+    T* form = NewForm<T>(this, std::forward<Args>(args)...);
     if (!mainForm_) mainForm_ = form;
     return form;
   }

@@ -379,6 +379,32 @@ TEST(Forms, ShowModalEndsWithTheModalResultOnceTheCloseQueryAllows) {
   delete form;
 }
 
+TEST(Painting, FormsAndPanelsPaintOffScreenAndNeverErase) {
+  auto* form = NewForm<TForm>(nullptr);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  TBitmap target;
+  target.SetSize(4, 4);
+  target.Canvas().Brush.Color = RGB(1, 2, 3);
+  target.Canvas().FillRect({0, 0, 4, 4});
+  for (TWinControl* c : std::vector<TWinControl*>{form, panel}) {
+    EXPECT_EQ(SendMessageW(c->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(target.Canvas().Handle()), 0), 1);
+    EXPECT_EQ(target.Canvas().Pixel(1, 1), RGB(1, 2, 3));
+  }
+  // What the paint copies: the colour, then the controls drawn by the form.
+  form->SetColor(RGB(200, 0, 0));
+  auto* shape = new TShape(form);
+  shape->SetBounds(50, 0, 10, 10);
+  shape->Brush.Color = RGB(0, 0, 200);
+  shape->SetParent(form);
+  TBitmap image;
+  image.SetSize(form->ClientWidth(), form->ClientHeight());
+  form->PaintTo(image.Canvas().Handle(), 0, 0);
+  EXPECT_EQ(image.Canvas().Pixel(45, 5), RGB(200, 0, 0));
+  EXPECT_EQ(image.Canvas().Pixel(55, 5), RGB(0, 0, 200));
+  delete form;
+}
+
 TEST(GraphicControls, AClickIsAPressAndAReleaseOnTheControl) {
   auto* form = NewForm<TForm>(nullptr);
   form->SetClientSize(200, 100);
