@@ -364,6 +364,42 @@ TEST_F(FormFixture, AFormInsideAControlHidesItsBarUntilItIsOnItsOwnAgain) {
   EXPECT_TRUE(Panel(inner)->Visible());
 }
 
+TEST_F(FormFixture, TheHelpButtonsHintShowsAtItsBottomLeftCornerForAWhile) {
+  TestForm* form = Make({{"BorderIcons", "[biSystemMenu,biHelp]"}});
+  form->Show();
+  TTitlePanel* panel = Panel(form);
+  auto* other = new TButton(form);
+  other->SetParent(form);
+  other->Hint = "other";
+
+  Application().ActivateHint(panel->FhelpButton, {5, 5});
+  const THintInfo* shown = Application().ShownHint();
+  ASSERT_NE(shown, nullptr);
+  POINT corner = panel->FhelpButton->ClientToScreen({0, panel->FhelpButton->Height()});
+  EXPECT_EQ(shown->HintPos.x, corner.x);
+  EXPECT_EQ(shown->HintPos.y, corner.y);
+  EXPECT_EQ(shown->ReshowTimeout, 1000);
+  EXPECT_EQ(shown->HideTimeout, 1002);
+  EXPECT_EQ(shown->HintStr.substr(0, 4), "\xBB\xF1\xC8\xA1");  // 获取
+  Application().CancelHint();
+
+  Application().ActivateHint(other, {5, 5});  // any other control's hint is left alone
+  shown = Application().ShownHint();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->HintPos.x, 5);
+  EXPECT_EQ(shown->HideTimeout, Application().HintHidePause);
+  EXPECT_EQ(shown->ReshowTimeout, 0);
+  Application().CancelHint();
+}
+
+TEST_F(FormFixture, AGlyphThatCannotBeLoadedKeepsItsPicture) {
+  TBitmap glyph;
+  forms::LoadGlyph(glyph, TTitlePanel::kMinGlyph);
+  EXPECT_THROW(forms::LoadGlyph(glyph, 7999), EResNotFound);
+  EXPECT_EQ(glyph.Width(), 13);
+  EXPECT_EQ(glyph.Height(), 10);
+}
+
 // ---- font size from the parent
 
 TEST_F(FormFixture, TheBarTakesOnlyTheSizeOfItsParentsFont) {
