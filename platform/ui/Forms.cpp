@@ -65,6 +65,12 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
   StoreBounds(0, 0, 320, 240);
   StoreVisible(false);
   OwnPaint = true;  // the form paints its colour and the controls it draws
+  canvas_.Font.Assign(Font());
+}
+
+void TCustomForm::FontChanged() {
+  TWinControl::FontChanged();
+  canvas_.Font.Assign(Font());
 }
 
 TCustomForm::~TCustomForm() {
@@ -190,9 +196,10 @@ void TCustomForm::SetVisible(bool v) {
   if (v == Visible()) return;
   if (v) {
     HandleNeeded();
-    PlaceOnScreen();
-    // The show handler runs before the window first appears.
+    // The show handler runs before the window first appears; it may still
+    // size the form, and a centred form is placed with that size.
     DoShow();
+    PlaceOnScreen();
   } else if (OnHide) {
     OnHide(this);
   }

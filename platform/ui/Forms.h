@@ -67,6 +67,10 @@ class TCustomForm : public TWinControl {
   // Enter and Escape on the form: the focused or default button, the cancel button.
   bool DialogKey(WPARAM key);
 
+  // The form's canvas, in the form's font: measures text at any time, and
+  // draws on the form while it paints.
+  TCanvas& Canvas() { return canvas_; }
+
   // The steps of the platform's constructor; see the file comment.
   virtual void Create();
   virtual void AfterConstruction();
@@ -83,6 +87,7 @@ class TCustomForm : public TWinControl {
   void WindowCreated() override;
   void WndProc(TMessage& m) override;
   void VisibleChanged() override;
+  void FontChanged() override;
   RECT ClientRectWithoutHandle() override;
 
   void DoCreate();

@@ -405,6 +405,65 @@ TEST(Painting, FormsAndPanelsPaintOffScreenAndNeverErase) {
   delete form;
 }
 
+TEST(Forms, EscapeAndEnterPressTheCancelAndTheDefaultButton) {
+  auto* form = NewForm<TForm>(nullptr);
+  auto* hiddenCancel = new TButton(form);
+  hiddenCancel->Cancel = true;
+  hiddenCancel->SetVisible(false);
+  hiddenCancel->SetParent(form);
+  auto* cancel = new TButton(form);
+  cancel->Cancel = true;
+  cancel->SetParent(form);
+  auto* ok = new TButton(form);
+  ok->Default = true;
+  ok->SetParent(form);
+  std::vector<TObject*> clicked;
+  for (TButton* b : {hiddenCancel, cancel, ok}) b->OnClick = [&](TObject* s) { clicked.push_back(s); };
+  EXPECT_TRUE(form->DialogKey(VK_ESCAPE));
+  EXPECT_TRUE(form->DialogKey(VK_RETURN));
+  EXPECT_EQ(clicked, (std::vector<TObject*>{cancel, ok}));
+  cancel->SetEnabled(false);
+  EXPECT_FALSE(form->DialogKey(VK_ESCAPE));
+  delete form;
+}
+
+TEST(Forms, ACentredFormIsPlacedWithTheSizeItsShowHandlerGaveIt) {
+  auto* form = NewForm<TForm>(nullptr);
+  form->Position = TPosition::poScreenCenter;
+  form->OnShow = [&](TObject*) { form->SetBounds(form->Left(), form->Top(), 320, 170); };
+  form->Show();
+  EXPECT_EQ(form->Left(), (GetSystemMetrics(SM_CXSCREEN) - 320) / 2);
+  EXPECT_EQ(form->Top(), (GetSystemMetrics(SM_CYSCREEN) - 170) / 2);
+  delete form;
+}
+
+TEST(Forms, TheFormCanvasMeasuresInTheFormsFont) {
+  auto* form = NewForm<TForm>(nullptr);
+  form->Font().SetHeight(-12);
+  int small = form->Canvas().TextHeight("\xB8\xDF");  // 高
+  form->Font().SetHeight(-24);
+  EXPECT_GT(form->Canvas().TextHeight("\xB8\xDF"), small);
+  delete form;
+}
+
+TEST(RichEdit, TextAndDisplayLinesInCodePage936) {
+  auto* form = NewForm<TForm>(nullptr);
+  auto* edit = new TRichEdit(form);
+  edit->ReadOnly = true;
+  edit->BorderStyle = TBorderStyle::bsNone;
+  edit->SetBounds(0, 0, 400, 200);
+  edit->SetParent(form);
+  edit->SetCaption(kUninstall + "\r\nsecond line\r\n");
+  EXPECT_EQ(edit->Text().substr(0, 4), kUninstall);
+  EXPECT_EQ(edit->DisplayLines(), (std::vector<std::string>{kUninstall, "second line"}));
+  // Word-wrapped at the control's width: one long line becomes several.
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word ";
+  edit->SetCaption(words);
+  EXPECT_GT(edit->DisplayLines().size(), 2u);
+  delete form;
+}
+
 TEST(GraphicControls, AClickIsAPressAndAReleaseOnTheControl) {
   auto* form = NewForm<TForm>(nullptr);
   form->SetClientSize(200, 100);
