@@ -1,0 +1,245 @@
+// Removal benchmark driver (Windows). A generated product of 10,000 files in
+// 200 folders is laid out again before every timed removal, and removed in turn
+// by the engine's run with the real adapters (pauses skipped, no window), by a
+// bare DeleteFileW / RemoveDirectoryW loop over the same tree, and by an NSIS
+// uninstaller with one Delete per file and one RMDir per folder.
+//
+//   removal_bench nsi                          the NSIS uninstall section, to stdout
+//   removal_bench run ROUNDS FOLDER [NSIS_UNINSTALLER]
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Ports.h"
+#include "UninstallEngine.h"
+#include "Wide.h"
+#include "Win32Files.h"
+#include "Win32Launcher.h"
+#include "Win32Processes.h"
+#include "Win32Registry.h"
+
+namespace {
+
+constexpr int kTopFolders = 20;
+constexpr int kSubfolders = 9;  // per top folder: 20 + 180 = 200 folders
+constexpr int kFilesPerFolder = 50;
+constexpr char kProductCode[] = "{BE7C4A00-0000-4000-8000-00000000BE7C}";
+
+// The product's folders below the install folder, in pre-order, as relative paths.
+std::vector<std::string> Folders() {
+  std::vector<std::string> folders;
+  char name[32];
+  for (int t = 0; t < kTopFolders; ++t) {
+    std::snprintf(name, sizeof name, "d%02d", t);
+    folders.push_back(name);
+    for (int s = 0; s < kSubfolders; ++s) folders.push_back(std::string(name) + "\\s" + std::to_string(s));
+  }
+  return folders;
+}
+
+std::string FileName(int index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "f%03d", index);
+  return name;
+}
+
+// The install description: 安装文件夹 holds the folder tree, 系统文件夹 and 开始菜单 are empty.
+std::string Description() {
+  const std::string installRoot = "\xB0\xB2\xD7\xB0\xCE\xC4\xBC\xFE\xBC\xD0";
+  const std::string systemRoot = "\xCF\xB5\xCD\xB3\xCE\xC4\xBC\xFE\xBC\xD0";
+  const std::string startRoot = "\xBF\xAA\xCA\xBC\xB2\xCB\xB5\xA5";
+  std::string xml = "<?xml version=\"1.0\" encoding=\"GB2312\"?><Install><PrdInfo><PrdNm>Bench</PrdNm><PrdCode>" +
+                    std::string(kProductCode) + "</PrdCode></PrdInfo><PrdFold><FoldList><" + installRoot +
+                    " Tag=\"1\">";
+  std::string files;
+  int tag = 2;
+  for (int t = 0; t < kTopFolders; ++t) {
+    char top[32];
+    std::snprintf(top, sizeof top, "d%02d", t);
+    xml += "<" + std::string(top) + " Tag=\"" + std::to_string(tag++) + "\">";
+    for (int s = 0; s < kSubfolders; ++s) {
+      int folderTag = tag++;
+      xml += "<s" + std::to_string(s) + " Tag=\"" + std::to_string(folderTag) + "\"/>";
+      for (int f = 0; f < kFilesPerFolder; ++f)
+        files += "<Rec Type=\"" + std::to_string(folderTag) + "\" FileName=\"X:\\build\\" + top + "\\s" +
+                 std::to_string(s) + "\\" + FileName(f) + ".dat\" NewName=\"" + FileName(f) + "\"/>";
+    }
+    // The top folder's own files.
+    for (int f = 0; f < kFilesPerFolder; ++f)
+      files += "<Rec Type=\"" + std::to_string(tag - kSubfolders - 1) + "\" FileName=\"X:\\build\\" + top + "\\" +
+               FileName(f) + ".dat\" NewName=\"" + FileName(f) + "\"/>";
+    xml += "</" + std::string(top) + ">";
+  }
+  xml += "</" + installRoot + "><" + systemRoot + " Tag=\"900\"/></FoldList><FileList>" + files +
+         "</FileList></PrdFold><StartFold><FoldList><" + startRoot + "/></FoldList><FileList/></StartFold>"
+         "<Desktop/><UnInstallOper/></Install>";
+  return xml;
+}
+
+// Every file of the product, relative, in the description's order.
+std::vector<std::string> Files() {
+  std::vector<std::string> files;
+  for (int t = 0; t < kTopFolders; ++t) {
+    char top[32];
+    std::snprintf(top, sizeof top, "d%02d", t);
+    for (int s = 0; s < kSubfolders; ++s)
+      for (int f = 0; f < kFilesPerFolder; ++f)
+        files.push_back(std::string(top) + "\\s" + std::to_string(s) + "\\" + FileName(f) + ".dat");
+    for (int f = 0; f < kFilesPerFolder; ++f) files.push_back(std::string(top) + "\\" + FileName(f) + ".dat");
+  }
+  return files;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+std::wstring Wide(const std::string& s) { return text936::Cp936ToWide(s); }
+
+void LayOut(const std::string& root) {
+  CreateDirectoryW(Wide(root).c_str(), nullptr);
+  for (const std::string& folder : Folders()) CreateDirectoryW(Wide(root + "\\" + folder).c_str(), nullptr);
+  for (const std::string& file : Files()) {
+    HANDLE h = CreateFileW(Wide(root + "\\" + file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(h, "product file\r\n", 14, &written, nullptr);
+    CloseHandle(h);
+  }
+}
+
+// What is left of the tree: files and folders, the root included.
+int Remaining(const std::string& root) {
+  int left = GetFileAttributesW(Wide(root).c_str()) != INVALID_FILE_ATTRIBUTES;
+  for (const std::string& folder : Folders()) left += GetFileAttributesW(Wide(root + "\\" + folder).c_str()) != INVALID_FILE_ATTRIBUTES;
+  for (const std::string& file : Files()) left += GetFileAttributesW(Wide(root + "\\" + file).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return left;
+}
+
+double BareLoop(const std::string& root) {
+  std::vector<std::wstring> files, folders;
+  for (const std::string& f : Files()) files.push_back(Wide(root + "\\" + f));
+  for (const std::string& f : Folders()) folders.push_back(Wide(root + "\\" + f));
+  auto start = std::chrono::steady_clock::now();
+  for (const std::wstring& f : files) DeleteFileW(f.c_str());
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveDirectoryW(it->c_str());
+  RemoveDirectoryW(Wide(root).c_str());
+  return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+class NoPauses : public engine::IClock {
+ public:
+  void Sleep(uint32_t) override {}
+};
+
+class NoWindow : public engine::IProgress {
+ public:
+  void EnterRunningState() override {}
+  void SetStatus(const std::string&) override {}
+  void SetMaximum(int value) override { maximum_ = value; }
+  int Maximum() override { return maximum_; }
+  void SetPosition(int) override {}
+  void PumpMessages() override {}
+  void CloseWindow() override {}
+
+ private:
+  int maximum_ = 100;
+};
+
+double EngineRun(const xml::Document& document, const std::string& root) {
+  win32::Registry registry;
+  win32::FileSystem files;
+  win32::Processes processes;
+  win32::Launcher launcher;
+  NoPauses clock;
+  NoWindow window;
+  const std::string productKey = std::string(engine::kInstalledProductsKey) + kProductCode;
+  HKEY key = nullptr;
+  RegCreateKeyExW(HKEY_LOCAL_MACHINE, Wide(productKey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  std::wstring dir = Wide(root + "\\");
+  RegSetValueExW(key, L"Dir", 0, REG_SZ, reinterpret_cast<const BYTE*>(dir.c_str()),
+                 static_cast<DWORD>((dir.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+
+  engine::TUninstallEngine engine(document, {registry, files, processes, launcher, clock, window});
+  engine.SetProductCode(kProductCode);
+  auto start = std::chrono::steady_clock::now();
+  engine.Run();
+  return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+double Nsis(const std::string& uninstaller, const std::string& root) {
+  std::wstring line = L"\"" + Wide(uninstaller) + L"\" /S _?=" + Wide(root);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  auto start = std::chrono::steady_clock::now();
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return -1;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return seconds;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+int PrintNsi() {
+  std::printf("Target amd64-unicode\nName \"Bench\"\nOutFile \"Installer.exe\"\nRequestExecutionLevel user\nSilentInstall silent\n"
+              "Section\n  WriteUninstaller \"$EXEDIR\\Uninstall.exe\"\nSectionEnd\nSection \"Uninstall\"\n");
+  for (const std::string& f : Files()) std::printf("  Delete \"$INSTDIR\\%s\"\n", f.c_str());
+  std::vector<std::string> folders = Folders();
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) std::printf("  RMDir \"$INSTDIR\\%s\"\n", it->c_str());
+  std::printf("  RMDir \"$INSTDIR\"\nSectionEnd\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "nsi") return PrintNsi();
+  if (argc < 4 || std::string(argv[1]) != "run") {
+    std::fprintf(stderr, "usage: removal_bench nsi | run ROUNDS FOLDER [NSIS_UNINSTALLER]\n");
+    return 2;
+  }
+  const int rounds = std::max(1, std::atoi(argv[2]));
+  const std::string root = argv[3];
+  const std::string nsis = argc > 4 ? argv[4] : "";
+  xml::Document document;
+  document.Load(Description());
+
+  struct Method {
+    const char* name;
+    std::vector<double> seconds;
+  } methods[] = {{"engine", {}}, {"bare loop", {}}, {"NSIS", {}}};
+  for (int round = 0; round < rounds; ++round) {
+    for (Method& m : methods) {
+      if (m.name == std::string("NSIS") && nsis.empty()) continue;
+      LayOut(root);
+      double s = m.name == std::string("engine")      ? EngineRun(document, root)
+                 : m.name == std::string("bare loop") ? BareLoop(root)
+                                                      : Nsis(nsis, root);
+      int left = Remaining(root);
+      std::printf("round %d  %-9s  %7.3f s%s\n", round + 1, m.name, s,
+                  left ? ("  (" + std::to_string(left) + " items left!)").c_str() : "");
+      std::fflush(stdout);
+      if (left) return 1;
+      m.seconds.push_back(s);
+    }
+  }
+  double engineMedian = Median(methods[0].seconds), bareMedian = Median(methods[1].seconds);
+  std::printf("\nmedians over %d rounds, %zu files in %zu folders:\n", rounds, Files().size(), Folders().size());
+  std::printf("  engine     %7.3f s   %.2fx the bare loop\n", engineMedian, engineMedian / bareMedian);
+  std::printf("  bare loop  %7.3f s\n", bareMedian);
+  if (!methods[2].seconds.empty()) {
+    double nsisMedian = Median(methods[2].seconds);
+    std::printf("  NSIS       %7.3f s   %.2fx the bare loop, %.2fx the engine\n", nsisMedian, nsisMedian / bareMedian,
+                nsisMedian / engineMedian);
+  }
+  return 0;
+}
