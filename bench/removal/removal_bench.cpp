@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Ports.h"
+#include "Headless.h"
 #include "UninstallEngine.h"
 #include "Wide.h"
 #include "Win32Files.h"
@@ -129,32 +130,13 @@ double BareLoop(const std::string& root) {
   return Seconds(std::chrono::steady_clock::now() - start);
 }
 
-class NoPauses : public engine::IClock {
- public:
-  void Sleep(uint32_t) override {}
-};
-
-class NoWindow : public engine::IProgress {
- public:
-  void EnterRunningState() override {}
-  void SetStatus(const std::string&) override {}
-  void SetMaximum(int value) override { maximum_ = value; }
-  int Maximum() override { return maximum_; }
-  void SetPosition(int) override {}
-  void PumpMessages() override {}
-  void CloseWindow() override {}
-
- private:
-  int maximum_ = 100;
-};
-
 double EngineRun(const xml::Document& document, const std::string& root) {
   win32::Registry registry;
   win32::FileSystem files;
   win32::Processes processes;
   win32::Launcher launcher;
-  NoPauses clock;
-  NoWindow window;
+  engine::NoPauses clock;
+  engine::NoWindow window;
   const std::string productKey = std::string(engine::kInstalledProductsKey) + kProductCode;
   HKEY key = nullptr;
   RegCreateKeyExW(HKEY_LOCAL_MACHINE, Wide(productKey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);

@@ -12,6 +12,7 @@
 #include "Plan.h"
 #include "ProductInfo.h"
 #include "Text936.h"
+#include "Headless.h"
 #include "UninstallEngine.h"
 #include "Win32Files.h"
 #include "Win32Processes.h"
@@ -103,25 +104,6 @@ class NoteLaunches : public engine::ILauncher {
   std::vector<std::string> commands;
 };
 
-class NoPauses : public engine::IClock {
- public:
-  void Sleep(uint32_t) override {}
-};
-
-class NoWindow : public engine::IProgress {
- public:
-  void EnterRunningState() override {}
-  void SetStatus(const std::string&) override {}
-  void SetMaximum(int value) override { maximum_ = value; }
-  int Maximum() override { return maximum_; }
-  void SetPosition(int) override {}
-  void PumpMessages() override {}
-  void CloseWindow() override {}
-
- private:
-  int maximum_ = 100;
-};
-
 void Print(const std::string& text) {
   std::string shown = ToConsole(text);
   std::fwrite(shown.data(), 1, shown.size(), stdout);
@@ -152,8 +134,8 @@ int RunPlan(const std::string& descriptionPath) {
   ReadOnlyFiles files;
   ReadOnlyProcesses processes;
   NoteLaunches launcher;
-  NoPauses clock;
-  NoWindow window;
+  engine::NoPauses clock;
+  engine::NoWindow window;
   engine::TUninstallEngine engine(document, {registry, files, processes, launcher, clock, window});
   engine.SetProductCode(product.code);
 

@@ -1,0 +1,32 @@
+// Ports for running the engine without a window and without its pauses: the
+// dry run of desctool and the removal benchmark.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Ports.h"
+
+namespace engine {
+
+class NoPauses : public IClock {
+ public:
+  void Sleep(uint32_t) override {}
+};
+
+// Keeps only the progress maximum, which the run reads back.
+class NoWindow : public IProgress {
+ public:
+  void EnterRunningState() override {}
+  void SetStatus(const std::string&) override {}
+  void SetMaximum(int value) override { maximum_ = value; }
+  int Maximum() override { return maximum_; }
+  void SetPosition(int) override {}
+  void PumpMessages() override {}
+  void CloseWindow() override {}
+
+ private:
+  int maximum_ = 100;
+};
+
+}  // namespace engine
