@@ -207,6 +207,50 @@ TEST_F(FormFixture, PressesOnTheBarArePostedToTheForm) {
   form->WindowProc = old;
 }
 
+// What each follow-up rule repaints, in order: "frame" is the form's own
+// WM_NCPAINT, "panel" the title panel's paint.
+struct RepaintCase {
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  std::vector<std::string> repaints;
+};
+
+class RepaintRules : public FormFixture, public ::testing::WithParamInterface<RepaintCase> {};
+
+TEST_P(RepaintRules, FrameThenPanel) {
+  TestForm* form = Make({});
+  form->Show();
+  Application().ProcessMessages();
+  std::vector<std::string> log;
+  bool inside = false;
+  TWndMethod formProc = form->WindowProc;
+  form->WindowProc = [&](TMessage& m) {
+    if (m.Msg == WM_NCPAINT && inside) log.push_back("frame");
+    formProc(m);
+  };
+  TWndMethod panelProc = Panel(form)->WindowProc;
+  Panel(form)->WindowProc = [&](TMessage& m) {
+    if (m.Msg == WM_PAINT && inside) log.push_back("panel");
+    panelProc(m);
+  };
+  inside = true;
+  SendMessageW(form->Handle(), GetParam().msg, GetParam().wParam, GetParam().lParam);
+  inside = false;
+  EXPECT_EQ(log, GetParam().repaints);
+  form->WindowProc = formProc;
+  Panel(form)->WindowProc = panelProc;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, RepaintRules,
+    ::testing::Values(RepaintCase{WM_NCACTIVATE, TRUE, 0, {"frame", "panel"}},
+                      RepaintCase{WM_NCLBUTTONDOWN, HTNOWHERE, 0, {"frame", "panel"}},
+                      RepaintCase{WM_SETCURSOR, 0, MAKELPARAM(HTBORDER, WM_MOUSEMOVE), {"frame", "panel"}},
+                      RepaintCase{WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), {}},
+                      RepaintCase{WM_SETCURSOR, 0, MAKELPARAM(HTCAPTION, WM_MOUSEMOVE), {}},
+                      RepaintCase{WM_SYSCOMMAND, SC_RESTORE, 0, {"frame", "panel"}}));
+
 // ---- title
 
 TEST_F(FormFixture, TheBarShowsASpaceAndAtMost255BytesOfTheCaption) {
