@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Text936.h"
 #include "Wide.h"
 
 namespace ui {
@@ -392,6 +393,18 @@ TApplication::~TApplication() {
 TApplication& Application() {
   static TApplication app;
   return app;
+}
+
+void ShowMessage(const std::string& text) {
+  std::string caption = Application().Title();
+  if (caption.empty()) {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::string file = text936::WideToCp936(path);
+    file = file.substr(text936::LastDelimiter(file, "\\:") + 1);
+    caption = std::string(text936::RemoveFileExt(file));
+  }
+  Application().MessageBox(text, caption, MB_OK);
 }
 
 void TApplication::SetTitle(const std::string& t) {

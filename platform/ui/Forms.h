@@ -219,6 +219,10 @@ class TApplication : public TComponent {
 // The one application object.
 TApplication& Application();
 
+// The stock message: the text with one OK button, captioned with the
+// application title (the program's file name while there is no title).
+void ShowMessage(const std::string& text);
+
 // A component that receives the application's events along with every other one.
 class TApplicationEvents : public TComponent {
  public:

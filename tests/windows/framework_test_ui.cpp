@@ -521,6 +521,60 @@ TEST(Application, TopMostWindowsAreNormalizedAndRestoredWithNesting) {
   delete form;
 }
 
+// Answers the system message box that comes up next, noting its caption and
+// whether the program's form was disabled meanwhile.
+struct BoxAnswer {
+  static BoxAnswer* current;
+  HWND form = nullptr;
+  std::wstring caption;
+  bool formEnabled = true;
+  UINT_PTR timer = 0;
+
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+    if (!box) return;
+    KillTimer(nullptr, id);
+    wchar_t text[64] = {};
+    GetWindowTextW(box, text, 64);
+    current->caption = text;
+    current->formEnabled = IsWindowEnabled(current->form) != FALSE;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  }
+  static BOOL CALLBACK FindBox(HWND w, LPARAM found) {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (std::wstring(cls) != L"#32770" || !IsWindowVisible(w)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = w;
+    return FALSE;
+  }
+};
+BoxAnswer* BoxAnswer::current = nullptr;
+
+TEST(Application, MessageBoxesDisableTheProgramsWindowsAndCarryTheTitle) {
+  auto* form = NewForm<TForm>(nullptr);
+  form->Show();
+  BoxAnswer answer;
+  answer.form = form->Handle();
+  BoxAnswer::current = &answer;
+  SetTimer(nullptr, 0, 100, BoxAnswer::Tick);
+  EXPECT_EQ(Application().MessageBox("text", kUninstall, MB_OKCANCEL), IDOK);
+  EXPECT_EQ(answer.caption, L"\u5378\u8F7D");
+  EXPECT_FALSE(answer.formEnabled);
+  EXPECT_TRUE(IsWindowEnabled(form->Handle()));
+
+  Application().SetTitle("Gallery");
+  SetTimer(nullptr, 0, 100, BoxAnswer::Tick);
+  ShowMessage("hello");
+  EXPECT_EQ(answer.caption, L"Gallery");
+  Application().SetTitle("");
+  SetTimer(nullptr, 0, 100, BoxAnswer::Tick);
+  ShowMessage("hello");
+  EXPECT_EQ(answer.caption, L"framework_test");
+  BoxAnswer::current = nullptr;
+  delete form;
+}
+
 TEST(Application, HintHandlersSeeAndChangeEveryHint) {
   auto* form = NewForm<TForm>(nullptr);
   form->Show();
