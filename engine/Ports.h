@@ -46,6 +46,11 @@ class IFileSystem {
   virtual std::string SystemDirectory() = 0;
   // `path` made absolute against the current directory.
   virtual std::string FullPath(const std::string& path) = 0;
+  // `path` (an existing file) in a form a command script can name on this
+  // machine. The command interpreter reads a script in the console's code
+  // page, which is 936 only on a Chinese Windows: a path that code page cannot
+  // show is given in its short (8.3) form, when its volume has one.
+  virtual std::string PathForCommandScript(const std::string& path) = 0;
 };
 
 struct ProcessEntry {

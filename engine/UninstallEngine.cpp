@@ -344,7 +344,8 @@ bool TUninstallEngine::FormClose(const std::string& argument1, const std::string
   if (!runStarted_ || descriptionFile_.empty() || descriptionFile_ != argument1) return false;
   const std::string batchPath = ports_.files.FullPath(kBatchFileName);
   try {
-    ports_.files.WriteTextFile(batchPath, SelfRemovalBatch(programPath, descriptionFile_));
+    ports_.files.WriteTextFile(batchPath, SelfRemovalBatch(ports_.files.PathForCommandScript(programPath),
+                                                           ports_.files.PathForCommandScript(descriptionFile_)));
   } catch (const std::runtime_error& e) {
     throw RunError(std::string("the self-removal batch cannot be written: ") + e.what());
   }

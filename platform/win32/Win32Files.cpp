@@ -39,6 +39,15 @@ std::string GrowingText(Call call) {
   }
 }
 
+// True when a command script in code page 936 names `path` as the command
+// interpreter reads it: in the console's code page, which starts as the OEM one.
+bool ScriptCanName(std::wstring_view path) {
+  if (GetOEMCP() == 936) return true;
+  for (wchar_t c : path)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 bool FileSystem::FileExists(const std::string& path) {
@@ -77,6 +86,14 @@ std::string FileSystem::SystemDirectory() {
 std::string FileSystem::FullPath(const std::string& path) {
   std::wstring wide = text936::Cp936ToWide(path);
   return GrowingText([&](wchar_t* buffer, UINT size) { return GetFullPathNameW(wide.c_str(), size, buffer, nullptr); });
+}
+
+std::string FileSystem::PathForCommandScript(const std::string& path) {
+  std::wstring wide = text936::Cp936ToWide(path);
+  if (ScriptCanName(wide)) return path;
+  std::string shortPath =
+      GrowingText([&](wchar_t* buffer, UINT size) { return GetShortPathNameW(wide.c_str(), buffer, size); });
+  return !shortPath.empty() && ScriptCanName(text936::Cp936ToWide(shortPath)) ? shortPath : path;
 }
 
 }  // namespace win32

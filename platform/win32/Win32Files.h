@@ -18,6 +18,7 @@ class FileSystem : public engine::IFileSystem {
   std::string WindowsDirectory() override;
   std::string SystemDirectory() override;
   std::string FullPath(const std::string& path) override;
+  std::string PathForCommandScript(const std::string& path) override;
 };
 
 }  // namespace win32

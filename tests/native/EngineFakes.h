@@ -193,6 +193,13 @@ class FakeFileSystem : public engine::IFileSystem {
     bool absolute = (path.size() > 1 && path[1] == ':') || (!path.empty() && path[0] == '\\');
     return absolute ? path : currentDirectory + "\\" + path;
   }
+  // Paths a command script must name in another form, as on a Windows whose
+  // console code page is not 936.
+  std::map<std::string, std::string> commandScriptPaths;
+  std::string PathForCommandScript(const std::string& path) override {
+    auto it = commandScriptPaths.find(path);
+    return it == commandScriptPaths.end() ? path : it->second;
+  }
 
  private:
   static std::string Normal(const std::string& path) {

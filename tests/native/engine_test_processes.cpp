@@ -172,6 +172,20 @@ TEST_F(SelfRemoval, RelativeDescriptionPathStaysRelativeInTheBatch) {
   EXPECT_NE(batch->find("\r\ndel \"ledger.dat\"\r\n"), std::string::npos);
 }
 
+TEST_F(SelfRemoval, PathsTheConsoleCannotShowAreWrittenInTheirShortForm) {
+  const std::string program = "C:\\\xB2\xFA\xC6\xB7\\uninst.exe";       // 产品
+  const std::string description = "C:\\\xB2\xFA\xC6\xB7\\ledger.dat";
+  files.AddFile(program);
+  files.AddFile(description);
+  files.commandScriptPaths = {{program, "C:\\D0EF~1\\uninst.exe"}, {description, "C:\\D0EF~1\\ledger.dat"}};
+  Load(Example());
+  engine->SetDescriptionFile(description);
+  engine->Run();
+  EXPECT_TRUE(engine->FormClose(description, program));
+  EXPECT_EQ(files.Contents(kBatchPath),
+            engine::SelfRemovalBatch("C:\\D0EF~1\\uninst.exe", "C:\\D0EF~1\\ledger.dat"));
+}
+
 TEST_F(SelfRemoval, EveryWayARunEndsLeavesTheCloseRuleArmed) {
   for (const char* end : {"early", "error"}) {
     SCOPED_TRACE(end);

@@ -63,13 +63,31 @@ TEST_F(EngineOnWindows, TerminatesEveryInstanceOfAProductFileWhateverItsAsciiLet
   EXPECT_EQ(files_.RemoveFile(program), engine::RemoveResult::Removed);
 }
 
+TEST_F(EngineOnWindows, CommandScriptsNameChineseFilesInAFormTheConsoleCanShow) {
+  ScratchFolder folder("vorix-script-path-" + kProduct + kSei);
+  ScratchFolder plainFolder("vorix-script-path-plain");
+  const std::string chinese = folder / (kProduct + ".exe");
+  const std::string plain = plainFolder / "plain.exe";
+  WriteBytes(chinese, "x");
+  WriteBytes(plain, "x");
+  EXPECT_EQ(files_.PathForCommandScript(plain), plain);
+  const std::string named = files_.PathForCommandScript(chinese);
+  if (GetOEMCP() == 936) {
+    EXPECT_EQ(named, chinese);
+  } else {
+    for (char c : named) EXPECT_LT(static_cast<unsigned char>(c), 0x80u) << named;
+    wchar_t longForm[MAX_PATH];
+    ASSERT_NE(GetLongPathNameW(Cp936ToWide(named).c_str(), longForm, MAX_PATH), 0u) << named;
+    EXPECT_EQ(text936::WideToCp936(longForm), chinese);
+  }
+}
+
 // The folder of the uninstaller and its description file: plain, and Chinese.
 class SelfRemoval : public EngineOnWindows, public testing::WithParamInterface<std::string> {};
 
 TEST_P(SelfRemoval, TheBatchDeletesTheProgramOnceItHasEnded) {
-  // cmd.exe reads a batch file in the OEM code page (Wine always, Windows
-  // unless the console's is changed), and the batch is code page 936 text.
-  if (GetParam() != "plain" && GetOEMCP() != 936) GTEST_SKIP() << "the OEM code page cannot name the files";
+  // cmd.exe reads a batch file in the console's code page, the OEM one: where
+  // that is not 936, the Chinese case names its files in their short form.
   // "%" in the names: unless the batch doubles it, cmd.exe would expand
   // %VORIXDECOY% and delete the decoys instead.
   ScopedEnvironment decoy(L"VORIXDECOY", L"decoy");
@@ -98,7 +116,8 @@ TEST_P(SelfRemoval, TheBatchDeletesTheProgramOnceItHasEnded) {
   SetCurrentDirectoryW(previous);
   ASSERT_TRUE(started);
   const std::string batch = folder / engine::kBatchFileName;
-  EXPECT_EQ(ReadBytes(batch), engine::SelfRemovalBatch(program, description));
+  EXPECT_EQ(ReadBytes(batch), engine::SelfRemovalBatch(files_.PathForCommandScript(program),
+                                                       files_.PathForCommandScript(description)));
 
   Sleep(1500);
   EXPECT_TRUE(Exists(program)) << "deleted while running";

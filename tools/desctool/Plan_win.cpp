@@ -68,6 +68,7 @@ class ReadOnlyFiles : public engine::IFileSystem {
   std::string WindowsDirectory() override { return real_.WindowsDirectory(); }
   std::string SystemDirectory() override { return real_.SystemDirectory(); }
   std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
+  std::string PathForCommandScript(const std::string& path) override { return real_.PathForCommandScript(path); }
 
   std::vector<std::string> removedFiles;
   std::set<std::string> removedFolders;
