@@ -35,6 +35,14 @@ wine_env_start() {
         'HKCU\Software\Wine\Fonts\Replacements' /v "宋体" /t REG_SZ /d "WenQuanYi Zen Hei" /f >/dev/null 2>&1 || true
       env $(wine_locale_env $cp) WINEPREFIX="$prefix" /usr/lib/wine/wine64 reg add \
         'HKCU\Software\Wine\Fonts\Replacements' /v "SimSun" /t REG_SZ /d "WenQuanYi Zen Hei" /f >/dev/null 2>&1 || true
+      # No window manager runs on the Xvfb display: windows neither decorated
+      # nor managed by it, so that painted frames show whole and hiding a
+      # window does not wait for a manager that never answers.
+      local v
+      for v in Decorated Managed; do
+        env $(wine_locale_env $cp) WINEPREFIX="$prefix" /usr/lib/wine/wine64 reg add \
+          'HKCU\Software\Wine\X11 Driver' /v $v /t REG_SZ /d N /f >/dev/null 2>&1 || true
+      done
       WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w 2>/dev/null || true
     fi
     WINEPREFIX="$prefix" /usr/lib/wine/wineserver -p >/dev/null 2>&1 || true
