@@ -65,9 +65,20 @@ struct Declaration {
 ParseError::ParseError(int line, int column, const std::string& reason)
     : std::runtime_error(Where(line, column, reason)), line(line), column(column) {}
 
+namespace {
+
+// The name without its namespace prefix ("PrdInfo" of "v:PrdInfo"). A colon is
+// never a trail byte in code page 936, so the byte search is safe.
+std::string_view LocalName(std::string_view name) {
+  size_t colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+}  // namespace
+
 const Node* Node::FindChild(std::string_view name) const {
   for (const auto& child : children_)
-    if (child->IsElement() && child->name_ == name) return child.get();
+    if (child->IsElement() && (child->name_ == name || LocalName(child->name_) == name)) return child.get();
   return nullptr;
 }
 

@@ -45,8 +45,8 @@ class Node {
   // Element: the tag name. Text node: "#text".
   const std::string& Name() const { return name_; }
 
-  // The first child element whose name equals `name` exactly (case-sensitive);
-  // nullptr when none does.
+  // The first child element whose name, or whose name without its namespace
+  // prefix, equals `name` exactly (case-sensitive); nullptr when none does.
   const Node* FindChild(std::string_view name) const;
 
   // All children (elements and text), in document order.

@@ -92,6 +92,17 @@ TEST(XmlLookups, FindChildIsFirstMatchAndCaseSensitive) {
   EXPECT_EQ(root->FindChild("#text"), nullptr);
 }
 
+TEST(XmlLookups, FindChildMatchesTheLocalNameOfAPrefixedElement) {
+  xml::Document d = Parse("<r xmlns:v='urn:v'><v:b n='1'/><b n='2'/><v:c n='3'/></r>");
+  const xml::Node* root = d.DocumentElement();
+  ASSERT_NE(root->FindChild("b"), nullptr);
+  EXPECT_EQ(root->FindChild("b")->Attribute("n"), "1");
+  ASSERT_NE(root->FindChild("c"), nullptr);
+  EXPECT_EQ(root->FindChild("c"), root->FindChild("v:c"));
+  EXPECT_EQ(root->FindChild("v"), nullptr);
+  EXPECT_EQ(root->FindChild("C"), nullptr);
+}
+
 TEST(XmlLookups, ChildrenComeInDocumentOrderWithTheirText) {
   xml::Document d = Parse("<List>\n  <Rec i='0'/>\n  <Item i='1'/>x<Rec i='2'/></List>");
   const xml::Node* list = d.DocumentElement();
