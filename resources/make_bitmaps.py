@@ -24,6 +24,11 @@ TITLE_ROWS = [
     (57, 120, 199), (58, 120, 203), (60, 121, 204), (61, 123, 208),
 ]
 TITLE_WIDTH = 9
+# The caption bar draws a line of this colour along the picture's bottom, on
+# the picture's own canvas. Drawing on an 8-bit picture keeps to its colour
+# table, so the colour has to be in it; otherwise the line takes the nearest
+# gradient colour.
+TITLE_LINE = (74, 89, 148)
 
 
 def hex_rows(text):
@@ -156,8 +161,11 @@ def gradient(rows, width):
     return [[colour] * width for colour in rows]
 
 
-def bmp(pixels, bits):
-    """An uncompressed bottom-up Windows bitmap file of 8 or 24 bits per pixel."""
+def bmp(pixels, bits, extra_colours=()):
+    """An uncompressed bottom-up Windows bitmap file of 8 or 24 bits per pixel.
+
+    extra_colours go into an 8-bit colour table after the pixels' own colours.
+    """
     height = len(pixels)
     width = len(pixels[0])
     assert all(len(row) == width for row in pixels)
@@ -167,6 +175,7 @@ def bmp(pixels, bits):
             for colour in row:
                 if colour not in palette:
                     palette.append(colour)
+        palette += [c for c in extra_colours if c not in palette]
         assert len(palette) <= 256
     stride = (width * bits // 8 + 3) & ~3
     data = bytearray()
@@ -186,7 +195,7 @@ def bmp(pixels, bits):
 def all_bitmaps():
     """(file name, file bytes) of every resource bitmap."""
     files = [
-        ("FORMTITILEBITMAP.bmp", bmp(gradient(TITLE_ROWS, TITLE_WIDTH), 8)),
+        ("FORMTITILEBITMAP.bmp", bmp(gradient(TITLE_ROWS, TITLE_WIDTH), 8, [TITLE_LINE])),
         ("BUTTON_BACKGROUND.bmp", bmp(gradient(FACE_ROWS, FACE_WIDTH), 24)),
         ("BUTTON_BACKGROUND_B.bmp", bmp(gradient(HOT_FACE_ROWS, FACE_WIDTH), 24)),
     ]

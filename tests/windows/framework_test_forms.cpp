@@ -444,6 +444,23 @@ TEST_F(FormFixture, AGlyphThatCannotBeLoadedKeepsItsPicture) {
   EXPECT_EQ(glyph.Height(), 10);
 }
 
+TEST_F(FormFixture, TheBarsPictureEndsInADarkLine) {
+  TestForm* form = Make({});
+  form->Show();
+  TTitlePanel* panel = Panel(form);
+  TBitmap& picture = panel->FBackImage->Picture();
+  const COLORREF line = RGB(74, 89, 148);
+  const int h = picture.Height();
+  for (int x = 0; x < picture.Width(); ++x) {
+    EXPECT_EQ(picture.Canvas().Pixel(x, h - 1), line) << "bottom row, x " << x;
+    EXPECT_EQ(picture.Canvas().Pixel(x, h - 3), RGB(58, 120, 203)) << "the gradient above the line, x " << x;
+  }
+  TBitmap bar;
+  bar.SetSize(panel->Width(), panel->Height());
+  panel->PaintTo(bar.Canvas().Handle(), 0, 0);
+  EXPECT_EQ(bar.Canvas().Pixel(5, panel->Height() - 1), line);
+}
+
 // ---- font size from the parent
 
 TEST_F(FormFixture, TheBarTakesOnlyTheSizeOfItsParentsFont) {
