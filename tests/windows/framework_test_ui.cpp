@@ -102,6 +102,17 @@ TEST(Text, CaptionsReachTheWindowAsUnicodeWhateverTheSystemCodePage) {
   delete form;
 }
 
+// Each control's bounds against the `expected` rectangle of its case.
+template <class Case, size_t N>
+void ExpectBounds(const std::vector<TControl*>& controls, const Case (&cases)[N]) {
+  ASSERT_EQ(controls.size(), N);
+  for (size_t i = 0; i < N; ++i) {
+    RECT r = controls[i]->BoundsRect();
+    EXPECT_TRUE(EqualRect(&r, &cases[i].expected))
+        << "case " << i << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  }
+}
+
 TEST(Layout, AlignmentsShareTheClientAreaInThePlatformsOrder) {
   auto* form = NewForm<TForm>(nullptr);
   auto* panel = new TPanel(form);
@@ -126,11 +137,7 @@ TEST(Layout, AlignmentsShareTheClientAreaInThePlatformsOrder) {
     p->SetParent(panel);
     controls.push_back(p);
   }
-  for (size_t i = 0; i < controls.size(); ++i) {
-    RECT r = controls[i]->BoundsRect();
-    EXPECT_TRUE(EqualRect(&r, &cases[i].expected)) << "case " << i << ": " << r.left << "," << r.top << ","
-                                                   << r.right << "," << r.bottom;
-  }
+  ExpectBounds(controls, cases);
   delete form;
 }
 
@@ -177,11 +184,7 @@ TEST(Layout, AnchoredControlsFollowTheirParentsSize) {
     controls.push_back(b);
   }
   panel->SetBounds(0, 0, 519, 44);
-  for (size_t i = 0; i < controls.size(); ++i) {
-    RECT r = controls[i]->BoundsRect();
-    EXPECT_TRUE(EqualRect(&r, &cases[i].expected)) << "case " << i << ": " << r.left << "," << r.top << ","
-                                                   << r.right << "," << r.bottom;
-  }
+  ExpectBounds(controls, cases);
   delete form;
 }
 
