@@ -1,6 +1,6 @@
-#include "BatchFile.h"
+#include "engine/BatchFile.h"
 
-#include "PathNames.h"
+#include "engine/PathNames.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "DescriptionFile.h"
+#include "engine/DescriptionFile.h"
 
 #include <zlib.h>
 
 #include <string_view>
 
-#include "Text936.h"
+#include "platform/text/Text936.h"
 
 namespace engine {
 

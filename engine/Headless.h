@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ports.h"
+#include "engine/Ports.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "PathNames.h"
+#include "engine/PathNames.h"
 
-#include "Text936.h"
+#include "platform/text/Text936.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "ProductInfo.h"
+#include "engine/ProductInfo.h"
 
 namespace engine {
 

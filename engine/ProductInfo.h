@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "DescriptionFile.h"
-#include "XmlDocument.h"
+#include "engine/DescriptionFile.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "Tables.h"
+#include "engine/Tables.h"
 
-#include "Text936.h"
+#include "platform/text/Text936.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "UninstallEngine.h"
+#include "engine/UninstallEngine.h"
 
 #include <initializer_list>
 
-#include "BatchFile.h"
-#include "PathNames.h"
-#include "Text936.h"
+#include "engine/BatchFile.h"
+#include "engine/PathNames.h"
+#include "platform/text/Text936.h"
 
 namespace engine {
 

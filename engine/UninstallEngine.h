@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Ports.h"
-#include "Tables.h"
-#include "XmlDocument.h"
+#include "engine/Ports.h"
+#include "engine/Tables.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "PacRootFrm.h"
+#include "forms/PacRootFrm.h"
 
 #include <algorithm>
 
-#include "StdCtrls.h"
-#include "VXButtonStyle.h"
+#include "platform/ui/StdCtrls.h"
+#include "styles/VXButtonStyle.h"
 
 namespace forms {
 

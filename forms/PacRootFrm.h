@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Forms.h"
-#include "VXTitlePanel.h"
+#include "platform/ui/Forms.h"
+#include "forms/VXTitlePanel.h"
 
 namespace forms {
 

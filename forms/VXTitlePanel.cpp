@@ -1,4 +1,4 @@
-#include "VXTitlePanel.h"
+#include "forms/VXTitlePanel.h"
 
 namespace forms {
 

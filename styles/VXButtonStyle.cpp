@@ -1,6 +1,6 @@
-#include "VXButtonStyle.h"
+#include "styles/VXButtonStyle.h"
 
-#include "Handles.h"
+#include "platform/win32/Handles.h"
 
 namespace styles {
 

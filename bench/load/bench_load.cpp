@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "DescriptionFile.h"
-#include "DescriptionWriter.h"
-#include "Encoding.h"
-#include "XmlDocument.h"
+#include "engine/DescriptionFile.h"
+#include "tools/desctool/DescriptionWriter.h"
+#include "platform/text/Encoding.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "Ports.h"
-#include "Headless.h"
-#include "UninstallEngine.h"
-#include "Wide.h"
-#include "Win32Files.h"
-#include "Win32Launcher.h"
-#include "Win32Processes.h"
-#include "Win32Registry.h"
+#include "engine/Ports.h"
+#include "engine/Headless.h"
+#include "engine/UninstallEngine.h"
+#include "platform/win32/Wide.h"
+#include "engine/win32/Win32Files.h"
+#include "engine/win32/Win32Launcher.h"
+#include "engine/win32/Win32Processes.h"
+#include "engine/win32/Win32Registry.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Encoding.h"
+#include "platform/text/Encoding.h"
 
-#include "EncodingBackend.h"
+#include "platform/text/EncodingBackend.h"
 
 namespace text936 {
 

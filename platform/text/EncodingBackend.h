@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "EncodingNames.h"
+#include "platform/text/EncodingNames.h"
 
 namespace text936::backend {
 

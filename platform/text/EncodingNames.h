@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "Text936.h"
+#include "platform/text/Text936.h"
 
 namespace text936 {
 

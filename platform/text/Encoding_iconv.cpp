@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Encoding.h"
-#include "EncodingBackend.h"
+#include "platform/text/Encoding.h"
+#include "platform/text/EncodingBackend.h"
 
 namespace text936::backend {
 namespace {

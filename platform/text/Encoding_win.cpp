@@ -1,9 +1,9 @@
 // Conversions through the Windows code-page API, for the Windows build.
 #include <windows.h>
 
-#include "Encoding.h"
-#include "EncodingBackend.h"
-#include "Wide.h"
+#include "platform/text/Encoding.h"
+#include "platform/text/EncodingBackend.h"
+#include "platform/win32/Wide.h"
 
 namespace text936 {
 namespace {

@@ -1,4 +1,4 @@
-#include "Text936.h"
+#include "platform/text/Text936.h"
 
 namespace text936 {
 

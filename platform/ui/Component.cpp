@@ -1,8 +1,8 @@
-#include "Component.h"
+#include "platform/ui/Component.h"
 
 #include <algorithm>
 
-#include "Text936.h"
+#include "platform/text/Text936.h"
 
 namespace ui {
 

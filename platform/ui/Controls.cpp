@@ -1,9 +1,9 @@
-#include "Controls.h"
+#include "platform/ui/Controls.h"
 
 #include <algorithm>
 
-#include "Forms.h"
-#include "Wide.h"
+#include "platform/ui/Forms.h"
+#include "platform/win32/Wide.h"
 
 namespace ui {
 

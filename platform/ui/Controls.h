@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "Component.h"
-#include "Graphics.h"
-#include "Handles.h"
-#include "Types.h"
+#include "platform/ui/Component.h"
+#include "platform/ui/Graphics.h"
+#include "platform/win32/Handles.h"
+#include "platform/ui/Types.h"
 
 namespace ui {
 

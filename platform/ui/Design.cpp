@@ -1,11 +1,11 @@
-#include "Design.h"
+#include "platform/ui/Design.h"
 
 #include <cstdlib>
 #include <map>
 
-#include "Forms.h"
-#include "StdCtrls.h"
-#include "Text936.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/text/Text936.h"
 
 namespace ui {
 

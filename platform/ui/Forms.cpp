@@ -1,9 +1,9 @@
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 
 #include <algorithm>
 
-#include "Text936.h"
-#include "Wide.h"
+#include "platform/text/Text936.h"
+#include "platform/win32/Wide.h"
 
 namespace ui {
 

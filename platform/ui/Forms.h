@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "Controls.h"
-#include "Design.h"
-#include "StdCtrls.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Design.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace ui {
 

@@ -1,8 +1,8 @@
-#include "Graphics.h"
+#include "platform/ui/Graphics.h"
 
 #include <algorithm>
 
-#include "Wide.h"
+#include "platform/win32/Wide.h"
 
 namespace ui {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Handles.h"
-#include "Types.h"
+#include "platform/win32/Handles.h"
+#include "platform/ui/Types.h"
 
 namespace ui {
 

@@ -1,10 +1,10 @@
-#include "StdCtrls.h"
+#include "platform/ui/StdCtrls.h"
 
 #include <commctrl.h>
 #include <richedit.h>
 
-#include "Forms.h"
-#include "Wide.h"
+#include "platform/ui/Forms.h"
+#include "platform/win32/Wide.h"
 
 namespace ui {
 

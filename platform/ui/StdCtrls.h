@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
+#include "platform/ui/Controls.h"
 
 namespace ui {
 

@@ -1,9 +1,9 @@
-#include "Win32Error.h"
+#include "platform/win32/Win32Error.h"
 
 #include <windows.h>
 
-#include "Text936.h"
-#include "Wide.h"
+#include "platform/text/Text936.h"
+#include "platform/win32/Wide.h"
 
 namespace win32 {
 

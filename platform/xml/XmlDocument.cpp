@@ -1,10 +1,10 @@
-#include "XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <cstring>
 
-#include "Encoding.h"
-#include "EncodingNames.h"
-#include "Text936.h"
+#include "platform/text/Encoding.h"
+#include "platform/text/EncodingNames.h"
+#include "platform/text/Text936.h"
 
 namespace xml {
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "Ports.h"
-#include "Text936.h"
+#include "engine/Ports.h"
+#include "platform/text/Text936.h"
 
 namespace enginefakes {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "EngineFakes.h"
-#include "UninstallEngine.h"
-#include "XmlDocument.h"
+#include "tests/native/EngineFakes.h"
+#include "engine/UninstallEngine.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace enginetest {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "DescriptionFile.h"
-#include "DescriptionWriter.h"
-#include "ProductInfo.h"
+#include "engine/DescriptionFile.h"
+#include "tools/desctool/DescriptionWriter.h"
+#include "engine/ProductInfo.h"
 
 namespace {
 

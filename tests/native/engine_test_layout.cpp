@@ -2,7 +2,7 @@
 // Windows drive and the user's Programs folder to the folder and file tables.
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
+#include "tests/native/EngineFixture.h"
 
 namespace enginetest {
 namespace {

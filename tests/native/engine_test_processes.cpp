@@ -2,8 +2,8 @@
 // that writes and starts the self-removal batch.
 #include <gtest/gtest.h>
 
-#include "BatchFile.h"
-#include "EngineFixture.h"
+#include "engine/BatchFile.h"
+#include "tests/native/EngineFixture.h"
 
 namespace enginetest {
 namespace {

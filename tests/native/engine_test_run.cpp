@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "EngineFixture.h"
+#include "tests/native/EngineFixture.h"
 
 namespace enginetest {
 namespace {

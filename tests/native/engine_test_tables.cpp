@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "BatchFile.h"
-#include "PathNames.h"
-#include "Tables.h"
-#include "Text936.h"
+#include "engine/BatchFile.h"
+#include "engine/PathNames.h"
+#include "engine/Tables.h"
+#include "platform/text/Text936.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Code page 936 text rules and conversions.
 #include <gtest/gtest.h>
 
-#include "Encoding.h"
-#include "Text936.h"
+#include "platform/text/Encoding.h"
+#include "platform/text/Text936.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "DescriptionFile.h"
-#include "Wide.h"
-#include "win32_test_support.h"
+#include "engine/DescriptionFile.h"
+#include "platform/win32/Wide.h"
+#include "tests/windows/win32_test_support.h"
 
 namespace {
 

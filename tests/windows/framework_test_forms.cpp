@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "PacRootFrm.h"
-#include "VXButtonStyle.h"
-#include "VXTitlePanel.h"
+#include "forms/PacRootFrm.h"
+#include "styles/VXButtonStyle.h"
+#include "forms/VXTitlePanel.h"
 
 using namespace ui;
 using forms::TLicenseRootForm;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 
 using namespace ui;
 

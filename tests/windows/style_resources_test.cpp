@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Handles.h"
-#include "style_test_rows.h"
+#include "platform/win32/Handles.h"
+#include "tests/windows/style_test_rows.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Forms.h"
-#include "StdCtrls.h"
-#include "VXButtonStyle.h"
-#include "style_test_rows.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "styles/VXButtonStyle.h"
+#include "tests/windows/style_test_rows.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <set>
 
-#include "Text936.h"
-#include "Wide.h"
-#include "Win32Files.h"
-#include "Win32Launcher.h"
-#include "Win32Processes.h"
-#include "Win32Registry.h"
-#include "win32_test_support.h"
+#include "platform/text/Text936.h"
+#include "platform/win32/Wide.h"
+#include "engine/win32/Win32Files.h"
+#include "engine/win32/Win32Launcher.h"
+#include "engine/win32/Win32Processes.h"
+#include "engine/win32/Win32Registry.h"
+#include "tests/windows/win32_test_support.h"
 
 using engine::RegRoot;
 using engine::RemoveResult;

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "BatchFile.h"
-#include "Text936.h"
-#include "UninstallEngine.h"
-#include "Wide.h"
-#include "Win32Files.h"
-#include "Win32Launcher.h"
-#include "Win32Processes.h"
-#include "Win32Registry.h"
-#include "win32_test_support.h"
+#include "engine/BatchFile.h"
+#include "platform/text/Text936.h"
+#include "engine/UninstallEngine.h"
+#include "platform/win32/Wide.h"
+#include "engine/win32/Win32Files.h"
+#include "engine/win32/Win32Launcher.h"
+#include "engine/win32/Win32Processes.h"
+#include "engine/win32/Win32Registry.h"
+#include "tests/windows/win32_test_support.h"
 
 using text936::Cp936ToWide;
 using namespace testsupport;

@@ -1,8 +1,8 @@
-#include "win32_test_support.h"
+#include "tests/windows/win32_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include "Wide.h"
+#include "platform/win32/Wide.h"
 
 using text936::Cp936ToWide;
 using text936::WideToCp936;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Ports.h"
+#include "engine/Ports.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "DescriptionWriter.h"
+#include "tools/desctool/DescriptionWriter.h"
 
 #include <zlib.h>
 

@@ -2,8 +2,8 @@
 #include <io.h>
 #include <stdio.h>
 
-#include "DescTool.h"
-#include "Wide.h"
+#include "tools/desctool/DescTool.h"
+#include "platform/win32/Wide.h"
 
 // The wide command line, so that paths outside the system code page survive.
 int wmain(int argc, wchar_t** argv) {

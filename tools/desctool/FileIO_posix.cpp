@@ -3,8 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "Encoding.h"
-#include "FileIO.h"
+#include "platform/text/Encoding.h"
+#include "tools/desctool/FileIO.h"
 
 namespace desctool {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "FileIO.h"
-#include "Wide.h"
+#include "tools/desctool/FileIO.h"
+#include "platform/win32/Wide.h"
 
 namespace desctool {
 

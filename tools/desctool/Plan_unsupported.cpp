@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "Plan.h"
+#include "tools/desctool/Plan.h"
 
 namespace desctool {
 

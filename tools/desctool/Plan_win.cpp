@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "DescriptionFile.h"
-#include "FileIO.h"
-#include "Plan.h"
-#include "ProductInfo.h"
-#include "Text936.h"
-#include "Headless.h"
-#include "UninstallEngine.h"
-#include "Win32Files.h"
-#include "Win32Processes.h"
-#include "Win32Registry.h"
+#include "engine/DescriptionFile.h"
+#include "tools/desctool/FileIO.h"
+#include "tools/desctool/Plan.h"
+#include "engine/ProductInfo.h"
+#include "platform/text/Text936.h"
+#include "engine/Headless.h"
+#include "engine/UninstallEngine.h"
+#include "engine/win32/Win32Files.h"
+#include "engine/win32/Win32Processes.h"
+#include "engine/win32/Win32Registry.h"
 
 namespace desctool {
 namespace {

@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "DescTool.h"
-#include "DescriptionFile.h"
-#include "DescriptionWriter.h"
-#include "Encoding.h"
-#include "FileIO.h"
-#include "Plan.h"
-#include "ProductInfo.h"
-#include "XmlDocument.h"
+#include "tools/desctool/DescTool.h"
+#include "engine/DescriptionFile.h"
+#include "tools/desctool/DescriptionWriter.h"
+#include "platform/text/Encoding.h"
+#include "tools/desctool/FileIO.h"
+#include "tools/desctool/Plan.h"
+#include "engine/ProductInfo.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace desctool {
 namespace {

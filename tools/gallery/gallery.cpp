@@ -8,7 +8,7 @@
 #include <cwchar>
 #include <string>
 
-#include "PacRootFrm.h"
+#include "forms/PacRootFrm.h"
 
 using namespace ui;
 

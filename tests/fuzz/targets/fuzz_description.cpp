@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "DescriptionFile.h"
-#include "DescriptionWriter.h"
-#include "ProductInfo.h"
-#include "XmlDocument.h"
+#include "engine/DescriptionFile.h"
+#include "tools/desctool/DescriptionWriter.h"
+#include "engine/ProductInfo.h"
+#include "platform/xml/XmlDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

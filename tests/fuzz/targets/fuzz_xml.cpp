@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "Win32Processes.h"
+#include "engine/win32/Win32Processes.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-#include "Wide.h"
+#include "platform/win32/Wide.h"
 
 namespace win32 {
 namespace {

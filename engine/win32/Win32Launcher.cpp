@@ -1,8 +1,8 @@
-#include "Win32Launcher.h"
+#include "engine/win32/Win32Launcher.h"
 
 #include <windows.h>
 
-#include "Wide.h"
+#include "platform/win32/Wide.h"
 
 namespace win32 {
 

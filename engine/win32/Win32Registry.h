@@ -2,7 +2,7 @@
 // page 936 text, converted at the call.
 #pragma once
 
-#include "Ports.h"
+#include "engine/Ports.h"
 
 namespace win32 {
 

@@ -1,7 +1,7 @@
 // Starting programs the way WinExec does, through CreateProcessW.
 #pragma once
 
-#include "Ports.h"
+#include "engine/Ports.h"
 
 namespace win32 {
 

@@ -1,11 +1,11 @@
-#include "Win32Registry.h"
+#include "engine/win32/Win32Registry.h"
 
 #include <windows.h>
 
 #include <memory>
 #include <type_traits>
 
-#include "Wide.h"
+#include "platform/win32/Wide.h"
 
 namespace win32 {
 namespace {

@@ -1,7 +1,7 @@
 // Files and folders through the W API; paths are code page 936 text.
 #pragma once
 
-#include "Ports.h"
+#include "engine/Ports.h"
 
 namespace win32 {
 

@@ -1,11 +1,11 @@
-#include "Win32Files.h"
+#include "engine/win32/Win32Files.h"
 
 #include <windows.h>
 
 #include <stdexcept>
 
-#include "Win32Error.h"
-#include "Wide.h"
+#include "platform/win32/Win32Error.h"
+#include "platform/win32/Wide.h"
 
 namespace win32 {
 namespace {

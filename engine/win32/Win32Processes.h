@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "Ports.h"
+#include "engine/Ports.h"
 
 namespace win32 {
 
