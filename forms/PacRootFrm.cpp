@@ -55,7 +55,7 @@ int GetColorDepth() {
   // No display mode to be had (a session without a display driver): ask the
   // screen itself, and count a screen that cannot say as a normal one, so the
   // frame keeps the program's usual colour.
-  WindowDC screen(nullptr, WindowDC::Client);
+  win32::WindowDC screen(nullptr, win32::WindowDC::Client);
   int bits = screen.get() ? GetDeviceCaps(screen.get(), BITSPIXEL) * GetDeviceCaps(screen.get(), PLANES) : 0;
   return bits > 0 ? bits : 32;
 }
@@ -191,7 +191,7 @@ void TLicenseRootForm::OnNcPaint(TMessage& m) {
   // The update region that comes with the message is not used: the whole ring is painted.
   m.Result = 0;
   if (!HandleAllocated()) return;
-  WindowDC dc(Handle());
+  win32::WindowDC dc(Handle());
   if (dc.get()) PaintFrame(dc.get());
 }
 
@@ -201,12 +201,11 @@ void TLicenseRootForm::PaintFrame(HDC dc) {
   OffsetRect(&window, -window.left, -window.top);
   RECT client = ClientRect();
   OffsetRect(&client, FFrameWidth, FFrameWidth);
-  int saved = SaveDC(dc);
+  win32::SavedDC saved(dc);
   IntersectClipRect(dc, window.left, window.top, window.right, window.bottom);
   ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-  Brush brush(CreateSolidBrush(FLowColor ? kLowColorFrame : kFrameColor));
+  win32::Brush brush(CreateSolidBrush(FLowColor ? kLowColorFrame : kFrameColor));
   FillRect(dc, &window, brush.get());
-  RestoreDC(dc, saved);
 }
 
 void TLicenseRootForm::OnNcActivate(TMessage& m) {

@@ -34,7 +34,8 @@ void LoadGlyph(TBitmap& glyph, int id) {
 
 void TSpeedButtonEx::Paint() {
   TSpeedButton::Paint();
-  TCanvasLock lock(Canvas());
+  // Described with the canvas locked around it; on the one GUI thread there is
+  // nothing to lock against.
   // The picture covers the stock face: no frame, no hover, no pressed look.
   if (FBackImage && !FBackImage->Picture().Empty()) Canvas().StretchDraw(ClientRect(), FBackImage->Picture());
   if (Enabled() && !Glyph().Empty()) {

@@ -125,29 +125,13 @@ void TButtonStyle::OnLButtonUp(TMessage& m) {
   m.Result = 1;
 }
 
-namespace {
-
-// Binds a canvas to a DC for a scope.
-class CanvasBinding {
- public:
-  CanvasBinding(TCanvas& canvas, HDC dc) : canvas_(canvas) { canvas_.SetHandle(dc); }
-  ~CanvasBinding() { canvas_.SetHandle(nullptr); }
-  CanvasBinding(const CanvasBinding&) = delete;
-  CanvasBinding& operator=(const CanvasBinding&) = delete;
-
- private:
-  TCanvas& canvas_;
-};
-
-}  // namespace
-
 void TButtonStyle::OnPaint(TMessage& m) {
   const int width = FControl->Width(), height = FControl->Height();
   FBuffer.SetSize(width, height);
   DrawButton(FBuffer.Canvas());
 
-  ui::PaintDC surface(FControl->Handle());
-  CanvasBinding binding(FPaintCanvas, surface.get());
+  win32::PaintDC surface(FControl->Handle());
+  ui::TCanvasBinding binding(FPaintCanvas, surface.get());
   // The stock handling still runs; BeginPaint has validated the window, so it
   // paints nothing visible, and the block copy covers it anyway.
   Forward(m);
@@ -172,8 +156,9 @@ void TButtonStyle::DrawButton(TCanvas& canvas) {
   DrawCaption(canvas, FControl->Caption(), client, kind);
 }
 
+// The described face drawing holds a canvas lock around the stretch; the
+// program draws on one thread only, so there is nothing to lock against.
 void TButtonStyle::DrawFace(TCanvas& canvas, const RECT& rect, bool normal) {
-  ui::TCanvasLock lock(canvas);
   const ui::TBitmap& image = normal ? FFaceImage : FHotFaceImage;
   if (!image.Empty()) canvas.StretchDraw(rect, image);
 }

@@ -39,7 +39,9 @@ class TButtonStyle : public ui::TComponent {
   TButtonStyle(ui::TComponent* owner, ui::TWinControl* control);
   ~TButtonStyle() override;
 
-  // Each only stores the colour; it shows at the next paint.
+  // Each only stores the colour; it shows at the next paint. The hot and down
+  // colours are stored and never painted with: the face images cover the
+  // whole face in those states.
   void SetBorderColor(ui::TColor c) { FBorderColor = c; }
   void SetNormalColor(ui::TColor c) { FNormalColor = c; }
   void SetHotColor(ui::TColor c) { FHotColor = c; }

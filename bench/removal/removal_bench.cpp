@@ -17,7 +17,7 @@
 #include "engine/Ports.h"
 #include "engine/Headless.h"
 #include "engine/UninstallEngine.h"
-#include "platform/win32/Wide.h"
+#include "platform/text/Wide.h"
 #include "engine/win32/Win32Files.h"
 #include "engine/win32/Win32Launcher.h"
 #include "engine/win32/Win32Processes.h"

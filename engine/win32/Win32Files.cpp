@@ -4,8 +4,9 @@
 
 #include <stdexcept>
 
+#include "platform/text/Wide.h"
+#include "platform/win32/Handles.h"
 #include "platform/win32/Win32Error.h"
-#include "platform/win32/Wide.h"
 
 namespace win32 {
 namespace {
@@ -64,13 +65,13 @@ engine::RemoveResult FileSystem::RemoveEmptyDirectory(const std::string& path) {
 }
 
 void FileSystem::WriteTextFile(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(text936::Cp936ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error(path + ": " + ErrorText(GetLastError()));
+  KernelHandle file(CreateFileW(text936::Cp936ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) throw std::runtime_error(path + ": " + ErrorText(GetLastError()));
   DWORD written = 0;
-  BOOL wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  BOOL wrote = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   DWORD error = wrote && written != bytes.size() ? ERROR_DISK_FULL : GetLastError();
-  BOOL closed = CloseHandle(file);
+  bool closed = file.Close();
   if (!closed) error = GetLastError();
   if (!wrote || !closed || written != bytes.size()) throw std::runtime_error(path + ": " + ErrorText(error));
 }

@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include "platform/win32/Wide.h"
+#include "platform/text/Wide.h"
+#include "platform/win32/Handles.h"
 
 namespace win32 {
 
@@ -15,8 +16,8 @@ bool Launcher::Launch(const std::string& commandLine, engine::ShowMode mode) {
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
     return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  // The launched program runs on its own: nothing here waits for it.
+  KernelHandle thread(process.hThread), program(process.hProcess);
   return true;
 }
 

@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
-#include "platform/win32/Wide.h"
+#include "platform/text/Wide.h"
+#include "platform/win32/Handles.h"
 
 namespace win32 {
 namespace {
@@ -63,15 +65,15 @@ std::vector<DWORD> ProcessIds(const Psapi& psapi, size_t capacity) {
 // The full path of the process's first module, the program file; empty when
 // the process cannot be inspected.
 std::wstring ProgramFile(const Psapi& psapi, DWORD id) {
-  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
+  KernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id));
   if (!process) return {};
   std::wstring name;
   HMODULE module = nullptr;
   DWORD needed = 0;
-  if (psapi.enumProcessModules(process, &module, sizeof module, &needed)) {
+  if (psapi.enumProcessModules(process.get(), &module, sizeof module, &needed)) {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
-      DWORD length = psapi.moduleFileName(process, module, buffer.data(), static_cast<DWORD>(buffer.size()));
+      DWORD length = psapi.moduleFileName(process.get(), module, buffer.data(), static_cast<DWORD>(buffer.size()));
       if (length < buffer.size() || buffer.size() >= 32768) {
         name.assign(buffer.data(), length);
         break;
@@ -79,7 +81,6 @@ std::wstring ProgramFile(const Psapi& psapi, DWORD id) {
       buffer.resize(buffer.size() * 2);
     }
   }
-  CloseHandle(process);
   return name;
 }
 
@@ -99,14 +100,13 @@ std::vector<engine::ProcessEntry> Processes::Enumerate() {
 }
 
 void Processes::Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) {
+  std::vector<KernelHandle> owned;
   std::vector<HANDLE> ending;
   for (uint32_t id : ids) {
-    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-    if (!process) continue;
-    if (TerminateProcess(process, 0))
-      ending.push_back(process);
-    else
-      CloseHandle(process);
+    KernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+    if (!process || !TerminateProcess(process.get(), 0)) continue;
+    ending.push_back(process.get());
+    owned.push_back(std::move(process));
   }
   // One deadline for all of them; WaitForMultipleObjects takes 64 handles at a time.
   ULONGLONG deadline = GetTickCount64() + maxWaitMs;
@@ -116,7 +116,6 @@ void Processes::Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) 
     DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
     WaitForMultipleObjects(count, ending.data() + first, TRUE, left);
   }
-  for (HANDLE process : ending) CloseHandle(process);
 }
 
 }  // namespace win32

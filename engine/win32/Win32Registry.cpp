@@ -2,27 +2,20 @@
 
 #include <windows.h>
 
-#include <memory>
-#include <type_traits>
-
-#include "platform/win32/Wide.h"
+#include "platform/text/Wide.h"
+#include "platform/win32/Handles.h"
 
 namespace win32 {
 namespace {
-
-struct KeyCloser {
-  void operator()(HKEY key) const { RegCloseKey(key); }
-};
-using Key = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
 
 HKEY RootKey(engine::RegRoot root) {
   return root == engine::RegRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
-Key OpenKey(HKEY parent, const std::wstring& path, REGSAM access) {
+RegistryKey OpenKey(HKEY parent, const std::wstring& path, REGSAM access) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(parent, path.c_str(), 0, access, &key) != ERROR_SUCCESS) return nullptr;
-  return Key(key);
+  if (RegOpenKeyExW(parent, path.c_str(), 0, access, &key) != ERROR_SUCCESS) return {};
+  return RegistryKey(key);
 }
 
 // The names of the direct subkeys of an open key; std::nullopt when they cannot
@@ -53,7 +46,7 @@ std::optional<std::vector<std::wstring>> ListSubkeys(HKEY key) {
 bool DeleteTree(HKEY parent, const std::wstring& name) {
   bool allGone = true;
   {
-    Key key = OpenKey(parent, name, KEY_READ);
+    RegistryKey key = OpenKey(parent, name, KEY_READ);
     if (!key) return false;
     auto children = ListSubkeys(key.get());
     if (!children) return false;
@@ -69,16 +62,16 @@ bool Registry::CreateKey(engine::RegRoot root, const std::string& path) {
   if (RegCreateKeyExW(RootKey(root), text936::Cp936ToWide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                       KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
     return false;
-  RegCloseKey(key);
+  RegistryKey created(key);
   return true;
 }
 
 bool Registry::KeyExists(engine::RegRoot root, const std::string& path) {
-  return OpenKey(RootKey(root), text936::Cp936ToWide(path), KEY_READ) != nullptr;
+  return static_cast<bool>(OpenKey(RootKey(root), text936::Cp936ToWide(path), KEY_READ));
 }
 
 std::optional<std::vector<std::string>> Registry::SubkeyNames(engine::RegRoot root, const std::string& path) {
-  Key key = OpenKey(RootKey(root), text936::Cp936ToWide(path), KEY_READ);
+  RegistryKey key = OpenKey(RootKey(root), text936::Cp936ToWide(path), KEY_READ);
   if (!key) return std::nullopt;
   auto wide = ListSubkeys(key.get());
   if (!wide) return std::nullopt;
@@ -90,7 +83,7 @@ std::optional<std::vector<std::string>> Registry::SubkeyNames(engine::RegRoot ro
 
 std::optional<std::string> Registry::ReadString(engine::RegRoot root, const std::string& path,
                                                 const std::string& valueName) {
-  Key key = OpenKey(RootKey(root), text936::Cp936ToWide(path), KEY_QUERY_VALUE);
+  RegistryKey key = OpenKey(RootKey(root), text936::Cp936ToWide(path), KEY_QUERY_VALUE);
   if (!key) return std::nullopt;
   std::wstring name = text936::Cp936ToWide(valueName);
   std::wstring data(64, L'\0');

@@ -3,7 +3,7 @@
 
 #include "platform/text/Encoding.h"
 #include "platform/text/EncodingBackend.h"
-#include "platform/win32/Wide.h"
+#include "platform/text/Wide.h"
 
 namespace text936 {
 namespace {

@@ -16,6 +16,11 @@ TComponent::~TComponent() {
   if (owner_) owner_->RemoveComponent(this);
 }
 
+void TComponent::Free() {
+  BeforeDestruction();
+  delete this;
+}
+
 void TComponent::InsertComponent(TComponent* c) {
   c->owner_ = this;
   components_.push_back(c);
@@ -32,7 +37,7 @@ void TComponent::DestroyComponents() {
     TComponent* c = components_.back();
     components_.pop_back();
     c->owner_ = nullptr;
-    delete c;
+    c->Free();
   }
 }
 

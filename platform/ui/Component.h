@@ -2,6 +2,7 @@
 // which is the order walks over a form's components see.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,18 @@ class TComponent : public TObject {
   // True from the start of the destructor chain: handlers stop reacting.
   bool Destroying() const { return destroying_; }
 
+  // Destroys the component in two steps, matching the two-step creation:
+  // BeforeDestruction while the whole object still exists, then the
+  // destructors. Owners, parents and TOwned free their components this way.
+  void Free();
+
   // Takes a component out of this owner's list without freeing it.
   void RemoveComponent(TComponent* c);
   void InsertComponent(TComponent* c);
 
  protected:
+  // The first step of Free; runs once, with every derived part in place.
+  virtual void BeforeDestruction() {}
   // Frees every owned component, last created first.
   void DestroyComponents();
   void MarkDestroying() { destroying_ = true; }
@@ -46,5 +54,21 @@ class TComponent : public TObject {
   int tag_ = 0;
   bool destroying_ = false;
 };
+
+// Frees a component with TComponent::Free: the deleter of TOwned.
+struct TFreeComponent {
+  void operator()(TComponent* c) const {
+    if (c) c->Free();
+  }
+};
+
+// A component owned by a scope rather than by another component.
+template <class T>
+using TOwned = std::unique_ptr<T, TFreeComponent>;
+
+template <class T>
+TOwned<T> Owned(T* c) {
+  return TOwned<T>(c);
+}
 
 }  // namespace ui

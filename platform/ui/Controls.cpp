@@ -2,13 +2,19 @@
 
 #include <algorithm>
 
-#include "platform/ui/Forms.h"
-#include "platform/win32/Wide.h"
+#include "platform/text/Wide.h"
+#include "platform/ui/Design.h"
+#include "platform/ui/Layout.h"
 
 namespace ui {
 
 using text936::Cp936ToWide;
 using text936::WideToCp936;
+using win32::MemoryDC;
+using win32::PaintDC;
+using win32::SavedDC;
+using win32::SelectGuard;
+using win32::WindowHandle;
 
 namespace {
 
@@ -20,7 +26,16 @@ std::function<void(const std::exception&)>& ExceptionHandlerSlot() {
   return handler;
 }
 
+std::function<void(TControl*)>& ControlDestroyingSlot() {
+  static std::function<void(TControl*)> handler;
+  return handler;
+}
+
 }  // namespace
+
+void SetControlDestroyingHandler(std::function<void(TControl*)> handler) {
+  ControlDestroyingSlot() = std::move(handler);
+}
 
 void SetExceptionHandler(std::function<void(const std::exception&)> handler) {
   ExceptionHandlerSlot() = std::move(handler);
@@ -34,8 +49,6 @@ void HandleException(const std::exception& e) {
   std::wstring text = Cp936ToWide(e.what());
   MessageBoxW(nullptr, text.c_str(), L"Error", MB_OK | MB_ICONSTOP);
 }
-
-HINSTANCE MainInstance() { return GetModuleHandleW(nullptr); }
 
 // The one window procedure of the layer: finds the control, lets its
 // WindowProc handle the message and turns exceptions into a message box.
@@ -97,7 +110,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 
 TControl::~TControl() {
   MarkDestroying();
-  ControlDestroyingNotice(this);
+  if (ControlDestroyingSlot()) ControlDestroyingSlot()(this);
   if (parent_) parent_->RemoveControl(this);
 }
 
@@ -251,7 +264,7 @@ POINT TControl::ScreenToClient(POINT p) {
 TCustomForm* TControl::ParentForm() {
   TControl* c = this;
   while (c->parent_) c = c->parent_;
-  return dynamic_cast<TCustomForm*>(c);
+  return c->AsForm();
 }
 
 // ---- TGraphicControl
@@ -289,8 +302,7 @@ TWinControl::~TWinControl() {
   MarkDestroying();
   // Children go first, whoever owns them; then the window.
   while (!controls_.empty()) {
-    TControl* c = controls_.back();
-    delete c;
+    controls_.back()->Free();
   }
   DestroyWnd();
 }
@@ -416,22 +428,6 @@ RECT TWinControl::ClientRect() {
   return r;
 }
 
-namespace {
-
-// The order in which controls of one alignment are laid out: the control
-// being aligned just now goes first, the others by position.
-bool InsertBefore(TControl* c1, TControl* c2, TAlign a) {
-  switch (a) {
-    case TAlign::alTop: return c1->Top() < c2->Top();
-    case TAlign::alBottom: return c1->Top() + c1->Height() >= c2->Top() + c2->Height();
-    case TAlign::alLeft: return c1->Left() < c2->Left();
-    case TAlign::alRight: return c1->Left() + c1->Width() >= c2->Left() + c2->Width();
-    default: return false;
-  }
-}
-
-}  // namespace
-
 void TWinControl::EnableAlign() {
   if (--alignLevel_ == 0 && alignPending_) {
     alignPending_ = false;
@@ -446,66 +442,27 @@ void TWinControl::AlignControls(TControl* aligning) {
   }
   if (aligning_ || Destroying()) return;
   aligning_ = true;
+  std::vector<layout::TChild> children;
+  children.reserve(controls_.size());
+  int aligningIndex = -1;
+  for (TControl* c : controls_) {
+    if (c == aligning) aligningIndex = static_cast<int>(children.size());
+    children.push_back({c->Align(), c->Anchors(), c->Visible(), c->BoundsRect()});
+  }
+  auto place = [this](size_t i, const RECT& b) {
+    TControl* c = controls_[i];
+    c->SetBounds(b.left, b.top, b.right - b.left, b.bottom - b.top);
+    return c->BoundsRect();
+  };
   RECT r = AlignRect();
   // Anchored children follow the change of the client size since the last layout.
   SIZE now{RectWidth(r), RectHeight(r)};
-  if (anchorSize_.cx >= 0 && (now.cx != anchorSize_.cx || now.cy != anchorSize_.cy)) {
-    int dx = now.cx - anchorSize_.cx, dy = now.cy - anchorSize_.cy;
-    for (TControl* c : controls_) {
-      if (c->Align() != TAlign::alNone) continue;
-      TAnchors a = c->Anchors();
-      int l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
-      if (a & akRight) {
-        if (a & akLeft) w += dx;
-        else l += dx;
-      }
-      if (a & akBottom) {
-        if (a & akTop) h += dy;
-        else t += dy;
-      }
-      c->SetBounds(l, t, w, h);
-    }
-  }
+  if (anchorSize_.cx >= 0 && (now.cx != anchorSize_.cx || now.cy != anchorSize_.cy))
+    layout::AnchorChildren(children, now.cx - anchorSize_.cx, now.cy - anchorSize_.cy, place);
   anchorSize_ = now;
-
-  for (TAlign a : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
-    std::vector<TControl*> list;
-    if (aligning && aligning->Align() == a && aligning->Visible()) list.push_back(aligning);
-    for (TControl* c : controls_) {
-      if (c == aligning || c->Align() != a || !c->Visible()) continue;
-      size_t j = 0;
-      while (j < list.size() && !InsertBefore(c, list[j], a)) ++j;
-      list.insert(list.begin() + static_cast<long>(j), c);
-    }
-    for (TControl* c : list) {
-      int w = r.right - r.left, h = r.bottom - r.top;
-      switch (a) {
-        case TAlign::alTop:
-          c->SetBounds(r.left, r.top, w, c->Height());
-          r.top += c->Height();
-          break;
-        case TAlign::alBottom:
-          c->SetBounds(r.left, r.bottom - c->Height(), w, c->Height());
-          r.bottom -= c->Height();
-          break;
-        case TAlign::alLeft:
-          c->SetBounds(r.left, r.top, c->Width(), h);
-          r.left += c->Width();
-          break;
-        case TAlign::alRight:
-          c->SetBounds(r.right - c->Width(), r.top, c->Width(), h);
-          r.right -= c->Width();
-          break;
-        default:
-          c->SetBounds(r.left, r.top, w, h);
-          break;
-      }
-    }
-  }
+  layout::AlignChildren(r, children, aligningIndex, place);
   aligning_ = false;
 }
-
-void TWinControl::SetBounds(int left, int top, int width, int height) { TControl::SetBounds(left, top, width, height); }
 
 void TWinControl::SetParent(TWinControl* parent) {
   if (parent != Parent() && handle_.get()) DestroyWnd();
@@ -528,8 +485,6 @@ void TWinControl::UpdateBounds() {
   if (parentWnd) MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&r), 2);
   StoreBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
-
-void TWinControl::SetVisible(bool v) { TControl::SetVisible(v); }
 
 void TWinControl::VisibleChanged() {
   if (handle_.get()) ShowWindow(handle_.get(), Visible() ? SW_SHOWNA : SW_HIDE);
@@ -694,32 +649,24 @@ void TWinControl::PaintControls(HDC dc) {
     TControl* c = controls_[i];
     if (c->IsWindowed() || !c->Visible()) continue;
     auto* g = static_cast<TGraphicControl*>(c);
-    int saved = SaveDC(dc);
+    SavedDC saved(dc);
     OffsetViewportOrgEx(dc, c->Left(), c->Top(), nullptr);
     IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
-    g->canvas_.SetHandle(dc);
-    try {
-      g->Paint();
-    } catch (...) {
-      g->canvas_.SetHandle(nullptr);
-      RestoreDC(dc, saved);
-      throw;
-    }
-    g->canvas_.SetHandle(nullptr);
-    RestoreDC(dc, saved);
+    TCanvasBinding binding(g->canvas_, dc);
+    g->Paint();
   }
 }
 
 void TWinControl::PaintTo(HDC dc, int x, int y) {
-  int saved = SaveDC(dc);
+  SavedDC saved(dc);
   OffsetViewportOrgEx(dc, x, y, nullptr);
   RECT r = ClientRect();
   IntersectClipRect(dc, 0, 0, r.right, r.bottom);
-  canvas_.SetHandle(dc);
-  PaintBackground(canvas_);
-  canvas_.SetHandle(nullptr);
+  {
+    TCanvasBinding binding(canvas_, dc);
+    PaintBackground(canvas_);
+  }
   PaintControls(dc);
-  RestoreDC(dc, saved);
 }
 
 void TWinControl::WMPaint(TMessage& m) {
@@ -728,7 +675,7 @@ void TWinControl::WMPaint(TMessage& m) {
   GetClientRect(handle_.get(), &r);
   if (r.right > 0 && r.bottom > 0) {
     MemoryDC mem(pdc.get());
-    Bitmap buffer(CreateCompatibleBitmap(pdc.get(), r.right, r.bottom));
+    win32::Bitmap buffer(CreateCompatibleBitmap(pdc.get(), r.right, r.bottom));
     SelectGuard sel(mem.get(), buffer.get());
     PaintTo(mem.get(), 0, 0);
     BitBlt(pdc.get(), 0, 0, r.right, r.bottom, mem.get(), 0, 0, SRCCOPY);
@@ -758,5 +705,52 @@ TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) { OwnPain
 void TCustomControl::PaintBackground(TCanvas&) { Paint(); }
 
 void TCustomControl::Paint() { TWinControl::PaintBackground(canvas_); }
+
+// ---- Design properties
+
+namespace {
+
+bool SetControlProperty(TControl* c, const std::string& n, const std::string& v, const TMethodTable& methods) {
+  using namespace design;
+  if (n.rfind("Font.", 0) == 0) return SetFontProperty(c->Font(), n.substr(5), v);
+  if (n == "Left") c->SetLeft(ToInt(v));
+  else if (n == "Top") c->SetTop(ToInt(v));
+  else if (n == "Width") c->SetWidth(ToInt(v));
+  else if (n == "Height") c->SetHeight(ToInt(v));
+  else if (n == "Align")
+    c->SetAlign(ToEnum<TAlign>(v, {{"alNone", TAlign::alNone}, {"alTop", TAlign::alTop},
+                                   {"alBottom", TAlign::alBottom}, {"alLeft", TAlign::alLeft},
+                                   {"alRight", TAlign::alRight}, {"alClient", TAlign::alClient}}));
+  else if (n == "Anchors")
+    c->SetAnchors(ToSet(v, {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}}));
+  else if (n == "Visible") c->SetVisible(ToBool(v));
+  else if (n == "Enabled") c->SetEnabled(ToBool(v));
+  else if (n == "Caption" || n == "Text") c->SetCaption(v);
+  else if (n == "Color") c->SetColor(ToColor(v));
+  else if (n == "ParentFont") c->SetParentFont(ToBool(v));
+  else if (n == "Hint") c->Hint = v;
+  else if (n == "ShowHint") c->ShowHint = ToBool(v);
+  else if (n == "OnClick") c->OnClick = methods.NotifyMethod(v);
+  else return false;
+  return true;
+}
+
+const bool kDesignRegistered = [] {
+  RegisterComponentClass("TControl", nullptr,
+                         [](TComponent* c, const std::string& n, const std::string& v, const TMethodTable& m) {
+                           auto* control = dynamic_cast<TControl*>(c);
+                           return control && SetControlProperty(control, n, v, m);
+                         });
+  RegisterComponentClass("TWinControl", nullptr,
+                         [](TComponent* c, const std::string& n, const std::string& v, const TMethodTable&) {
+                           auto* w = dynamic_cast<TWinControl*>(c);
+                           if (!w || n != "TabStop") return false;
+                           w->TabStop = design::ToBool(v);
+                           return true;
+                         });
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace ui

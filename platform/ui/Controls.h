@@ -20,8 +20,8 @@
 
 #include "platform/ui/Component.h"
 #include "platform/ui/Graphics.h"
-#include "platform/win32/Handles.h"
 #include "platform/ui/Types.h"
+#include "platform/win32/Handles.h"
 
 namespace ui {
 
@@ -100,6 +100,8 @@ class TControl : public TComponent {
   virtual bool IsWindowed() const { return false; }
 
  protected:
+  // The form this control is, if it is one (the root of ParentForm's walk).
+  virtual TCustomForm* AsForm() { return nullptr; }
   virtual void WndProc(TMessage& m);
   virtual void DefaultHandler(TMessage& m);
   // Bounds were changed by the layer (not by the window system).
@@ -180,8 +182,6 @@ class TWinControl : public TControl {
   RECT ClientRect() override;
   // A window changes parents by being made anew under the new one.
   void SetParent(TWinControl* parent) override;
-  void SetBounds(int left, int top, int width, int height) override;
-  void SetVisible(bool v) override;
   void SetEnabled(bool v) override;
   void SetColor(TColor c) override;
   void Invalidate() override;
@@ -245,7 +245,7 @@ class TWinControl : public TControl {
   void TrackMouse(TMessage& m);
   void CreateChildHandles();
 
-  WindowHandle handle_;
+  win32::WindowHandle handle_;
   WNDPROC defWndProc_ = nullptr;
   std::vector<TControl*> controls_;
   bool aligning_ = false;
@@ -274,10 +274,8 @@ class TCustomControl : public TWinControl {
 void SetExceptionHandler(std::function<void(const std::exception&)> handler);
 void HandleException(const std::exception& e);
 
-// Tells the application that a control goes away (hints refer to controls).
-void ControlDestroyingNotice(TControl* c);
-
-// The module whose resources bitmaps and designs are loaded from.
-HINSTANCE MainInstance();
+// Told of every control that goes away, before it is taken apart (the hints
+// refer to controls). One listener; null: none.
+void SetControlDestroyingHandler(std::function<void(TControl*)> handler);
 
 }  // namespace ui

@@ -5,17 +5,28 @@
 //   values ("True"), enumerations ("alTop"), sets ("[akRight,akBottom]"),
 //   code page 936 texts, bitmap resources ("8001" by number or a name), and
 //   event handlers by the name of a published method of the form.
-// Tab order is creation order. A descendant's design may name a component of the ancestor's design with an
-// empty class to change its properties.
+// Tab order is creation order. A descendant's design may name a component of
+// the ancestor's design with an empty class to change its properties.
+//
+// Every class, the layer's own and any other, takes part the same way: it
+// registers its design properties beside its own code with
+// RegisterComponentClass, and a factory when designs may create it.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/ui/Types.h"
 
 namespace ui {
 
 class TComponent;
+class TBitmap;
+class TFont;
 
 struct TDesignProperty {
   std::string Name;
@@ -34,14 +45,71 @@ struct TFormDesign {
   std::vector<TDesignComponent> Components;
 };
 
+using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
+using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
+
+// The published methods of a form class, by name; a design names them as
+// event handlers. A descendant that publishes a method of the same name
+// replaces the entry, and so takes over the binding.
+struct TMethodTable {
+  std::map<std::string, TNotifyEvent> Notify;
+  std::map<std::string, TCloseEvent> Close;
+  std::map<std::string, TCloseQueryEvent> CloseQuery;
+
+  // The method of that name; a design error when the form publishes none.
+  TNotifyEvent NotifyMethod(const std::string& name) const;
+  TCloseEvent CloseMethod(const std::string& name) const;
+  TCloseQueryEvent CloseQueryMethod(const std::string& name) const;
+};
+
 // Loading fails with an Exception on an unknown class, property or published
 // method and on a value that does not parse: designs are part of the program.
 
-// Component kinds that designs may name besides the layer's own controls.
-// The setter answers false for a property it does not know, and for a
-// component of another kind (it is asked about inherited components too).
+// Sets one design property on a component. Answers false for a property it
+// does not know and for a component of another class: every registered setter
+// is asked about a component whose class the design does not name.
+using TPropertySetter = std::function<bool(TComponent* c, const std::string& name, const std::string& value,
+                                           const TMethodTable& methods)>;
 using TComponentFactory = std::function<TComponent*(TComponent* owner)>;
-using TPropertySetter = std::function<bool(TComponent* c, const std::string& name, const std::string& value)>;
+
+// A class that designs may name (with a factory) or whose properties they may
+// set (every class). Ancestor classes register their setters too.
 void RegisterComponentClass(const std::string& className, TComponentFactory factory, TPropertySetter setter);
 
+namespace design {
+
+// A new component of a class named in a design, owned by owner.
+TComponent* CreateComponent(const std::string& className, TComponent* owner);
+// The setter of the component's own class (when known) goes first, then every
+// other registered setter.
+void ApplyProperty(TComponent* c, const std::string& className, const TDesignProperty& p,
+                   const TMethodTable& methods);
+
+[[noreturn]] void Fail(const std::string& what);
+
+// Values as designs write them.
+int ToInt(const std::string& v);
+bool ToBool(const std::string& v);
+TColor ToColor(const std::string& v);
+
+template <class E>
+E ToEnum(const std::string& v, std::initializer_list<std::pair<const char*, E>> values) {
+  for (auto& [name, e] : values)
+    if (v == name) return e;
+  Fail("unknown value: " + v);
+}
+
+// "[a,b]" with each member mapped to a bit.
+unsigned ToSet(const std::string& v, std::initializer_list<std::pair<const char*, unsigned>> members);
+
+TAlignment ToAlignment(const std::string& v);
+TBorderStyle ToBorderStyle(const std::string& v);
+
+// A bitmap resource of the program by number ("8001") or by name.
+void LoadBitmap(TBitmap& bmp, const std::string& v);
+
+// "Name", "Height", "Size", "Color", "Charset", "Style" of a font.
+bool SetFontProperty(TFont& f, const std::string& name, const std::string& v);
+
+}  // namespace design
 }  // namespace ui

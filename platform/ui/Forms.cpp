@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/text/Text936.h"
-#include "platform/win32/Wide.h"
+#include "platform/text/Wide.h"
 
 namespace ui {
 
@@ -47,15 +47,16 @@ class TaskWindowsDisabled {
   std::vector<HWND> disabled_;
 };
 
-TButton* FindButton(TWinControl* parent, const std::function<bool(TButton*)>& match) {
+// Offers a dialog key to the visible, enabled controls, depth first; the
+// first that takes it ends the walk.
+bool OfferDialogKey(TWinControl* parent, WPARAM key) {
   for (int i = 0; i < parent->ControlCount(); ++i) {
     TControl* c = parent->Controls(i);
     if (!c->Visible() || !c->Enabled()) continue;
-    if (auto* b = dynamic_cast<TButton*>(c); b && match(b)) return b;
-    if (auto* w = dynamic_cast<TWinControl*>(c))
-      if (TButton* found = FindButton(w, match)) return found;
+    if (c->Perform(CM_DIALOGKEY, key, 0)) return true;
+    if (c->IsWindowed() && OfferDialogKey(static_cast<TWinControl*>(c), key)) return true;
   }
-  return nullptr;
+  return false;
 }
 
 }  // namespace
@@ -75,14 +76,23 @@ void TCustomForm::FontChanged() {
 }
 
 TCustomForm::~TCustomForm() {
-  if (OnDestroy && created_) {
-    try {
-      OnDestroy(this);
-    } catch (const std::exception& e) {
-      HandleException(e);
-    }
-  }
+  // Deleted without Free: the handler still runs, though only this part of
+  // the form is left by now.
+  DoDestroy();
   if (gApplication && gApplication->MainForm() == this) gApplication->SetMainForm(nullptr);
+}
+
+void TCustomForm::BeforeDestruction() { DoDestroy(); }
+
+void TCustomForm::DoDestroy() {
+  if (destroyHandled_) return;
+  destroyHandled_ = true;
+  if (!OnDestroy || !created_) return;
+  try {
+    OnDestroy(this);
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
 }
 
 void TCustomForm::Create() {
@@ -251,8 +261,10 @@ void TCustomForm::Close() {
   } else if (action == TCloseAction::caMinimize) {
     SetWindowState(TWindowState::wsMinimized);
   } else {
+    // Freed from the message queue, not here: the caller (a handler of this
+    // form, perhaps) may still use the form when Close returns.
     Hide();
-    if (HandleAllocated()) PostMessageW(Handle(), WM_CLOSE, 0, 0);  // freed by its owner
+    PostMessageW(Handle(), CM_RELEASE, 0, 0);
   }
 }
 
@@ -292,24 +304,11 @@ TModalResult TCustomForm::ShowModal() {
 }
 
 bool TCustomForm::DialogKey(WPARAM key) {
-  if (key == VK_ESCAPE) {
-    if (TButton* b = FindButton(this, [](TButton* b) { return b->Cancel; })) {
-      b->Click();
-      return true;
-    }
-    return false;
-  }
-  if (key == VK_RETURN) {
-    if (auto* focused = dynamic_cast<TButton*>(FindControl(GetFocus())); focused && focused->Enabled()) {
-      focused->Click();
-      return true;
-    }
-    if (TButton* b = FindButton(this, [](TButton* b) { return b->Default; })) {
-      b->Click();
-      return true;
-    }
-  }
-  return false;
+  if (key != VK_ESCAPE && key != VK_RETURN) return false;
+  if (key == VK_RETURN)
+    if (TWinControl* focused = FindControl(GetFocus()); focused && focused->Enabled())
+      if (focused->Perform(CM_DIALOGKEY, key, 1)) return true;
+  return OfferDialogKey(this, key);
 }
 
 void TCustomForm::WndProc(TMessage& m) {
@@ -317,6 +316,9 @@ void TCustomForm::WndProc(TMessage& m) {
     case WM_CLOSE:
       Close();
       m.Result = 0;
+      return;
+    case CM_RELEASE:
+      Free();  // nothing of this form may be touched after this
       return;
     case WM_SIZE:
       if (!Parent()) {
@@ -333,59 +335,23 @@ void TCustomForm::WndProc(TMessage& m) {
 
 // ---- TApplication
 
-void CALLBACK HintTimerProc(HWND, UINT, UINT_PTR id, DWORD) {
-  if (gApplication) gApplication->HintTimer(id);
-}
-
-// The hint window: the text on the hint colour in a thin frame.
-class THintWindow : public TCustomControl {
- public:
-  using TCustomControl::TCustomControl;
-
-  void ActivateHint(POINT at, const std::string& text, TColor color) {
-    SetCaption(text);
-    SetColor(color);
-    RECT r{0, 0, 0, 0};
-    TCanvas measure;
-    WindowDC screen(nullptr, WindowDC::Client);
-    measure.SetHandle(screen.get());
-    measure.Font.Assign(Font());
-    measure.DrawText(text, r, DT_CALCRECT | DT_NOPREFIX);
-    measure.SetHandle(nullptr);
-    SetBounds(at.x, at.y, RectWidth(r) + 8, RectHeight(r) + 4);
-    SetWindowPos(Handle(), HWND_TOPMOST, at.x, at.y, Width(), Height(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  }
-
- protected:
-  void CreateParams(TCreateParams& p) override {
-    TCustomControl::CreateParams(p);
-    p.Style = WS_POPUP | WS_BORDER;
-    p.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-  }
-  void Paint() override {
-    TCanvas& c = Canvas();
-    RECT r = ClientRect();
-    c.Brush.Style = TBrushStyle::bsSolid;
-    c.Brush.Color = Color();
-    c.FillRect(r);
-    c.Font.Assign(Font());
-    c.Font.SetColor(clInfoText);
-    c.Brush.Style = TBrushStyle::bsClear;
-    InflateRect(&r, -2, -1);
-    r.left += 1;
-    c.DrawText(Caption(), r, DT_NOPREFIX);
-  }
-};
-
-TApplication::TApplication() : TComponent(nullptr) {
+TApplication::TApplication()
+    : TComponent(nullptr),
+      HintPause(hints_.Pause),
+      HintHidePause(hints_.HidePause),
+      hints_(
+          this, [this](const std::string& hint) { HintChanged(hint); },
+          [this](std::string& hint, bool& canShow, THintInfo& info) { ShowHint(hint, canShow, info); }) {
   gApplication = this;
   SetExceptionHandler([this](const std::exception& e) { ShowException(e); });
+  SetControlDestroyingHandler([this](TControl* c) { hints_.ControlDestroying(c); });
 }
 
 TApplication::~TApplication() {
-  CancelHint();
+  hints_.Cancel();
   DestroyComponents();
-  if (handle_) DestroyWindow(handle_);
+  handle_.Reset();
+  SetControlDestroyingHandler(nullptr);
   SetExceptionHandler(nullptr);
   gApplication = nullptr;
 }
@@ -409,16 +375,16 @@ void ShowMessage(const std::string& text) {
 
 void TApplication::SetTitle(const std::string& t) {
   title_ = t;
-  if (handle_) SetWindowTextW(handle_, Cp936ToWide(t).c_str());
+  if (handle_.get()) SetWindowTextW(handle_.get(), Cp936ToWide(t).c_str());
 }
 
 HWND TApplication::Handle() {
-  if (!handle_) {
+  if (!handle_.get()) {
     std::wstring title = Cp936ToWide(title_);
-    handle_ = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
-                              nullptr, MainInstance(), nullptr);
+    handle_ = win32::WindowHandle(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", title.c_str(), WS_POPUP, 0, 0, 0,
+                                                  0, nullptr, nullptr, MainInstance(), nullptr));
   }
-  return handle_;
+  return handle_.get();
 }
 
 bool TApplication::ProcessMessage() {
@@ -428,8 +394,8 @@ bool TApplication::ProcessMessage() {
     terminated_ = true;
     return true;
   }
-  if (msg.message == WM_MOUSEMOVE) HintMouseMessage(msg);
-  if (msg.message == WM_KEYDOWN || msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN) CancelHint();
+  if (msg.message == WM_MOUSEMOVE) hints_.MouseMessage(msg);
+  if (msg.message == WM_KEYDOWN || msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN) hints_.Cancel();
   if (msg.message == WM_KEYDOWN) {
     HWND root = GetAncestor(msg.hwnd, GA_ROOT);
     auto* form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(root));
@@ -485,7 +451,7 @@ void TApplication::NormalizeTopMosts() {
   if (topMostLevel_++ > 0) return;
   topMosts_.clear();
   for (HWND w : ThreadWindows()) {
-    if (w == handle_ || (hintWindow_ && w == hintWindow_->Handle())) continue;
+    if (w == handle_.get() || w == hints_.WindowHandle()) continue;
     if (IsWindowVisible(w) && (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
       topMosts_.push_back(w);
       SetWindowPos(w, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -507,84 +473,16 @@ void TApplication::ShowException(const std::exception& e) {
   ::MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
 }
 
-void TApplication::HintMouseMessage(const MSG& msg) {
-  TWinControl* w = TWinControl::FindControl(msg.hwnd);
-  TControl* target = w;
-  if (w) {
-    POINT p{LParamX(msg.lParam), LParamY(msg.lParam)};
-    if (TControl* g = w->ControlAtPos(p, true)) target = g;
-  }
-  if (target == hintControl_) return;
-  CancelHint();
-  hintControl_ = target;
-  std::string hint = target ? target->Hint : std::string();
+void TApplication::HintChanged(const std::string& hint) {
   if (OnHint) OnHint(hint);
   for (TApplicationEvents* e : std::vector<TApplicationEvents*>(events_))
     if (e->OnHint) e->OnHint(hint);
-  if (target && target->ShowHint && !target->Hint.empty())
-    pauseTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(HintPause), HintTimerProc);
 }
 
-void TApplication::HintTimer(UINT_PTR id) {
-  KillTimer(nullptr, id);
-  if (id == pauseTimer_ || id == reshowTimer_) {
-    pauseTimer_ = reshowTimer_ = 0;
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    if (hintControl_) ActivateHint(hintControl_, cursor);
-  } else if (id == hideTimer_) {
-    hideTimer_ = 0;
-    if (hintWindow_) hintWindow_->Hide();
-    hintShown_ = false;
-  }
-}
-
-void TApplication::ActivateHint(TControl* control, POINT cursor) {
-  if (!control) return;
-  THintInfo info;
-  info.HintControl = control;
-  info.HintPos = {cursor.x, cursor.y + GetSystemMetrics(SM_CYCURSOR) / 2 + 4};
-  info.HintMaxWidth = GetSystemMetrics(SM_CXSCREEN);
-  info.HintColor = clInfoBk;
-  info.CursorPos = control->ScreenToClient(cursor);
-  info.CursorRect = control->ClientRect();
-  info.HideTimeout = HintHidePause;
-  info.HintStr = control->Hint;
-  std::string hint = control->Hint;
-  bool canShow = true;
+void TApplication::ShowHint(std::string& hint, bool& canShow, THintInfo& info) {
   if (OnShowHint) OnShowHint(hint, canShow, info);
   for (TApplicationEvents* e : std::vector<TApplicationEvents*>(events_))
     if (e->OnShowHint) e->OnShowHint(hint, canShow, info);
-  if (!canShow || hint.empty()) return;
-  if (!hintWindow_) hintWindow_ = new THintWindow(this);
-  hintWindow_->Font().Assign(control->Font());
-  hintWindow_->ActivateHint(info.HintPos, hint, info.HintColor);
-  info.HintStr = hint;
-  shownHint_ = info;
-  hintShown_ = true;
-  if (hideTimer_) KillTimer(nullptr, hideTimer_);
-  hideTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(info.HideTimeout), HintTimerProc);
-  if (info.ReshowTimeout > 0)
-    reshowTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(info.ReshowTimeout), HintTimerProc);
-}
-
-void TApplication::CancelHint() {
-  for (UINT_PTR* t : {&pauseTimer_, &hideTimer_, &reshowTimer_})
-    if (*t) {
-      KillTimer(nullptr, *t);
-      *t = 0;
-    }
-  if (hintWindow_ && hintWindow_->HandleAllocated()) hintWindow_->Hide();
-  hintShown_ = false;
-  hintControl_ = nullptr;
-}
-
-void TApplication::ControlDestroying(TControl* c) {
-  if (c == hintControl_ || (hintShown_ && shownHint_.HintControl == c)) CancelHint();
-}
-
-void ControlDestroyingNotice(TControl* c) {
-  if (gApplication) gApplication->ControlDestroying(c);
 }
 
 // ---- TApplicationEvents
@@ -597,6 +495,76 @@ TApplicationEvents::~TApplicationEvents() {
   if (gApplication) {
     auto& list = gApplication->events_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+}
+
+// ---- Design properties
+
+namespace {
+
+bool SetFormProperty(TCustomForm* f, const std::string& n, const std::string& v, const TMethodTable& methods) {
+  using namespace design;
+  if (n == "ClientWidth") f->SetClientSize(ToInt(v), f->ClientHeight());
+  else if (n == "ClientHeight") f->SetClientSize(f->ClientWidth(), ToInt(v));
+  else if (n == "BorderStyle") f->SetBorderStyle(ToBorderStyle(v));
+  else if (n == "BorderIcons")
+    f->SetBorderIcons(ToSet(v, {{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize},
+                                {"biMaximize", biMaximize}, {"biHelp", biHelp}}));
+  else if (n == "Position")
+    f->Position = ToEnum<TPosition>(v, {{"poDesigned", TPosition::poDesigned},
+                                        {"poScreenCenter", TPosition::poScreenCenter}});
+  else if (n == "WindowState")
+    f->SetWindowState(ToEnum<TWindowState>(v, {{"wsNormal", TWindowState::wsNormal},
+                                               {"wsMinimized", TWindowState::wsMinimized},
+                                               {"wsMaximized", TWindowState::wsMaximized}}));
+  else if (n == "OldCreateOrder") f->OldCreateOrder = ToBool(v);
+  else if (n == "OnCreate") f->OnCreate = methods.NotifyMethod(v);
+  else if (n == "OnShow") f->OnShow = methods.NotifyMethod(v);
+  else if (n == "OnHide") f->OnHide = methods.NotifyMethod(v);
+  else if (n == "OnDestroy") f->OnDestroy = methods.NotifyMethod(v);
+  else if (n == "OnClose") f->OnClose = methods.CloseMethod(v);
+  else if (n == "OnCloseQuery") f->OnCloseQuery = methods.CloseQueryMethod(v);
+  else if (n == "PixelsPerInch") {
+    if (ToInt(v) != kPixelsPerInch) Fail("designs are made at 96 pixels per inch");
+  } else if (n == "TextHeight") {
+    ToInt(v);  // recorded by the designer for scaling, which this layer does not do
+  } else return false;
+  return true;
+}
+
+const bool kDesignRegistered = [] {
+  RegisterComponentClass("TCustomForm", nullptr,
+                         [](TComponent* c, const std::string& n, const std::string& v, const TMethodTable& m) {
+                           auto* f = dynamic_cast<TCustomForm*>(c);
+                           return f && SetFormProperty(f, n, v, m);
+                         });
+  return true;
+}();
+
+}  // namespace
+
+void TCustomForm::LoadDesign(const TFormDesign& design) {
+  for (const TDesignProperty& p : design.Properties) design::ApplyProperty(this, std::string(), p, methods_);
+  for (const TDesignComponent& d : design.Components) {
+    TComponent* c = nullptr;
+    if (d.ClassName.empty()) {
+      c = FindComponent(d.Name);
+      if (!c) design::Fail("no inherited component " + d.Name);
+    } else {
+      c = design::CreateComponent(d.ClassName, this);
+      c->SetName(d.Name);
+    }
+    if (!d.ClassName.empty() || !d.Parent.empty()) {
+      if (auto* control = dynamic_cast<TControl*>(c)) {
+        TWinControl* parent = this;
+        if (!d.Parent.empty()) {
+          parent = dynamic_cast<TWinControl*>(FindComponent(d.Parent));
+          if (!parent) design::Fail("no parent " + d.Parent + " for " + d.Name);
+        }
+        control->SetParent(parent);
+      }
+    }
+    for (const TDesignProperty& p : d.Properties) design::ApplyProperty(c, d.ClassName, p, methods_);
   }
 }
 

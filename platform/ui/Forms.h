@@ -1,4 +1,4 @@
-// Forms, the application object and application events.
+// Forms, the application object with its message loop, and application events.
 //
 // Construction of a form runs in two steps, like the platform's virtual
 // constructors: the C++ object is built first (members only), then Create()
@@ -8,28 +8,16 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Design.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/Hints.h"
+#include "platform/win32/Handles.h"
 
 namespace ui {
-
-using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
-using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
-
-// The published methods of a form class, by name; a design names them as
-// event handlers. A descendant that publishes a method of the same name
-// replaces the entry, and so takes over the binding.
-struct TMethodTable {
-  std::map<std::string, TNotifyEvent> Notify;
-  std::map<std::string, TCloseEvent> Close;
-  std::map<std::string, TCloseQueryEvent> CloseQuery;
-};
 
 class TCustomForm : public TWinControl {
  public:
@@ -56,7 +44,8 @@ class TCustomForm : public TWinControl {
 
   void SetVisible(bool v) override;
   // Asks OnCloseQuery, runs OnClose and carries out its action; a modal form
-  // only gets the result mrCancel, its loop does the rest.
+  // only gets the result mrCancel, its loop does the rest. caFree hides the
+  // form and frees it once the messages already queued for it are handled.
   void Close();
   bool CloseQuery();
   TModalResult ShowModal();
@@ -64,7 +53,9 @@ class TCustomForm : public TWinControl {
   void SetModalResult(TModalResult r) { modalResult_ = r; }
   bool Modal() const { return modal_; }
 
-  // Enter and Escape on the form: the focused or default button, the cancel button.
+  // Enter and Escape on the form, offered as CM_DIALOGKEY: first to the
+  // focused control (lParam 1), then to the visible enabled controls in
+  // creation order, depth first; buttons take the keys they answer to.
   bool DialogKey(WPARAM key);
 
   // The form's canvas, in the form's font: measures text at any time, and
@@ -83,6 +74,9 @@ class TCustomForm : public TWinControl {
   void LoadDesign(const TFormDesign& design);
   const TMethodTable& Methods() const { return methods_; }
 
+  TCustomForm* AsForm() override { return this; }
+  // Runs the destroy handler while the whole form still exists.
+  void BeforeDestruction() override;
   void CreateParams(TCreateParams& p) override;
   void WindowCreated() override;
   void WndProc(TMessage& m) override;
@@ -95,7 +89,7 @@ class TCustomForm : public TWinControl {
   virtual void DoClose(TCloseAction& action);
 
  private:
-  friend class TDesignReader;
+  void DoDestroy();
   void PlaceOnScreen();
   void FocusFirstControl();
 
@@ -106,6 +100,7 @@ class TCustomForm : public TWinControl {
   TModalResult modalResult_ = mrNone;
   bool modal_ = false;
   bool created_ = false;
+  bool destroyHandled_ = false;
   TMethodTable methods_;
 };
 
@@ -128,22 +123,7 @@ T* NewForm(TComponent* owner, Args&&... args) {
   return form;
 }
 
-struct THintInfo {
-  TControl* HintControl = nullptr;
-  POINT HintPos{0, 0};  // screen coordinates of the hint window's top-left corner
-  int HintMaxWidth = 0;
-  TColor HintColor = clInfoBk;
-  RECT CursorRect{0, 0, 0, 0};
-  POINT CursorPos{0, 0};
-  int ReshowTimeout = 0;  // ms; 0: no reshow
-  int HideTimeout = 0;    // ms
-  std::string HintStr;
-};
-
-using TShowHintEvent = std::function<void(std::string& hintStr, bool& canShow, THintInfo& info)>;
-
 class TApplicationEvents;
-class THintWindow;
 
 class TApplication : public TComponent {
  public:
@@ -184,36 +164,31 @@ class TApplication : public TComponent {
   // Hints: OnHint gets the hint text of the control under the mouse when it
   // changes; OnShowHint (and every TApplicationEvents) may change a hint
   // before it shows.
+  // The machinery itself is THints; these are the application's handles on it.
   std::function<void(const std::string& hint)> OnHint;
   TShowHintEvent OnShowHint;
-  int HintPause = 500;
-  int HintHidePause = 2500;
+  int& HintPause;
+  int& HintHidePause;
   // Shows the hint of a control as if the mouse rested on it at cursor (screen).
-  void ActivateHint(TControl* control, POINT cursor);
-  void CancelHint();
+  void ActivateHint(TControl* control, POINT cursor) { hints_.Activate(control, cursor); }
+  void CancelHint() { hints_.Cancel(); }
   // The hint on screen (its information as the handlers left it), or null.
-  const THintInfo* ShownHint() const { return hintShown_ ? &shownHint_ : nullptr; }
-  void ControlDestroying(TControl* c);
+  const THintInfo* ShownHint() const { return hints_.Shown(); }
 
  private:
   friend class TApplicationEvents;
-  friend void CALLBACK HintTimerProc(HWND, UINT, UINT_PTR, DWORD);
   bool ProcessMessage();
-  void HintMouseMessage(const MSG& msg);
-  void HintTimer(UINT_PTR id);
+  void HintChanged(const std::string& hint);
+  void ShowHint(std::string& hint, bool& canShow, THintInfo& info);
 
+  std::vector<TApplicationEvents*> events_;
+  THints hints_;
   TCustomForm* mainForm_ = nullptr;
   std::string title_;
-  HWND handle_ = nullptr;
+  win32::WindowHandle handle_;
   bool terminated_ = false;
   int topMostLevel_ = 0;
   std::vector<HWND> topMosts_;
-  std::vector<TApplicationEvents*> events_;
-  TControl* hintControl_ = nullptr;
-  THintWindow* hintWindow_ = nullptr;
-  THintInfo shownHint_;
-  bool hintShown_ = false;
-  UINT_PTR pauseTimer_ = 0, hideTimer_ = 0, reshowTimer_ = 0;
 };
 
 // The one application object.

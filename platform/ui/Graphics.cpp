@@ -1,12 +1,19 @@
 #include "platform/ui/Graphics.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "platform/win32/Wide.h"
+#include "platform/text/Wide.h"
 
 namespace ui {
 
 using text936::Cp936ToWide;
+using win32::MemoryDC;
+using win32::Region;
+using win32::SelectGuard;
+using win32::WindowDC;
+
+HINSTANCE MainInstance() { return GetModuleHandleW(nullptr); }
 
 COLORREF ColorToRGB(TColor color) {
   if (color & 0x80000000u) return GetSysColor(static_cast<int>(color & 0xFF));
@@ -107,12 +114,9 @@ HBRUSH TBrush::Handle() const {
 
 // ---- TCanvas
 
-TCanvas::TCanvas() { InitializeCriticalSection(&lock_); }
+TCanvas::TCanvas() = default;
 
-TCanvas::~TCanvas() {
-  SetHandle(nullptr);
-  DeleteCriticalSection(&lock_);
-}
+TCanvas::~TCanvas() { SetHandle(nullptr); }
 
 void TCanvas::SetHandle(HDC dc) {
   if (dc_ && clipped_) SelectClipRgn(dc_, nullptr);
@@ -229,16 +233,6 @@ void TCanvas::ResetClip() {
   clipped_ = false;
 }
 
-void TCanvas::Lock() {
-  EnterCriticalSection(&lock_);
-  ++lockCount_;
-}
-
-void TCanvas::Unlock() {
-  --lockCount_;
-  LeaveCriticalSection(&lock_);
-}
-
 // ---- TBitmap
 
 HBITMAP CreateDib32(int width, int height) {
@@ -255,25 +249,20 @@ HBITMAP CreateDib32(int width, int height) {
 
 TBitmap::TBitmap() = default;
 
-TBitmap::~TBitmap() {
-  if (canvas_) canvas_->SetHandle(nullptr);
-  Unselect();
-}
+TBitmap::~TBitmap() = default;
 
-void TBitmap::Unselect() const {
-  if (dc_ && previous_) SelectObject(dc_->get(), previous_);
-  previous_ = nullptr;
-}
+void TBitmap::Unselect() const { selected_.reset(); }
 
 HDC TBitmap::SelectedDC() const {
   if (!dc_) dc_ = std::make_unique<MemoryDC>(nullptr);
-  if (!previous_ && bmp_) previous_ = SelectObject(dc_->get(), bmp_.get());
+  if (!selected_ && bmp_) selected_ = std::make_unique<SelectGuard>(dc_->get(), bmp_.get());
   return dc_->get();
 }
 
-void TBitmap::Adopt(HBITMAP bmp) {
+void TBitmap::Adopt(win32::Bitmap bitmap) {
   Unselect();
-  bmp_.Reset(bmp);
+  bmp_ = std::move(bitmap);
+  HBITMAP bmp = bmp_.get();
   width_ = height_ = 0;
   bits_ = 32;
   if (bmp) {
@@ -293,30 +282,29 @@ void TBitmap::SetSize(int width, int height) {
     Clear();
     return;
   }
-  HBITMAP fresh = CreateDib32(width, height);
+  win32::Bitmap fresh(CreateDib32(width, height));
   if (!fresh) throw Exception("Out of system resources");
   if (!Empty()) {
     MemoryDC target(nullptr);
-    SelectGuard sel(target.get(), fresh);
+    SelectGuard sel(target.get(), fresh.get());
     BitBlt(target.get(), 0, 0, std::min(width, width_), std::min(height, height_), SelectedDC(), 0, 0,
            SRCCOPY);
   }
-  Adopt(fresh);
+  Adopt(std::move(fresh));
 }
 
 void TBitmap::LoadFromResourceName(HINSTANCE module, const std::string& name) {
   std::wstring w = Cp936ToWide(name);
-  HBITMAP bmp = static_cast<HBITMAP>(
-      LoadImageW(module, w.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  win32::Bitmap bmp(static_cast<HBITMAP>(LoadImageW(module, w.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   if (!bmp) throw EResNotFound("Resource " + name + " not found");
-  Adopt(bmp);
+  Adopt(std::move(bmp));
 }
 
 void TBitmap::LoadFromResourceID(HINSTANCE module, int id) {
-  HBITMAP bmp = static_cast<HBITMAP>(
-      LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  win32::Bitmap bmp(
+      static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   if (!bmp) throw EResNotFound("Resource " + std::to_string(id) + " not found");
-  Adopt(bmp);
+  Adopt(std::move(bmp));
 }
 
 void TBitmap::Assign(const TBitmap& other) {
@@ -326,13 +314,14 @@ void TBitmap::Assign(const TBitmap& other) {
     return;
   }
   other.Unselect();
-  HBITMAP copy = static_cast<HBITMAP>(CopyImage(other.bmp_.get(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  win32::Bitmap copy(
+      static_cast<HBITMAP>(CopyImage(other.bmp_.get(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   if (other.canvas_) other.SelectedDC();
   if (!copy) throw Exception("Out of system resources");
-  Adopt(copy);
+  Adopt(std::move(copy));
 }
 
-void TBitmap::Clear() { Adopt(nullptr); }
+void TBitmap::Clear() { Adopt(win32::Bitmap()); }
 
 TCanvas& TBitmap::Canvas() {
   if (!canvas_) {

@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/Handles.h"
 #include "platform/ui/Types.h"
+#include "platform/win32/Handles.h"
 
 namespace ui {
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;
+
+// The module whose resources bitmaps and designs are loaded from.
+HINSTANCE MainInstance();
 
 // Pixels per inch the layer lays out with: designs are made for 96.
 constexpr int kPixelsPerInch = 96;
@@ -56,7 +59,7 @@ class TFont {
   TFontStyles style_ = 0;
   TColor color_ = clWindowText;
   BYTE charset_ = DEFAULT_CHARSET;
-  mutable Font handle_;
+  mutable win32::Font handle_;
 };
 
 enum class TPenStyle { psSolid, psClear };
@@ -70,7 +73,7 @@ class TPen {
   HPEN Handle() const;  // valid until the next call
 
  private:
-  mutable Pen handle_;
+  mutable win32::Pen handle_;
   mutable TColor madeColor_ = 0;
   mutable int madeWidth_ = 0;
   mutable TPenStyle madeStyle_ = TPenStyle::psSolid;
@@ -83,7 +86,7 @@ class TBrush {
   HBRUSH Handle() const;  // valid until the next call
 
  private:
-  mutable Brush handle_;
+  mutable win32::Brush handle_;
   mutable TColor madeColor_ = 0;
 };
 
@@ -133,30 +136,23 @@ class TCanvas {
 
   COLORREF Pixel(int x, int y) const { return GetPixel(dc_, x, y); }
 
-  // The canvas lock: held while a canvas is drawn on from a routine that
-  // must not interleave with another. Recursive.
-  void Lock();
-  void Unlock();
-  int LockCount() const { return lockCount_; }
-
  private:
   HDC dc_ = nullptr;
   POINT penPos_{0, 0};
   bool clipped_ = false;
-  CRITICAL_SECTION lock_;
-  int lockCount_ = 0;
 };
 
-// Locks a canvas for a scope; unlocks also when the scope is left by an exception.
-class TCanvasLock {
+// Binds a canvas to a DC for a scope and unbinds it at the end, also when the
+// scope is left by an exception, so the canvas never keeps a DC that is gone.
+class TCanvasBinding {
  public:
-  explicit TCanvasLock(TCanvas& c) : c_(c) { c_.Lock(); }
-  ~TCanvasLock() { c_.Unlock(); }
-  TCanvasLock(const TCanvasLock&) = delete;
-  TCanvasLock& operator=(const TCanvasLock&) = delete;
+  TCanvasBinding(TCanvas& canvas, HDC dc) : canvas_(canvas) { canvas_.SetHandle(dc); }
+  ~TCanvasBinding() { canvas_.SetHandle(nullptr); }
+  TCanvasBinding(const TCanvasBinding&) = delete;
+  TCanvasBinding& operator=(const TCanvasBinding&) = delete;
 
  private:
-  TCanvas& c_;
+  TCanvas& canvas_;
 };
 
 // A device-independent bitmap with a canvas of its own. New bitmaps have 32
@@ -190,17 +186,20 @@ class TBitmap {
   HDC SelectedDC() const;
 
  private:
-  void Adopt(HBITMAP bmp);
+  void Adopt(win32::Bitmap bmp);
   void Unselect() const;
 
-  Bitmap bmp_;
+  // Torn down in reverse: the canvas lets go of the DC, the bitmap is
+  // selected out of the DC, the DC is deleted, then the bitmap.
+  win32::Bitmap bmp_;
   int width_ = 0, height_ = 0, bits_ = 32;
-  mutable std::unique_ptr<MemoryDC> dc_;
-  mutable HGDIOBJ previous_ = nullptr;
+  mutable std::unique_ptr<win32::MemoryDC> dc_;
+  mutable std::unique_ptr<win32::SelectGuard> selected_;
   std::unique_ptr<TCanvas> canvas_;
 };
 
-// The bits per pixel a new bitmap gets for this size: a 32-bit top-down DIB section.
+// A new 32-bit top-down DIB section of this size, the kind of bitmap that
+// TBitmap::SetSize makes; null when the system cannot make it.
 HBITMAP CreateDib32(int width, int height);
 
 }  // namespace ui

@@ -3,13 +3,31 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include "platform/text/Wide.h"
+#include "platform/ui/Design.h"
 #include "platform/ui/Forms.h"
-#include "platform/win32/Wide.h"
 
 namespace ui {
 
 using text936::Cp936ToWide;
 using text936::WideToCp936;
+
+namespace {
+
+// Registers a class that designs create by name, with the setter of its own
+// design properties; the setter is handed only components of that class.
+template <class T>
+bool RegisterControl(const char* className, bool (*set)(T*, const std::string&, const std::string&)) {
+  RegisterComponentClass(
+      className, [](TComponent* owner) { return new T(owner); },
+      [set](TComponent* c, const std::string& n, const std::string& v, const TMethodTable&) {
+        auto* t = dynamic_cast<T*>(c);
+        return t && set(t, n, v);
+      });
+  return true;
+}
+
+}  // namespace
 
 // ---- TPanel
 
@@ -53,6 +71,22 @@ void TPanel::Paint() {
   }
 }
 
+namespace {
+
+bool SetPanelProperty(TPanel* p, const std::string& n, const std::string& v) {
+  using namespace design;
+  if (n == "BevelOuter")
+    p->SetBevelOuter(ToEnum<TBevelCut>(v, {{"bvNone", TBevelCut::bvNone}, {"bvLowered", TBevelCut::bvLowered},
+                                           {"bvRaised", TBevelCut::bvRaised}}));
+  else if (n == "Alignment") p->Alignment = ToAlignment(v);
+  else return false;
+  return true;
+}
+
+const bool kPanelRegistered = RegisterControl<TPanel>("TPanel", SetPanelProperty);
+
+}  // namespace
+
 // ---- TLabel
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) { StoreBounds(0, 0, 65, 17); }
@@ -69,12 +103,13 @@ void TLabel::AdjustBounds() {
   if (!autoSize_ || Destroying()) return;
   RECT r{0, 0, wordWrap_ ? Width() : 0, 0};
   std::string text = Caption().empty() ? std::string(" ") : Caption();
-  TCanvas measure;
-  WindowDC screen(nullptr, WindowDC::Client);
-  measure.SetHandle(screen.get());
-  measure.Font.Assign(Font());
-  measure.DrawText(text, r, TextFormat() | DT_CALCRECT);
-  measure.SetHandle(nullptr);
+  {
+    TCanvas measure;
+    win32::WindowDC screen(nullptr, win32::WindowDC::Client);
+    TCanvasBinding binding(measure, screen.get());
+    measure.Font.Assign(Font());
+    measure.DrawText(text, r, TextFormat() | DT_CALCRECT);
+  }
   SetBounds(Left(), Top(), wordWrap_ ? Width() : RectWidth(r), RectHeight(r));
 }
 
@@ -135,6 +170,25 @@ void TLabel::Paint() {
   c.DrawText(Caption(), r, TextFormat());
 }
 
+namespace {
+
+bool SetLabelProperty(TLabel* l, const std::string& n, const std::string& v) {
+  using namespace design;
+  if (n == "AutoSize") l->SetAutoSize(ToBool(v));
+  else if (n == "Transparent") l->SetTransparent(ToBool(v));
+  else if (n == "WordWrap") l->SetWordWrap(ToBool(v));
+  else if (n == "Alignment") l->SetAlignment(ToAlignment(v));
+  else if (n == "Layout")
+    l->SetLayout(ToEnum<TTextLayout>(v, {{"tlTop", TTextLayout::tlTop}, {"tlCenter", TTextLayout::tlCenter},
+                                         {"tlBottom", TTextLayout::tlBottom}}));
+  else return false;
+  return true;
+}
+
+const bool kLabelRegistered = RegisterControl<TLabel>("TLabel", SetLabelProperty);
+
+}  // namespace
+
 // ---- TImage
 
 TImage::TImage(TComponent* owner) : TGraphicControl(owner) { StoreBounds(0, 0, 105, 105); }
@@ -150,6 +204,21 @@ void TImage::Paint() {
     c.Draw(0, 0, picture_);
   }
 }
+
+namespace {
+
+bool SetImageProperty(TImage* i, const std::string& n, const std::string& v) {
+  using namespace design;
+  if (n == "Stretch") i->Stretch = ToBool(v);
+  else if (n == "Center") i->Center = ToBool(v);
+  else if (n == "Picture") LoadBitmap(i->Picture(), v);
+  else return false;
+  return true;
+}
+
+const bool kImageRegistered = RegisterControl<TImage>("TImage", SetImageProperty);
+
+}  // namespace
 
 // ---- TShape
 
@@ -167,6 +236,23 @@ void TShape::Paint() {
   if (w <= 0 || h <= 0) return;
   c.Rectangle({half, half, half + w, half + h});
 }
+
+namespace {
+
+bool SetShapeProperty(TShape* s, const std::string& n, const std::string& v) {
+  using namespace design;
+  if (n == "Pen.Color") s->Pen.Color = ToColor(v);
+  else if (n == "Pen.Width") s->Pen.Width = ToInt(v);
+  else if (n == "Brush.Color") s->Brush.Color = ToColor(v);
+  else if (n == "Brush.Style")
+    s->Brush.Style = ToEnum<TBrushStyle>(v, {{"bsSolid", TBrushStyle::bsSolid}, {"bsClear", TBrushStyle::bsClear}});
+  else return false;
+  return true;
+}
+
+const bool kShapeRegistered = RegisterControl<TShape>("TShape", SetShapeProperty);
+
+}  // namespace
 
 // ---- TSpeedButton
 
@@ -218,6 +304,20 @@ void TSpeedButton::Paint() {
   }
 }
 
+namespace {
+
+bool SetSpeedButtonProperty(TSpeedButton* b, const std::string& n, const std::string& v) {
+  using namespace design;
+  if (n == "Flat") b->Flat = ToBool(v);
+  else if (n == "Glyph") LoadBitmap(b->Glyph(), v);
+  else return false;
+  return true;
+}
+
+const bool kSpeedButtonRegistered = RegisterControl<TSpeedButton>("TSpeedButton", SetSpeedButtonProperty);
+
+}  // namespace
+
 // ---- TButton
 
 TButton::TButton(TComponent* owner) : TWinControl(owner) {
@@ -233,9 +333,19 @@ void TButton::CreateParams(TCreateParams& p) {
 }
 
 void TButton::WndProc(TMessage& m) {
-  if (m.Msg == CN_COMMAND) {
-    if (HIWORD(m.WParam) == BN_CLICKED) Click();
-    return;
+  switch (m.Msg) {
+    case CN_COMMAND:
+      if (HIWORD(m.WParam) == BN_CLICKED) Click();
+      return;
+    case CM_DIALOGKEY:
+      // Escape clicks the cancel button; Enter the focused or default one.
+      if ((m.WParam == VK_ESCAPE && Cancel) || (m.WParam == VK_RETURN && (Default || m.LParam))) {
+        Click();
+        m.Result = 1;
+      }
+      return;
+    default:
+      break;
   }
   TWinControl::WndProc(m);
 }
@@ -245,6 +355,21 @@ void TButton::Click() {
     if (TCustomForm* f = ParentForm()) f->SetModalResult(ModalResult);
   TWinControl::Click();
 }
+
+namespace {
+
+bool SetButtonProperty(TButton* b, const std::string& n, const std::string& v) {
+  using namespace design;
+  if (n == "Default") b->Default = ToBool(v);
+  else if (n == "Cancel") b->Cancel = ToBool(v);
+  else if (n == "ModalResult") b->ModalResult = ToInt(v);
+  else return false;
+  return true;
+}
+
+const bool kButtonRegistered = RegisterControl<TButton>("TButton", SetButtonProperty);
+
+}  // namespace
 
 // ---- TBitBtn
 
@@ -271,7 +396,7 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& di) {
   bool disabled = di.itemState & ODS_DISABLED;
   DrawFrameControl(di.hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (down ? DFCS_PUSHED : 0));
   TCanvas c;
-  c.SetHandle(di.hDC);
+  TCanvasBinding binding(c, di.hDC);
   c.Font.Assign(Font());
   if (disabled) c.Font.SetColor(clGrayText);
   c.Brush.Style = TBrushStyle::bsClear;
@@ -293,8 +418,21 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& di) {
     InflateRect(&f, -4, -4);
     DrawFocusRect(di.hDC, &f);
   }
-  c.SetHandle(nullptr);
 }
+
+namespace {
+
+bool SetBitBtnProperty(TBitBtn* b, const std::string& n, const std::string& v) {
+  using namespace design;
+  if (n == "Glyph") LoadBitmap(b->Glyph(), v);
+  else if (n == "NumGlyphs") b->NumGlyphs = ToInt(v);
+  else return false;
+  return true;
+}
+
+const bool kBitBtnRegistered = RegisterControl<TBitBtn>("TBitBtn", SetBitBtnProperty);
+
+}  // namespace
 
 // ---- TProgressBar
 
@@ -348,6 +486,23 @@ void TProgressBar::StepIt() {
   position_ = next > max_ ? min_ + (next - max_) : next;
   if (HandleAllocated()) SendMessageW(Handle(), PBM_STEPIT, 0, 0);
 }
+
+namespace {
+
+bool SetProgressBarProperty(TProgressBar* p, const std::string& n, const std::string& v) {
+  using namespace design;
+  if (n == "Smooth") p->Smooth = ToBool(v);
+  else if (n == "Min") p->SetMin(ToInt(v));
+  else if (n == "Max") p->SetMax(ToInt(v));
+  else if (n == "Position") p->SetPosition(ToInt(v));
+  else if (n == "Step") p->SetStep(ToInt(v));
+  else return false;
+  return true;
+}
+
+const bool kProgressBarRegistered = RegisterControl<TProgressBar>("TProgressBar", SetProgressBarProperty);
+
+}  // namespace
 
 // ---- TRichEdit
 
@@ -407,5 +562,27 @@ std::vector<std::string> TRichEdit::DisplayLines() {
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
 }
+
+namespace {
+
+bool SetRichEditProperty(TRichEdit* r, const std::string& n, const std::string& v) {
+  using namespace design;
+  if (n == "ReadOnly") r->ReadOnly = ToBool(v);
+  else if (n == "WordWrap") r->WordWrap = ToBool(v);
+  else if (n == "ImeName") r->ImeName = v;
+  else if (n == "BorderStyle")
+    r->BorderStyle = ToEnum<TBorderStyle>(v, {{"bsNone", TBorderStyle::bsNone}, {"bsSingle", TBorderStyle::bsSingle}});
+  else if (n == "ScrollBars")
+    r->SetScrollBars(ToEnum<TScrollStyle>(v, {{"ssNone", TScrollStyle::ssNone},
+                                              {"ssHorizontal", TScrollStyle::ssHorizontal},
+                                              {"ssVertical", TScrollStyle::ssVertical},
+                                              {"ssBoth", TScrollStyle::ssBoth}}));
+  else return false;
+  return true;
+}
+
+const bool kRichEditRegistered = RegisterControl<TRichEdit>("TRichEdit", SetRichEditProperty);
+
+}  // namespace
 
 }  // namespace ui

@@ -18,7 +18,9 @@ class TPanel : public TCustomControl {
   TBevelCut BevelOuter() const { return bevelOuter_; }
   void SetBevelOuter(TBevelCut b);
   TAlignment Alignment = TAlignment::taCenter;  // of the panel's own caption
-  bool DoubleBuffered = false;  // the layer paints every panel off-screen anyway
+  // Set by the described forms; has no effect here, because the layer paints
+  // every panel off-screen and copies it in one block anyway.
+  bool DoubleBuffered = false;
 
  protected:
   void CreateParams(TCreateParams& p) override;

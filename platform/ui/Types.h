@@ -52,6 +52,7 @@ using TWndMethod = std::function<void(TMessage&)>;
 // Messages of the component layer (numbers as the platform this layer stands
 // in for has them, so handlers written against them keep their meaning).
 constexpr UINT CM_BASE = 0xB000;
+constexpr UINT CM_DIALOGKEY = CM_BASE + 5;            // 0xB005: wParam key, lParam 1 -> sent to the focused control
 constexpr UINT CM_PARENTCOLORCHANGED = CM_BASE + 9;   // 0xB009
 constexpr UINT CM_PARENTFONTCHANGED = CM_BASE + 8;    // 0xB008: wParam != 0 -> lParam is a TFont*
 constexpr UINT CM_FONTCHANGED = CM_BASE + 14;         // 0xB00E
@@ -60,6 +61,7 @@ constexpr UINT CM_VISIBLECHANGED = CM_BASE + 12;      // 0xB00C
 constexpr UINT CM_TEXTCHANGED = CM_BASE + 18;         // 0xB012
 constexpr UINT CM_MOUSEENTER = CM_BASE + 19;          // 0xB013
 constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;          // 0xB014
+constexpr UINT CM_RELEASE = CM_BASE + 33;             // 0xB021: posted; the form frees itself
 constexpr UINT CN_BASE = 0xBC00;                      // notifications reflected to the child
 constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;     // 0xBD11
 constexpr UINT CN_DRAWITEM = CN_BASE + WM_DRAWITEM;   // 0xBC2B

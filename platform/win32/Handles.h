@@ -1,12 +1,13 @@
 // One non-copyable owner per handle kind. Each releases its handle the way
-// that kind must be released; guards restore what they replaced.
+// that kind must be released; guards restore what they replaced. Nothing
+// above this file releases a handle by hand.
 #pragma once
 
 #include <windows.h>
 
 #include <utility>
 
-namespace ui {
+namespace win32 {
 
 // A GDI object (pen, brush, font, bitmap, region) owned until destruction.
 // Must not be selected into a DC when it dies: pair it with a SelectGuard
@@ -31,7 +32,6 @@ class GdiObject {
     if (h_) DeleteObject(h_);
     h_ = h;
   }
-  H Release() { return std::exchange(h_, nullptr); }
 
  private:
   H h_ = nullptr;
@@ -56,6 +56,22 @@ class SelectGuard {
  private:
   HDC dc_;
   HGDIOBJ old_;
+};
+
+// SaveDC on construction, RestoreDC to that state on destruction: origin,
+// clipping and selections made in between are undone, also on an exception.
+class SavedDC {
+ public:
+  explicit SavedDC(HDC dc) : dc_(dc), state_(SaveDC(dc)) {}
+  SavedDC(const SavedDC&) = delete;
+  SavedDC& operator=(const SavedDC&) = delete;
+  ~SavedDC() {
+    if (state_) RestoreDC(dc_, state_);
+  }
+
+ private:
+  HDC dc_;
+  int state_;
 };
 
 // BeginPaint/EndPaint.
@@ -107,7 +123,8 @@ class MemoryDC {
   HDC dc_;
 };
 
-// A kernel handle closed with CloseHandle.
+// A kernel handle closed with CloseHandle. INVALID_HANDLE_VALUE (what
+// CreateFile answers on failure) is held as no handle.
 class KernelHandle {
  public:
   KernelHandle() = default;
@@ -115,21 +132,54 @@ class KernelHandle {
   KernelHandle(KernelHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
   KernelHandle& operator=(KernelHandle&& o) noexcept {
     if (this != &o) {
-      if (h_) CloseHandle(h_);
+      Close();
       h_ = std::exchange(o.h_, nullptr);
     }
     return *this;
   }
   KernelHandle(const KernelHandle&) = delete;
   KernelHandle& operator=(const KernelHandle&) = delete;
-  ~KernelHandle() {
-    if (h_) CloseHandle(h_);
-  }
+  ~KernelHandle() { Close(); }
   HANDLE get() const { return h_; }
   explicit operator bool() const { return h_ != nullptr; }
+  // False when CloseHandle fails (GetLastError tells why): for a file written
+  // to, that can be the write that did not reach the disk. The handle is
+  // given up either way.
+  bool Close() {
+    if (!h_) return true;
+    return CloseHandle(std::exchange(h_, nullptr)) != FALSE;
+  }
 
  private:
   HANDLE h_ = nullptr;
+};
+
+// An open registry key closed with RegCloseKey.
+class RegistryKey {
+ public:
+  RegistryKey() = default;
+  explicit RegistryKey(HKEY h) : h_(h) {}
+  RegistryKey(RegistryKey&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+  RegistryKey& operator=(RegistryKey&& o) noexcept {
+    if (this != &o) {
+      Close();
+      h_ = std::exchange(o.h_, nullptr);
+    }
+    return *this;
+  }
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
+  ~RegistryKey() { Close(); }
+  HKEY get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+  // False when RegCloseKey fails; the key is given up either way.
+  bool Close() {
+    if (!h_) return true;
+    return RegCloseKey(std::exchange(h_, nullptr)) == ERROR_SUCCESS;
+  }
+
+ private:
+  HKEY h_ = nullptr;
 };
 
 // A window destroyed with DestroyWindow unless it is already gone.
@@ -160,4 +210,4 @@ class WindowHandle {
   HWND h_ = nullptr;
 };
 
-}  // namespace ui
+}  // namespace win32

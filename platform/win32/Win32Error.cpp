@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "platform/text/Text936.h"
-#include "platform/win32/Wide.h"
+#include "platform/text/Wide.h"
 
 namespace win32 {
 

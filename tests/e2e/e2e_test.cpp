@@ -8,7 +8,7 @@
 #include "tools/desctool/DescriptionWriter.h"
 #include "engine/ProductInfo.h"
 #include "engine/UninstallEngine.h"
-#include "platform/win32/Wide.h"
+#include "platform/text/Wide.h"
 #include "engine/win32/Win32Files.h"
 #include "engine/win32/Win32Launcher.h"
 #include "engine/win32/Win32Processes.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/DescriptionFile.h"
-#include "platform/win32/Wide.h"
+#include "platform/text/Wide.h"
 #include "tests/windows/win32_test_support.h"
 
 namespace {

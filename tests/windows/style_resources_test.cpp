@@ -61,14 +61,14 @@ Pixels ReadPixels(HBITMAP bitmap) {
   bi.bmiHeader.biHeight = -p.height;
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
-  ui::MemoryDC dc;
+  win32::MemoryDC dc;
   GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(p.height), p.rgb.data(), &bi, DIB_RGB_COLORS);
   for (auto& v : p.rgb) v &= 0xFFFFFF;
   return p;
 }
 
-ui::Bitmap Load(const ResourceId& id) {
-  return ui::Bitmap(static_cast<HBITMAP>(
+win32::Bitmap Load(const ResourceId& id) {
+  return win32::Bitmap(static_cast<HBITMAP>(
       LoadImageW(GetModuleHandleW(nullptr), id.get(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
 }
 
@@ -117,7 +117,7 @@ TEST(ResourceBitmaps, GradientsHaveTheirRowsInEveryColumn) {
   };
   for (const Gradient& g : gradients) {
     SCOPED_TRACE(g.id.Describe());
-    ui::Bitmap bitmap = Load(g.id);
+    win32::Bitmap bitmap = Load(g.id);
     ASSERT_TRUE(bitmap);
     Pixels p = ReadPixels(bitmap.get());
     ASSERT_EQ(p.height, static_cast<int>(g.rows.size()));
@@ -132,15 +132,15 @@ TEST(ResourceBitmaps, GradientsHaveTheirRowsInEveryColumn) {
 // both edges; those columns must be what the stretched picture shows there.
 TEST(ResourceBitmaps, GlyphBackgroundsMatchTheCaptionBarBehindThem) {
   const int kButtonWidth = 17, kButtonHeight = 22;
-  ui::Bitmap title = Load(kTitle);
+  win32::Bitmap title = Load(kTitle);
   ASSERT_TRUE(title);
   BITMAP tb{};
   GetObjectW(title.get(), sizeof tb, &tb);
 
-  ui::Bitmap button(CreateBitmap(kButtonWidth, kButtonHeight, 1, 32, nullptr));
+  win32::Bitmap button(CreateBitmap(kButtonWidth, kButtonHeight, 1, 32, nullptr));
   {
-    ui::MemoryDC src, dst;
-    ui::SelectGuard s(src.get(), title.get()), d(dst.get(), button.get());
+    win32::MemoryDC src, dst;
+    win32::SelectGuard s(src.get(), title.get()), d(dst.get(), button.get());
     SetStretchBltMode(dst.get(), COLORONCOLOR);
     StretchBlt(dst.get(), 0, 0, kButtonWidth, kButtonHeight, src.get(), 0, 0, tb.bmWidth, tb.bmHeight, SRCCOPY);
   }
@@ -148,7 +148,7 @@ TEST(ResourceBitmaps, GlyphBackgroundsMatchTheCaptionBarBehindThem) {
 
   for (int number = 8001; number <= 8006; ++number) {
     SCOPED_TRACE(number);
-    ui::Bitmap glyph = Load({nullptr, number});
+    win32::Bitmap glyph = Load({nullptr, number});
     ASSERT_TRUE(glyph);
     Pixels g = ReadPixels(glyph.get());
     const int left = (kButtonWidth - g.width) / 2, top = (kButtonHeight - g.height) / 2;

@@ -281,9 +281,9 @@ TEST_F(ButtonStyleTest, EraseIsAnsweredAndDrawItemSwallowed) {
   auto* glyphButton = MakeButton<ui::TBitBtn>();
   styles::ApplyButtonStyle(glyphButton, kWalkColors);
 
-  ui::MemoryDC dc;
-  ui::Bitmap target(ui::CreateDib32(kButtonWidth, kButtonHeight));
-  ui::SelectGuard select(dc.get(), target.get());
+  win32::MemoryDC dc;
+  win32::Bitmap target(ui::CreateDib32(kButtonWidth, kButtonHeight));
+  win32::SelectGuard select(dc.get(), target.get());
   RECT all{0, 0, kButtonWidth, kButtonHeight};
   FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "platform/text/Text936.h"
-#include "platform/win32/Wide.h"
+#include "platform/text/Wide.h"
 #include "engine/win32/Win32Files.h"
 #include "engine/win32/Win32Launcher.h"
 #include "engine/win32/Win32Processes.h"

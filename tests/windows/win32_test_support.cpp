@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/Wide.h"
+#include "platform/text/Wide.h"
 
 using text936::Cp936ToWide;
 using text936::WideToCp936;

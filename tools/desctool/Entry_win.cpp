@@ -3,7 +3,7 @@
 #include <stdio.h>
 
 #include "tools/desctool/DescTool.h"
-#include "platform/win32/Wide.h"
+#include "platform/text/Wide.h"
 
 // The wide command line, so that paths outside the system code page survive.
 int wmain(int argc, wchar_t** argv) {

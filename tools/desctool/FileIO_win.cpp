@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "tools/desctool/FileIO.h"
-#include "platform/win32/Wide.h"
+#include "platform/text/Wide.h"
 
 namespace desctool {
 
