@@ -271,14 +271,15 @@ TEST_F(CanvasFixture, AmpersandsMarkAcceleratorsUnlessDoubled) {
   EXPECT_GT(width("A&&B", 0), width("AB", 0));
 }
 
-TEST_F(CanvasFixture, TheLockIsReleasedWhenTheLockedWorkFails) {
+TEST_F(CanvasFixture, ABindingIsUndoneWhenTheBoundWorkFails) {
+  TCanvas other;
   try {
-    TCanvasLock lock(c());
-    EXPECT_EQ(c().LockCount(), 1);
+    TCanvasBinding binding(other, c().Handle());
+    EXPECT_EQ(other.Handle(), c().Handle());
     throw Exception("drawing failed");
   } catch (const Exception&) {
   }
-  EXPECT_EQ(c().LockCount(), 0);
+  EXPECT_EQ(other.Handle(), nullptr);
 }
 
 // A form whose creation handler logs where it runs.
@@ -602,6 +603,95 @@ TEST(Application, HintHandlersSeeAndChangeEveryHint) {
   Application().ActivateHint(button, {100, 100});
   EXPECT_EQ(Application().ShownHint(), nullptr);  // the handler said no
   delete form;
+}
+
+// Routes exceptions that reach the layer's barriers into a list for a scope,
+// then gives them back to the application's message box.
+class CaughtExceptions {
+ public:
+  CaughtExceptions() {
+    SetExceptionHandler([this](const std::exception& e) { texts.push_back(e.what()); });
+  }
+  ~CaughtExceptions() {
+    SetExceptionHandler([](const std::exception& e) { Application().ShowException(e); });
+  }
+  std::vector<std::string> texts;
+};
+
+TEST(Traps, AHintHandlerThatThrowsInATimerIsCaughtAtTheBarrier) {
+  CaughtExceptions caught;
+  auto form = Owned(NewForm<TForm>(nullptr));
+  form->SetBounds(0, 0, 200, 100);
+  auto* panel = new TPanel(form.get());
+  panel->SetParent(form.get());
+  panel->Hint = "hint";
+  panel->ShowHint = true;
+  form->Show();
+  auto* events = new TApplicationEvents(form.get());
+  events->OnShowHint = [](std::string&, bool&, THintInfo&) { throw Exception("hint failed"); };
+  int pause = Application().HintPause;
+  Application().HintPause = 1;
+  PostMessageW(panel->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  for (int i = 0; i < 200 && caught.texts.empty(); ++i) {
+    Application().ProcessMessages();
+    Sleep(10);
+  }
+  Application().HintPause = pause;
+  Application().CancelHint();
+  EXPECT_EQ(caught.texts, (std::vector<std::string>{"hint failed"}));
+}
+
+// A form whose destroy handler looks at a member of the derived class.
+class WatchedForm : public TForm {
+ public:
+  WatchedForm(TComponent* owner, std::vector<std::string>& log) : TForm(owner), log_(log) {}
+  ~WatchedForm() override { log_.push_back("derived part destroyed"); }
+  void Create() override {
+    TForm::Create();
+    OnDestroy = [this](TObject*) { log_.push_back("destroy handler sees " + state_); };
+  }
+
+ private:
+  std::vector<std::string>& log_;
+  std::string state_ = "the whole form";
+};
+
+TEST(Traps, TheDestroyHandlerRunsBeforeTheDerivedPartIsDestroyed) {
+  const std::vector<std::string> expected{"destroy handler sees the whole form", "derived part destroyed"};
+  std::vector<std::string> byOwner;
+  auto* owner = new TComponent(nullptr);
+  NewForm<WatchedForm>(owner, byOwner);
+  owner->Free();
+  EXPECT_EQ(byOwner, expected);
+
+  std::vector<std::string> byScope;
+  { auto form = Owned(NewForm<WatchedForm>(nullptr, byScope)); }
+  EXPECT_EQ(byScope, expected);
+
+  std::vector<std::string> byParent;
+  auto host = Owned(NewForm<TForm>(nullptr));
+  NewForm<WatchedForm>(nullptr, byParent)->SetParent(host.get());
+  host.reset();
+  EXPECT_EQ(byParent, expected);
+}
+
+TEST(Traps, CloseWithFreeOnCloseFreesTheFormOnceAndEnds) {
+  std::vector<std::string> log;
+  auto owner = Owned(new TComponent(nullptr));
+  auto* form = NewForm<WatchedForm>(owner.get(), log);
+  int closes = 0;
+  form->OnClose = [&](TObject*, TCloseAction& action) {
+    ++closes;
+    action = TCloseAction::caFree;
+  };
+  form->Show();
+  form->Close();
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(owner->ComponentCount(), 1);  // still there while the caller may use it
+  Application().ProcessMessages();        // returns: no close request keeps coming back
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(owner->ComponentCount(), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"destroy handler sees the whole form", "derived part destroyed"}));
 }
 
 }  // namespace
