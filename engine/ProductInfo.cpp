@@ -1,5 +1,7 @@
 #include "engine/ProductInfo.h"
 
+#include "platform/text/Text936.h"
+
 namespace engine {
 
 void LoadDescription(IFileReader& file, xml::Document& document) {
@@ -37,6 +39,11 @@ ProductInfo ReadProductInfo(const xml::Document& document) {
   product.name = RequireText(RequireChild(info, "PrdNm"));
   product.caption = product.name + kCaptionSuffix;
   product.code = RequireText(RequireChild(info, "PrdCode"));
+  // The code names one subkey of the installed-products key and of the
+  // uninstall key; empty, or with a separator, it would name the key above
+  // (every product's registration) or one of another product.
+  if (product.code.empty() || text936::LastDelimiter(product.code, "\\/") != std::string::npos)
+    throw DescriptionError("the product code \"" + product.code + "\" of the install description is not a key name");
   return product;
 }
 

@@ -23,7 +23,8 @@ struct ProductInfo {
 void LoadDescription(IFileReader& file, xml::Document& document);
 
 // The product name, caption and code. Throws DescriptionError when PrdInfo,
-// PrdNm or PrdCode is missing or holds anything but text.
+// PrdNm or PrdCode is missing or holds anything but text, and when the code is
+// empty or holds "\" or "/".
 ProductInfo ReadProductInfo(const xml::Document& document);
 
 }  // namespace engine

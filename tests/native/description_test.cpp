@@ -233,4 +233,34 @@ TEST(ProductInfo, MissingOrMixedElementsAreFailedLoads) {
   }
 }
 
+// The code names the product's own subkey: empty or with a separator it would
+// name the installed-products key itself, or another product's key.
+TEST(ProductInfo, ProductCodeMustNameOneKey) {
+  const struct {
+    std::string code;
+    bool accepted;
+  } cases[] = {
+      {"{6E1C9A7B-4D2E}", true},
+      {"{\xD5\x5C}", true},  // 誠: its trail byte is the byte of "\"
+      {"", false},
+      {"\\", false},
+      {"{A}\\..", false},
+      {"..\\{OTHER}", false},
+      {"a/b", false},
+      {"/", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"GB2312\"?><Install><PrdInfo><PrdNm>n</PrdNm><PrdCode>" +
+                            c.code + "</PrdCode></PrdInfo></Install>";
+    try {
+      EXPECT_EQ(InfoOf(xml).code, c.code);
+      EXPECT_TRUE(c.accepted) << "accepted";
+    } catch (const DescriptionError& e) {
+      EXPECT_FALSE(c.accepted) << e.what();
+      EXPECT_NE(std::string(e.what()).find("product code"), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace
