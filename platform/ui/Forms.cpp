@@ -233,10 +233,27 @@ void TCustomForm::VisibleChanged() {
   FocusFirstControl();
 }
 
+namespace {
+
+// The first control in tab order (creation order, depth first) that can take
+// the focus. The window list cannot tell: later siblings lie above earlier
+// ones there, which is the reverse.
+TWinControl* FirstTabStop(TWinControl* parent) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    auto* w = dynamic_cast<TWinControl*>(parent->Controls(i));
+    if (!w || !w->Visible() || !w->Enabled()) continue;
+    if (w->TabStop) return w;
+    if (TWinControl* inner = FirstTabStop(w)) return inner;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void TCustomForm::FocusFirstControl() {
   HWND focus = GetFocus();
   if (focus && IsChild(Handle(), focus)) return;
-  if (HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE)) ::SetFocus(first);
+  if (TWinControl* first = FirstTabStop(this)) first->SetFocus();
 }
 
 bool TCustomForm::CloseQuery() {

@@ -55,8 +55,9 @@ class TCustomForm : public TWinControl {
 
   // Enter and Escape on the form, offered as CM_DIALOGKEY: first to the
   // focused control (lParam 1), then to the visible enabled controls in
-  // creation order, depth first; buttons take the keys they answer to.
-  bool DialogKey(WPARAM key);
+  // creation order, depth first; buttons take the keys they answer to. A form
+  // may route a key itself.
+  virtual bool DialogKey(WPARAM key);
 
   // The form's canvas, in the form's font: measures text at any time, and
   // draws on the form while it paints.
