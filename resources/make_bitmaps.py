@@ -192,6 +192,229 @@ def bmp(pixels, bits, extra_colours=()):
     return header + info + colour_table + bytes(data)
 
 
+# ---- the message box: kind pictures, the 提示信息 picture, the separator line
+
+BOX_WHITE = (255, 255, 255)
+KIND_SIZE = 45
+
+# Symbols drawn in white on a kind picture's shape, centred.
+SYMBOL_I = [
+    "..###..",
+    "..###..",
+    "..###..",
+    ".......",
+    ".......",
+    ".####..",
+    ".####..",
+    "..###..",
+    "..###..",
+    "..###..",
+    "..###..",
+    "..###..",
+    "..###..",
+    ".#####.",
+    ".#####.",
+]
+SYMBOL_QUESTION = [
+    "..#####..",
+    ".#######.",
+    "###...###",
+    "###...###",
+    "......###",
+    ".....###.",
+    "....###..",
+    "...###...",
+    "...###...",
+    "...###...",
+    ".........",
+    ".........",
+    "...###...",
+    "...###...",
+    "...###...",
+]
+SYMBOL_EXCLAMATION = [
+    "###",
+    "###",
+    "###",
+    "###",
+    "###",
+    "###",
+    "###",
+    "###",
+    "###",
+    "###",
+    "...",
+    "...",
+    "###",
+    "###",
+    "###",
+]
+
+
+def inside_disc(x, y):
+    # Pixel centres within a radius of 20.5 around the picture's centre
+    # (coordinates doubled, so that the centre falls on a whole number).
+    return (2 * x + 1 - KIND_SIZE) ** 2 + (2 * y + 1 - KIND_SIZE) ** 2 <= 41 * 41
+
+
+def inside_triangle(x, y):
+    # Apex at the top centre, base along row 41.
+    top, bottom = 3, 41
+    if y < top or y > bottom:
+        return False
+    half = (y - top) * 21 // (bottom - top)
+    return abs(2 * x + 1 - KIND_SIZE) <= 2 * half + 1
+
+
+def inside_cross(x, y):
+    cx = 2 * x + 1 - KIND_SIZE
+    cy = 2 * y + 1 - KIND_SIZE
+    return abs(cx) <= 22 and abs(cy) <= 22 and (abs(cx - cy) <= 5 or abs(cx + cy) <= 5)
+
+
+def kind_picture(shape, fill, symbol=None, cross=False, ink=BOX_WHITE, symbol_top=None):
+    pixels = [[fill if shape(x, y) else BOX_WHITE for x in range(KIND_SIZE)] for y in range(KIND_SIZE)]
+    if cross:
+        for y in range(KIND_SIZE):
+            for x in range(KIND_SIZE):
+                if shape(x, y) and inside_cross(x, y):
+                    pixels[y][x] = ink
+    if symbol:
+        left = (KIND_SIZE - len(symbol[0])) // 2
+        top = symbol_top if symbol_top is not None else (KIND_SIZE - len(symbol)) // 2
+        for dy, line in enumerate(symbol):
+            for dx, c in enumerate(line):
+                if c == "#":
+                    pixels[top + dy][left + dx] = ink
+    return pixels
+
+
+KIND_PICTURES = [
+    # An information triangle with an i, an error disc with a cross, a
+    # question disc with a question mark, a warning disc with an exclamation mark.
+    ("DLG_ICONINFORMATION.bmp", lambda: kind_picture(inside_triangle, (47, 105, 179), SYMBOL_I, symbol_top=20)),
+    ("DLG_ICONERROR.bmp", lambda: kind_picture(inside_disc, (200, 40, 40), cross=True)),
+    ("DLG_ICONQUESTION.bmp", lambda: kind_picture(inside_disc, (47, 105, 179), SYMBOL_QUESTION)),
+    ("DLG_ICONWARNING.bmp", lambda: kind_picture(inside_disc, (235, 160, 20), SYMBOL_EXCLAMATION, ink=(40, 40, 40))),
+]
+
+# The words 提示信息 in a 15-pixel Song face, blue on white.
+HINT_INFO_ART = [
+    "..#........#.............#.......#....#............##......",
+    "..#....######.....#########......#.....#........#..#....#..",
+    "..#....#...#.....................#.....#..#.....##########.",
+    "######.#####....................#..#########....#.......#..",
+    "..#....#...#...............#....#...............#########..",
+    "..#....#####....#############..##...#######.....#.......#..",
+    "..#.#.................#.......#.#...............#########..",
+    "..##.#########........#.........#...#######.....#.......#..",
+    "###......#........##..#.#.......#...............#########..",
+    "..#...#..#........#...#..#......#...#######.........#......",
+    "..#...#..#####...#....#...##....#...#.....#....#..#..#...#.",
+    "..#...#..#......#..#..#....##...#...#.....#....#..#..#..#.#",
+    "###..#.#.#.....#....###.....#...#...#######...#...#.....#.#",
+    ".#..#...######.......#..........#...#.....#..#.....######..",
+]
+HINT_INFO_SIZE = (67, 15)
+HINT_INFO_INK = (0, 70, 200)
+
+
+def hint_info_pixels():
+    width, height = HINT_INFO_SIZE
+    pixels = [[BOX_WHITE] * width for _ in range(height)]
+    left = (width - len(HINT_INFO_ART[0])) // 2
+    for y, line in enumerate(HINT_INFO_ART):
+        for x, c in enumerate(line):
+            if c == "#":
+                pixels[y][left + x] = HINT_INFO_INK
+    return pixels
+
+
+# A thin light line along the middle row, fading into white over its last
+# 40 pixels at either end.
+LINE_SIZE = (283, 9)
+LINE_COLOUR = (189, 203, 231)
+LINE_FADE = 40
+
+
+def blend(a, b, num, den):
+    return tuple(a[i] + (b[i] - a[i]) * num // den for i in range(3))
+
+
+def separator_pixels():
+    width, height = LINE_SIZE
+    pixels = [[BOX_WHITE] * width for _ in range(height)]
+    for x in range(width):
+        edge = min(x, width - 1 - x)
+        pixels[height // 2][x] = blend(BOX_WHITE, LINE_COLOUR, min(edge, LINE_FADE), LINE_FADE)
+    return pixels
+
+
+# ---- the wizard: header banner, page body, button bar, button glyph
+
+PAGE_WIDTH = 499
+
+
+def column_gradient(width, height, left, right):
+    row = [blend(left, right, x, width - 1) for x in range(width)]
+    return [list(row) for _ in range(height)]
+
+
+def row_gradient(width, height, top, bottom):
+    return [[blend(top, bottom, y, height - 1)] * width for y in range(height)]
+
+
+def banner_pixels():
+    # Light blue at the left fading to white, a darker band along the left edge.
+    pixels = column_gradient(PAGE_WIDTH, 67, (214, 226, 250), (255, 255, 255))
+    for y in range(67):
+        for x in range(4):
+            pixels[y][x] = (47, 105, 179)
+    return pixels
+
+
+def body_pixels():
+    return row_gradient(PAGE_WIDTH, 223, (250, 250, 252), (236, 238, 243))
+
+
+def button_bar_pixels():
+    pixels = row_gradient(PAGE_WIDTH, 38, (252, 252, 252), (238, 238, 238))
+    pixels[0] = [(210, 210, 210)] * PAGE_WIDTH
+    return pixels
+
+
+# Two 18x18 frames side by side: normal and disabled.
+BUTTON_GLYPH_ART = [
+    "..................",
+    "......######......",
+    "....##########....",
+    "...############...",
+    "..####......####..",
+    "..###........###..",
+    ".###..........###.",
+    ".###..........###.",
+    ".###..........###.",
+    ".###..........###.",
+    ".###..........###.",
+    ".###..........###.",
+    "..###........###..",
+    "..####......####..",
+    "...############...",
+    "....##########....",
+    "......######......",
+    "..................",
+]
+
+
+def button_glyph_pixels():
+    pixels = []
+    for line in BUTTON_GLYPH_ART:
+        normal = [(47, 105, 179) if c == "#" else BOX_WHITE for c in line]
+        disabled = [(160, 160, 160) if c == "#" else BOX_WHITE for c in line]
+        pixels.append(normal + disabled)
+    return pixels
+
+
 def all_bitmaps():
     """(file name, file bytes) of every resource bitmap."""
     files = [
@@ -201,6 +424,16 @@ def all_bitmaps():
     ]
     for number, name, bits, art in GLYPHS:
         files.append(("%s_%d.bmp" % (name, number), bmp(glyph_pixels(art), bits)))
+    for name, pixels in KIND_PICTURES:
+        files.append((name, bmp(pixels(), 24)))
+    files += [
+        ("DLG_HINTINFO.bmp", bmp(hint_info_pixels(), 8)),
+        ("DLG_LINE.bmp", bmp(separator_pixels(), 8)),
+        ("WIZARD_BANNER.bmp", bmp(banner_pixels(), 8)),
+        ("WIZARD_BODY.bmp", bmp(body_pixels(), 8)),
+        ("WIZARD_BUTTONBAR.bmp", bmp(button_bar_pixels(), 8)),
+        ("WIZARD_BUTTONGLYPH.bmp", bmp(button_glyph_pixels(), 8)),
+    ]
     return files
 
 
