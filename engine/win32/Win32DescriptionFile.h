@@ -1,0 +1,27 @@
+// The description file opened through the W API, for the engine's reader.
+#pragma once
+
+#include <string>
+
+#include "engine/DescriptionFile.h"
+#include "platform/win32/Handles.h"
+
+namespace win32 {
+
+enum class Sharing { ReadShared, Exclusive };
+
+class DescriptionFileReader : public engine::IFileReader {
+ public:
+  // Opens the file for reading. Exclusive: nobody else may open it, for
+  // reading or deleting, while this reader lives. Throws
+  // engine::DescriptionError with the system's reason.
+  DescriptionFileReader(const std::string& path, Sharing sharing);
+  uint64_t Size() override;
+  std::string ReadAt(uint64_t offset, size_t count) override;
+
+ private:
+  KernelHandle file_;
+  std::string path_;
+};
+
+}  // namespace win32

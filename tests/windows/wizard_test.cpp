@@ -1,0 +1,334 @@
+// The uninstall wizard in a running window: design and layout, caption, the
+// Ready, Running and Closed states, the "-F" switch, Escape, and a run started
+// by a click that goes from start to end through the real adapters.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/UninstallEngine.h"
+#include "platform/text/Wide.h"
+#include "tests/windows/win32_test_support.h"
+#include "tools/desctool/DescriptionWriter.h"
+#include "uninstaller/UnistallUnit.h"
+
+using namespace ui;
+using testsupport::Exists;
+using testsupport::ScratchFolder;
+using uninstaller::TCommandLine;
+using uninstaller::TUnistalltForm;
+
+namespace {
+
+const std::string kCode = "{7A0C2E11-5B3D-4C6E-8F90-A1B2C3D4E5F6}";
+const std::string kInstallFolder = "\xB0\xB2\xD7\xB0\xCE\xC4\xBC\xFE\xBC\xD0";  // 安装文件夹
+const std::string kSystemFolder = "\xCF\xB5\xCD\xB3\xCE\xC4\xBC\xFE\xBC\xD0";  // 系统文件夹
+const std::string kStartMenu = "\xBF\xAA\xCA\xBC\xB2\xCB\xB5\xA5";              // 开始菜单
+const std::string kUninstall = "\xD0\xB6\xD4\xD8";                            // 卸载
+
+// A product of one folder with one file in it.
+std::string Description(const std::string& name, const std::string& code = kCode) {
+  return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Install><PrdInfo><PrdNm>" + name + "</PrdNm><PrdCode>" + code +
+         "</PrdCode></PrdInfo><PrdFold><FoldList><" + kInstallFolder + " Tag=\"101\"><App Tag=\"102\"/></" +
+         kInstallFolder + "><" + kSystemFolder + " Tag=\"201\"/></FoldList><FileList><Rec Type=\"102\" FileName=\"X:\\b\\app.exe\" NewName=\"app\"/>" +
+         "</FileList></PrdFold><StartFold><FoldList><" + kStartMenu + " Tag=\"301\"/></FoldList><FileList/></StartFold><Desktop/><UnInstallOper/></Install>";
+}
+
+void SetString(HKEY root, const std::string& path, const wchar_t* name, const std::string& value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(root, text936::Cp936ToWide(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  std::wstring wide = text936::Cp936ToWide(value);
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                 static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
+bool KeyExists(HKEY root, const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, text936::Cp936ToWide(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+struct WizardFixture : ::testing::Test {
+  // The self-removal batch goes to the current directory: the scratch folder.
+  WizardFixture() {
+    GetCurrentDirectoryW(MAX_PATH, oldDirectory);
+    SetCurrentDirectoryW(text936::Cp936ToWide(folder.Path()).c_str());
+  }
+  ~WizardFixture() override {
+    delete form;
+    SetCurrentDirectoryW(oldDirectory);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, text936::Cp936ToWide(std::string(engine::kInstalledProductsKey) + kCode).c_str());
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, text936::Cp936ToWide(std::string(engine::kUninstallKey) + kCode).c_str());
+  }
+  TUnistalltForm* Make(const std::string& argument2 = "", const std::string& xml = Description("Sample Suite")) {
+    testsupport::WriteBytes(descPath, desctool::PackDescription(xml));
+    form = NewForm<TUnistalltForm>(nullptr, TCommandLine{programFile, descPath, argument2});
+    return form;
+  }
+  // The product installed: its folder and file, and its registration.
+  void Install() {
+    testsupport::MakeFolder(installDir);
+    testsupport::MakeFolder(installDir + "App");
+    testsupport::WriteBytes(appFile, "program");
+    SetString(HKEY_LOCAL_MACHINE, std::string(engine::kInstalledProductsKey) + kCode, L"Dir", installDir);
+    SetString(HKEY_LOCAL_MACHINE, std::string(engine::kUninstallKey) + kCode, L"FastName", folder / "none");
+    SetString(HKEY_CURRENT_USER, engine::kShellFoldersKey, L"Programs", folder / "Programs");
+    SetString(HKEY_CURRENT_USER, engine::kShellFoldersKey, L"Desktop", folder / "Desktop");
+  }
+  // Handles messages until the window has closed, at most `ms`.
+  bool WaitClosed(DWORD ms) {
+    return testsupport::WaitUntil([&] {
+      Application().ProcessMessages();
+      return !form->Visible();
+    }, ms);
+  }
+
+  wchar_t oldDirectory[MAX_PATH] = {};
+  ScratchFolder folder{"vorix-wizard"};
+  const std::string programFile = folder / "uninst.exe";
+  const std::string descPath = folder / "product.desc";
+  const std::string installDir = folder / "Product\\";
+  const std::string appFile = installDir + "App\\app.exe";
+  TUnistalltForm* form = nullptr;
+};
+
+TEST_F(WizardFixture, TheCaptionIsTheProductNameWithUninstallAndBecomesTheApplicationTitle) {
+  struct Case {
+    std::string name, caption;
+  } cases[] = {{"Sample Suite", "Sample Suite " + kUninstall}, {"", " " + kUninstall}};
+  for (const Case& c : cases) {
+    delete form;
+    Make("", Description(c.name));
+    EXPECT_TRUE(form->DescriptionLoaded());
+    EXPECT_EQ(form->Caption(), c.caption);
+    EXPECT_EQ(Application().Title(), c.caption);
+    EXPECT_EQ(form->TitlePanel()->Title(), " " + c.caption);
+    EXPECT_EQ(form->Engine().ProductCode(), kCode);
+    EXPECT_EQ(form->Engine().DescriptionFile(), descPath);
+  }
+}
+
+// Every control where the design puts it, in the running window.
+TEST_F(WizardFixture, EveryControlStandsWhereTheDesignPutsIt) {
+  Make();
+  form->Show();
+  Application().ProcessMessages();
+  EXPECT_EQ(form->ClientWidth(), 499);
+  EXPECT_EQ(form->ClientHeight(), 351);
+  RECT window{};
+  GetWindowRect(form->Handle(), &window);
+  EXPECT_EQ(window.left, 348);
+  EXPECT_EQ(window.top, 157);
+  EXPECT_EQ(form->BorderStyle(), TBorderStyle::bsDialog);
+  struct Case {
+    TControl* control;
+    RECT bounds;
+  } cases[] = {
+      {form->TitlePanel(), {0, 0, 499, 22}},
+      {form->PanelSet5, {0, 22, 499, 312}},
+      {form->Panel4, {0, 0, 499, 68}},
+      {form->ImageTop5, {0, 0, 499, 67}},
+      {form->Shape6, {0, 67, 499, 68}},
+      {form->Label8, {8, 15, 236, 28}},
+      {form->Label9, {32, 37, 409, 50}},
+      {form->ImageClient4, {0, 68, 499, 290}},
+      {form->Label10, {32, 93, 409, 106}},
+      {form->Label12, {32, 133, 409, 146}},
+      {form->LabelState2, {33, 237, 410, 250}},
+      {form->PanelPros, {22, 260, 476, 276}},
+      {form->ProgressBar, {0, 0, 454, 16}},
+      {form->panButton, {0, 312, 499, 351}},
+      {form->ImageDlg, {0, 0, 499, 39}},
+      {form->BtnNext, {322, 11, 388, 30}},
+      {form->BtnCancel, {411, 11, 477, 30}},
+  };
+  for (const Case& c : cases) {
+    RECT r = c.control->BoundsRect();
+    EXPECT_TRUE(EqualRect(&r, &c.bounds)) << c.control->Name() << ": " << r.left << "," << r.top << " " << r.right
+                                          << "," << r.bottom;
+  }
+  EXPECT_FALSE(form->Panel5->Visible());
+  EXPECT_EQ(form->PanelSet5->Color(), 16771304);
+  EXPECT_EQ(form->panButton->Color(), 13816530);
+  EXPECT_EQ(form->Shape6->Pen.Color, 15190973);
+  EXPECT_EQ(form->LabelState2->Font().Color(), clRed);
+  EXPECT_TRUE(form->Label8->Font().Style() & fsBold);
+  EXPECT_EQ(form->Label8->Caption(), "\xC8\xB7\xC8\xCF" + kUninstall);
+  EXPECT_EQ(form->BtnNext->Caption(), kUninstall);
+  EXPECT_EQ(form->BtnCancel->Caption(), "\xC8\xA1\xCF\xFB");
+  // The labels keep their design through the skinning walk: no auto-size.
+  EXPECT_FALSE(form->Label10->AutoSize());
+  // The caption bar shows no button: the page is left only through its own.
+  for (TControl* b : {static_cast<TControl*>(form->TitlePanel()->FCloseButton), static_cast<TControl*>(form->TitlePanel()->FMinButton),
+                      static_cast<TControl*>(form->TitlePanel()->FMaxButton), static_cast<TControl*>(form->TitlePanel()->FhelpButton)})
+    EXPECT_FALSE(b->Visible());
+}
+
+TEST_F(WizardFixture, ReadyWaitsWithBothButtonsAndTheUninstallButtonFocused) {
+  Make();
+  form->Show();
+  Application().ProcessMessages();
+  EXPECT_TRUE(form->Visible());
+  EXPECT_TRUE(form->BtnNext->Enabled());
+  EXPECT_TRUE(form->BtnCancel->Enabled());
+  EXPECT_TRUE(form->BtnNext->Focused());
+  EXPECT_FALSE(form->LabelState2->Visible());
+  EXPECT_FALSE(form->PanelPros->Visible());
+  EXPECT_FALSE(form->Engine().RunStarted());
+}
+
+// What the page shows while the run goes on, seen from a timer that fires
+// while the run handles messages.
+struct RunningView {
+  static RunningView* current;
+  TUnistalltForm* form = nullptr;
+  bool seen = false, labelShown = false, barShown = false, nextEnabled = true, cancelEnabled = true, running = false;
+  bool closeRefused = false;
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    RunningView* v = current;
+    if (!v || v->seen) return;
+    v->seen = true;
+    v->labelShown = v->form->LabelState2->Visible();
+    v->barShown = v->form->PanelPros->Visible();
+    v->nextEnabled = v->form->BtnNext->Enabled();
+    v->cancelEnabled = v->form->BtnCancel->Enabled();
+    v->running = v->form->Running();
+    v->closeRefused = !v->form->CloseQuery();
+  }
+};
+RunningView* RunningView::current = nullptr;
+
+TEST_F(WizardFixture, AClickOnTheUninstallButtonRunsFromStartToEndAndCloses) {
+  Install();
+  Make();
+  form->Show();
+  Application().ProcessMessages();
+  RunningView view;
+  view.form = form;
+  RunningView::current = &view;
+  SetTimer(nullptr, 0, 50, RunningView::Tick);
+  // Through the button's own message path, as a mouse click arrives.
+  PostMessageW(form->BtnNext->Handle(), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitClosed(20000));
+  RunningView::current = nullptr;
+
+  ASSERT_TRUE(view.seen);
+  EXPECT_TRUE(view.running);
+  EXPECT_TRUE(view.labelShown);
+  EXPECT_TRUE(view.barShown);
+  EXPECT_FALSE(view.nextEnabled);
+  EXPECT_FALSE(view.cancelEnabled);
+  EXPECT_TRUE(view.closeRefused);
+
+  EXPECT_TRUE(form->Engine().RunStarted());
+  EXPECT_EQ(form->LabelState2->Caption(), engine::kStatusDone);
+  EXPECT_EQ(form->ProgressBar->Position(), form->ProgressBar->Max());
+  EXPECT_FALSE(Exists(appFile));
+  EXPECT_FALSE(Exists(installDir + "App"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, std::string(engine::kInstalledProductsKey) + kCode));
+}
+
+// Argument 1 named the description, so closing after the run starts the
+// self-removal batch in the current directory. It waits for the program file
+// (held open here, as a running program is) and the description, which the
+// window keeps open until it goes, then deletes both and itself.
+TEST_F(WizardFixture, ClosingAfterARunStartsTheBatchThatRemovesProgramAndDescription) {
+  Install();
+  testsupport::WriteBytes(programFile, "the program");
+  HANDLE running = CreateFileW(text936::Cp936ToWide(programFile).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(running, INVALID_HANDLE_VALUE);
+  Make("-F");
+  form->Show();
+  EXPECT_EQ(form->LabelState2->Caption(), engine::kStatusDone);
+  const std::string batch = folder / "deleteFile.bat";
+  ASSERT_TRUE(Exists(batch));
+  EXPECT_NE(testsupport::ReadBytes(batch).find("del \"" + programFile + "\""), std::string::npos);
+  Sleep(500);
+  EXPECT_TRUE(Exists(programFile) && Exists(descPath)) << "both wait for the program to end";
+  delete form;
+  form = nullptr;
+  CloseHandle(running);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return !Exists(programFile) && !Exists(descPath) && !Exists(batch); }, 15000));
+}
+
+TEST_F(WizardFixture, ClosingBeforeARunWritesNoBatch) {
+  Make();
+  form->Show();
+  form->BtnCancel->Click();
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(Exists(folder / "deleteFile.bat"));
+}
+
+struct SwitchCase {
+  std::string argument2;
+  bool runs;
+};
+
+class StartSwitch : public WizardFixture, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(StartSwitch, StartsTheRunOnShowOnlyForDashF) {
+  Install();
+  Make(GetParam().argument2);
+  form->Show();
+  Application().ProcessMessages();
+  EXPECT_EQ(form->Engine().RunStarted(), GetParam().runs);
+  EXPECT_EQ(Exists(appFile), !GetParam().runs);
+  // The run ends by closing the window (which ends the program when it is the main window).
+  EXPECT_EQ(form->LabelState2->Caption() == engine::kStatusDone, GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, StartSwitch,
+                         ::testing::Values(SwitchCase{"-F", true}, SwitchCase{"-f", true}, SwitchCase{"", false},
+                                           SwitchCase{"-X", false}, SwitchCase{"F", false}, SwitchCase{"-FF", false},
+                                           SwitchCase{"/F", false}));
+
+TEST(WizardCommandLine, DashFAsArgumentOneIsADescriptionPathNotTheSwitch) {
+  EXPECT_TRUE(uninstaller::IsStartSwitch("-F"));
+  EXPECT_TRUE(uninstaller::IsStartSwitch("-f"));
+  EXPECT_FALSE(uninstaller::IsStartSwitch(""));
+  ScratchFolder folder{"vorix-wizard-dashf"};
+  // Argument 1 "-F" names a description file called -F in the current directory.
+  wchar_t old[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, old);
+  SetCurrentDirectoryW(text936::Cp936ToWide(folder.Path()).c_str());
+  testsupport::WriteBytes("-F", desctool::PackDescription(Description("Dash")));
+  auto* form = NewForm<TUnistalltForm>(nullptr, TCommandLine{folder / "uninst.exe", "-F", ""});
+  EXPECT_TRUE(form->DescriptionLoaded());
+  EXPECT_EQ(form->Engine().DescriptionFile(), "-F");
+  form->Show();
+  Application().ProcessMessages();
+  EXPECT_FALSE(form->Engine().RunStarted());
+  delete form;
+  SetCurrentDirectoryW(old);
+}
+
+TEST_F(WizardFixture, EscapeOnTheReadyPageClosesWithoutARun) {
+  Install();
+  Make();
+  form->Show();
+  Application().ProcessMessages();
+  PostMessageW(form->BtnNext->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(WaitClosed(5000));
+  EXPECT_FALSE(form->Engine().RunStarted());
+  EXPECT_TRUE(Exists(appFile));
+}
+
+TEST_F(WizardFixture, TheCancelButtonClosesWithoutARun) {
+  Install();
+  Make();
+  form->Show();
+  Application().ProcessMessages();
+  PostMessageW(form->BtnCancel->Handle(), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitClosed(5000));
+  EXPECT_FALSE(form->Engine().RunStarted());
+  EXPECT_TRUE(Exists(appFile));
+}
+
+}  // namespace

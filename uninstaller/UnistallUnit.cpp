@@ -1,0 +1,273 @@
+#include "uninstaller/UnistallUnit.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "engine/DescriptionFile.h"
+#include "engine/ProductInfo.h"
+#include "platform/text/Text936.h"
+#include "platform/text/Wide.h"
+
+namespace uninstaller {
+
+using namespace ui;
+
+namespace {
+
+const char kPage[] = "16771304";  // RGB(232, 232, 255)
+
+// A label of the page: exempt from the skinning walk (Tag -1), so it keeps
+// exactly the font, size and look given here.
+TDesignComponent PageLabel(const char* name, const char* parent, int left, int top, int width, const char* caption,
+                           std::vector<TDesignProperty> more = {}) {
+  std::vector<TDesignProperty> props = {
+      {"Tag", "-1"}, {"Left", std::to_string(left)}, {"Top", std::to_string(top)},
+      {"Width", std::to_string(width)}, {"Height", "13"}, {"AutoSize", "False"}, {"Transparent", "True"},
+      {"WordWrap", "True"}, {"ParentFont", "False"}, {"Font.Name", "\xCB\xCE\xCC\xE5"},  // 宋体
+      {"Font.Height", "-12"}, {"Font.Color", "clWindowText"}, {"Caption", caption},
+  };
+  props.insert(props.end(), more.begin(), more.end());
+  return {"TLabel", name, parent, props};
+}
+
+TDesignComponent WizardButton(const char* name, int left, const char* caption, const char* onClick,
+                              std::vector<TDesignProperty> more = {}) {
+  std::vector<TDesignProperty> props = {
+      {"Left", std::to_string(left)}, {"Top", "11"}, {"Width", "66"}, {"Height", "19"},
+      {"Anchors", "[akRight,akBottom]"}, {"Caption", caption}, {"ParentFont", "False"},
+      {"Font.Name", "\xCB\xCE\xCC\xE5"}, {"Font.Height", "-12"}, {"Glyph", "WIZARD_BUTTONGLYPH"},
+      {"NumGlyphs", "2"}, {"OnClick", onClick},
+  };
+  props.insert(props.end(), more.begin(), more.end());
+  return {"TBitBtn", name, "panButton", props};
+}
+
+const TFormDesign kWizardDesign = {
+    {
+        {"Left", "348"},
+        {"Top", "157"},
+        {"BorderStyle", "bsDialog"},
+        {"BorderIcons", "[]"},
+        {"Caption", "UnistalltForm"},
+        {"ClientWidth", "499"},
+        {"ClientHeight", "351"},
+        {"Color", "clBtnFace"},
+        {"Position", "poDesigned"},
+        {"OnCreate", "FormCreate"},
+        {"OnClose", "FormClose"},
+        {"OnCloseQuery", "FormCloseQuery"},
+    },
+    {
+        {"TPanel", "Panel5", "", {{"Left", "0"}, {"Top", "0"}, {"Width", "499"}, {"Height", "22"}, {"Align", "alTop"},
+          {"BevelOuter", "bvNone"}, {"Color", "clCream"}, {"Visible", "False"}}},
+        {"TPanel", "PanelSet5", "", {{"Left", "0"}, {"Top", "22"}, {"Width", "499"}, {"Height", "290"},
+          {"Align", "alClient"}, {"BevelOuter", "bvNone"}, {"Color", kPage}}},
+        {"TImage", "ImageClient4", "PanelSet5", {{"Left", "0"}, {"Top", "68"}, {"Width", "499"}, {"Height", "222"},
+          {"Align", "alClient"}, {"Stretch", "True"}, {"Picture", "WIZARD_BODY"}}},
+        // 单击“卸载”开始卸载。
+        PageLabel("Label10", "PanelSet5", 32, 93, 377,
+                  "\xB5\xA5\xBB\xF7\xA1\xB0\xD0\xB6\xD4\xD8\xA1\xB1\xBF\xAA\xCA\xBC\xD0\xB6\xD4\xD8\xA1\xA3",
+                  {{"Font.Charset", "GB2312_CHARSET"}}),
+        // 单击“取消”退出向导。
+        PageLabel("Label12", "PanelSet5", 32, 133, 377,
+                  "\xB5\xA5\xBB\xF7\xA1\xB0\xC8\xA1\xCF\xFB\xA1\xB1\xCD\xCB\xB3\xF6\xCF\xF2\xB5\xBC\xA1\xA3",
+                  {{"Font.Charset", "GB2312_CHARSET"}}),
+        PageLabel("LabelState2", "PanelSet5", 33, 237, 377, "",
+                  {{"Font.Charset", "GB2312_CHARSET"}, {"Font.Color", "clRed"}, {"Visible", "False"}}),
+        {"TPanel", "Panel4", "PanelSet5", {{"Left", "0"}, {"Top", "0"}, {"Width", "499"}, {"Height", "68"},
+          {"Align", "alTop"}, {"BevelOuter", "bvNone"}, {"Color", kPage}}},
+        {"TImage", "ImageTop5", "Panel4", {{"Left", "0"}, {"Top", "0"}, {"Width", "499"}, {"Height", "67"},
+          {"Align", "alClient"}, {"Stretch", "True"}, {"Picture", "WIZARD_BANNER"}}},
+        PageLabel("Label8", "Panel4", 8, 15, 228, "\xC8\xB7\xC8\xCF\xD0\xB6\xD4\xD8",  // 确认卸载
+                  {{"Font.Style", "[fsBold]"}}),
+        // 向导准备开始卸载。
+        PageLabel("Label9", "Panel4", 32, 37, 377,
+                  "\xCF\xF2\xB5\xBC\xD7\xBC\xB1\xB8\xBF\xAA\xCA\xBC\xD0\xB6\xD4\xD8\xA1\xA3",
+                  {{"Font.Charset", "GB2312_CHARSET"}}),
+        {"TShape", "Shape6", "Panel4", {{"Left", "0"}, {"Top", "67"}, {"Width", "499"}, {"Height", "1"},
+          {"Align", "alBottom"}, {"Pen.Color", "15190973"}}},
+        {"TPanel", "PanelPros", "PanelSet5", {{"Left", "22"}, {"Top", "260"}, {"Width", "454"}, {"Height", "16"},
+          {"BevelOuter", "bvNone"}, {"Color", kPage}, {"Visible", "False"}}},
+        {"TProgressBar", "ProgressBar", "PanelPros", {{"Left", "0"}, {"Top", "0"}, {"Width", "454"}, {"Height", "16"},
+          {"Align", "alClient"}, {"Smooth", "True"}, {"Step", "1"}}},
+        {"TPanel", "panButton", "", {{"Left", "0"}, {"Top", "312"}, {"Width", "499"}, {"Height", "39"},
+          {"Align", "alBottom"}, {"BevelOuter", "bvNone"}, {"Color", "13816530"}}},
+        {"TShape", "Shape3", "panButton", {{"Left", "0"}, {"Top", "0"}, {"Width", "499"}, {"Height", "0"},
+          {"Align", "alTop"}, {"Brush.Color", "clBlack"}, {"Visible", "False"}}},
+        {"TImage", "ImageDlg", "panButton", {{"Left", "0"}, {"Top", "0"}, {"Width", "499"}, {"Height", "39"},
+          {"Align", "alClient"}, {"Stretch", "True"}, {"Picture", "WIZARD_BUTTONBAR"}}},
+        WizardButton("BtnNext", 322, "\xD0\xB6\xD4\xD8", "BtnNextClick"),  // 卸载
+        WizardButton("BtnCancel", 411, "\xC8\xA1\xCF\xFB", "BtnCancelClick", {{"Cancel", "True"}}),  // 取消
+    },
+};
+
+template <class T>
+T* Find(TComponent* owner, const char* name) {
+  auto* c = dynamic_cast<T*>(owner->FindComponent(name));
+  if (!c) throw Exception(std::string("the wizard's design has no ") + name);
+  return c;
+}
+
+std::string ProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      return text936::WideToCp936(path);
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace
+
+TCommandLine ReadCommandLine() {
+  TCommandLine cl;
+  cl.programPath = ProgramPath();
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argv) {
+    if (argc > 1) cl.argument1 = text936::WideToCp936(argv[1]);
+    if (argc > 2) cl.argument2 = text936::WideToCp936(argv[2]);
+    LocalFree(argv);
+  }
+  return cl;
+}
+
+bool IsStartSwitch(const std::string& argument2) {
+  return !argument2.empty() && text936::AsciiUpper(argument2) == "-F";
+}
+
+TUnistalltForm::TUnistalltForm(TComponent* owner, TCommandLine commandLine)
+    : TStandForm(owner),
+      commandLine_(std::move(commandLine)),
+      engine_(document_, {registry_, files_, processes_, launcher_, clock_, *this}) {}
+
+TUnistalltForm::~TUnistalltForm() {
+  // The controls go with the form; the description stays open until then.
+  DestroyComponents();
+}
+
+void TUnistalltForm::LoadDesigns() {
+  TStandForm::LoadDesigns();
+  LoadDesign(kWizardDesign);
+  Panel5 = Find<TPanel>(this, "Panel5");
+  PanelSet5 = Find<TPanel>(this, "PanelSet5");
+  ImageClient4 = Find<TImage>(this, "ImageClient4");
+  Label10 = Find<TLabel>(this, "Label10");
+  Label12 = Find<TLabel>(this, "Label12");
+  LabelState2 = Find<TLabel>(this, "LabelState2");
+  Panel4 = Find<TPanel>(this, "Panel4");
+  ImageTop5 = Find<TImage>(this, "ImageTop5");
+  Label8 = Find<TLabel>(this, "Label8");
+  Label9 = Find<TLabel>(this, "Label9");
+  Shape6 = Find<TShape>(this, "Shape6");
+  PanelPros = Find<TPanel>(this, "PanelPros");
+  ProgressBar = Find<TProgressBar>(this, "ProgressBar");
+  panButton = Find<TPanel>(this, "panButton");
+  Shape3 = Find<TShape>(this, "Shape3");
+  ImageDlg = Find<TImage>(this, "ImageDlg");
+  BtnNext = Find<TBitBtn>(this, "BtnNext");
+  BtnCancel = Find<TBitBtn>(this, "BtnCancel");
+}
+
+void TUnistalltForm::PublishMethods(TMethodTable& t) {
+  TStandForm::PublishMethods(t);
+  t.Notify["FormCreate"] = [this](TObject* s) { FormCreate(s); };
+  t.Notify["FormShow"] = [this](TObject* s) { FormShow(s); };
+  t.Notify["BtnNextClick"] = [this](TObject* s) { BtnNextClick(s); };
+  t.Notify["BtnCancelClick"] = [this](TObject* s) { BtnCancelClick(s); };
+  t.Close["FormClose"] = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  t.CloseQuery["FormCloseQuery"] = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
+}
+
+void TUnistalltForm::RequestEnd() { Application().Terminate(); }
+
+void TUnistalltForm::FormCreate(TObject*) {
+  const std::string path = engine::ResolveDescriptionFile(commandLine_.argument1, commandLine_.programPath);
+  if (path.empty() || !files_.FileExists(path)) return RequestEnd();
+
+  bool trailer = false;
+  try {
+    win32::DescriptionFileReader file(path, win32::Sharing::ReadShared);
+    trailer = engine::HasDescriptionTrailer(file);
+  } catch (const engine::DescriptionError&) {
+    trailer = false;  // unreadable counts as no description file
+  }
+  if (!trailer) return RequestEnd();
+  engine_.SetDescriptionFile(path);
+
+  // DoubleBuffered: every control of this layer already paints off-screen.
+  try {
+    descriptionStream_ = std::make_unique<win32::DescriptionFileReader>(path, win32::Sharing::Exclusive);
+    engine::LoadDescription(*descriptionStream_, document_);
+    const engine::ProductInfo info = engine::ReadProductInfo(document_);
+    SetCaption(info.caption);
+    Application().SetTitle(Caption());
+    engine_.SetProductCode(info.code);
+    loaded_ = true;
+  } catch (const std::exception& e) {
+    // Nothing can be removed without a description: say why, then end.
+    Application().ShowException(e);
+    RequestEnd();
+  }
+}
+
+void TUnistalltForm::FormShow(TObject* sender) {
+  TStandForm::FormShow(sender);
+  TitlePanel()->FCloseButton->SetVisible(false);
+  if (IsStartSwitch(commandLine_.argument2)) BtnNextClick(BtnNext);
+}
+
+void TUnistalltForm::BtnNextClick(TObject*) {
+  if (!loaded_ || engine_.RunStarted()) return;
+  try {
+    engine_.Run();
+  } catch (const engine::RunError& e) {
+    // The run stopped halfway: the cancel button becomes the way out, and
+    // closing follows the close rule of a started run.
+    running_ = false;
+    BtnCancel->SetEnabled(true);
+    Application().ShowException(e);
+  }
+}
+
+void TUnistalltForm::BtnCancelClick(TObject*) { Close(); }
+
+void TUnistalltForm::FormCloseQuery(TObject*, bool& canClose) {
+  // A run in progress ends by itself; the buttons are disabled meanwhile, and
+  // the keyboard's close must not end the program under it either.
+  if (running_) canClose = false;
+}
+
+void TUnistalltForm::FormClose(TObject*, TCloseAction&) {
+  try {
+    engine_.FormClose(commandLine_.argument1, commandLine_.programPath);
+  } catch (const engine::RunError& e) {
+    // The window closes all the same; the user learns why the program stays.
+    Application().ShowException(e);
+  }
+}
+
+void TUnistalltForm::EnterRunningState() {
+  running_ = true;
+  BtnNext->SetEnabled(false);
+  BtnCancel->SetEnabled(false);
+  ProgressBar->SetPosition(0);
+  LabelState2->SetVisible(true);
+  PanelPros->SetVisible(true);
+}
+
+void TUnistalltForm::SetStatus(const std::string& text) { LabelState2->SetCaption(text); }
+void TUnistalltForm::SetMaximum(int maximum) { ProgressBar->SetMax(maximum); }
+int TUnistalltForm::Maximum() { return ProgressBar->Max(); }
+void TUnistalltForm::SetPosition(int position) { ProgressBar->SetPosition(position); }
+void TUnistalltForm::PumpMessages() { Application().ProcessMessages(); }
+
+void TUnistalltForm::CloseWindow() {
+  running_ = false;
+  Close();
+}
+
+}  // namespace uninstaller
