@@ -47,9 +47,6 @@ void TSpeedButtonEx::Paint() {
 // ---- TTitlePanel
 
 TTitlePanel::TTitlePanel(TComponent* owner) : TPanel(owner) {
-  // Laid out once every part exists: the right-docked buttons then stand in
-  // the order close, maximise, minimise, help, extra from the right edge.
-  DisableAlign();
   SetAlign(TAlign::alTop);
   DoubleBuffered = true;
 
@@ -91,6 +88,9 @@ TTitlePanel::TTitlePanel(TComponent* owner) : TPanel(owner) {
   Font().SetSize(9);
   Alignment = TAlignment::taLeftJustify;
 
+  // Each button is laid out as it is added, at the right end of those before
+  // it: from the right they stand close, maximise, minimise, help, extra, and
+  // the ones UpdateButtons hides keep their places there.
   FExtraButton = MakeButton(true, kExtraGlyph, &TTitlePanel::ExtraButtonClick);
   FhelpButton = MakeButton(true, kHelpGlyph, &TTitlePanel::HelpButtonClick);
   FhelpButton->Hint = kHelpHint;
@@ -101,7 +101,6 @@ TTitlePanel::TTitlePanel(TComponent* owner) : TPanel(owner) {
   FCloseButton = MakeButton(true, kCloseGlyph, &TTitlePanel::CloseButtonClick);
 
   UpdateButtons();
-  EnableAlign();
 
   FAppEvents = new TApplicationEvents(this);
   FAppEvents->OnShowHint = [this](std::string& s, bool& can, THintInfo& info) { AppShowHint(s, can, info); };
@@ -148,16 +147,31 @@ void TTitlePanel::UpdateButtons() {
     b->SetEnabled(on);
     b->SetVisible(on);
   };
+  DisableAlign();
   set(FMinButton, (icons & biMinimize) != 0);
   set(FMaxButton, (icons & biMaximize) != 0);
   set(FhelpButton, (icons & biHelp) != 0);
   set(FExtraButton, FShowExtraButton);
+  PlaceButtons();
+  EnableAlign();
   if (form->WindowState() == TWindowState::wsMaximized) {
     SetMaxGlyph(kRestoreGlyph);
     FMaxButton->OnClick = [this](TObject* s) { RestoreButtonClick(s); };
   } else if (form->WindowState() == TWindowState::wsNormal) {
     SetMaxGlyph(kMaxGlyph);
     FMaxButton->OnClick = [this](TObject* s) { MaxButtonClick(s); };
+  }
+}
+
+// The layout keeps right-docked controls in the order of their right edges.
+// Each button gets the place it has when all five show, so the ones shown
+// stand in the fixed order whichever were shown before, and the hidden ones
+// sit at the right end of the bar, where the hit test counts them.
+void TTitlePanel::PlaceButtons() {
+  int right = AlignRect().right;
+  for (TSpeedButtonEx* b : {FCloseButton, FMaxButton, FMinButton, FhelpButton, FExtraButton}) {
+    b->SetBounds(right - b->Width(), b->Top(), b->Width(), b->Height());
+    right -= b->Width();
   }
 }
 

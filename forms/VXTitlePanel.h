@@ -78,6 +78,7 @@ class TTitlePanel : public ui::TPanel {
   void PostToParent(UINT msg, WPARAM wParam, LPARAM lParam);
   TSpeedButtonEx* MakeButton(bool enabled, int glyph, void (TTitlePanel::*click)(ui::TObject*));
   void SetMaxGlyph(int glyph);
+  void PlaceButtons();
 
   bool FShowExtraButton = false;
   std::string FAltTitle;

@@ -161,7 +161,6 @@ TEST_F(FormFixture, ThePanelGivesButtonsTheirPointsEdgesIncludedAndTheRestToTheC
     return SendMessageW(wnd, WM_NCHITTEST, 0, MAKELPARAM(s.x, s.y));
   };
   TControl* close = panel->FCloseButton;
-  TControl* min = panel->FMinButton;
   ASSERT_FALSE(panel->FhelpButton->Visible());
   struct Case {
     int x, y;
@@ -170,11 +169,11 @@ TEST_F(FormFixture, ThePanelGivesButtonsTheirPointsEdgesIncludedAndTheRestToTheC
   const Case cases[] = {
       {close->Left(), 0, false},                                        // left and top edges
       {close->Left() + close->Width(), close->Height(), false},         // right and bottom edges
-      {min->Left() - 1, 5, true},                                       // just left of the buttons
+      {panel->FExtraButton->Left() - 1, 5, true},                       // just left of all five
       {close->Left() + 3, close->Height() + 1, true},                   // just below one
       {panel->FhelpButton->Left() + 5, 5, false},                       // a hidden button's bounds
       {panel->FhelpButton->Left() + panel->FhelpButton->Width(), 5, false},
-      {panel->FhelpButton->Left() + panel->FhelpButton->Width() + 1, 5, true},
+      {panel->FExtraButton->Left(), 5, false},                          // the leftmost, hidden
   };
   for (const Case& c : cases) {
     LRESULT r = hit(c.x, c.y);
@@ -186,6 +185,45 @@ TEST_F(FormFixture, ThePanelGivesButtonsTheirPointsEdgesIncludedAndTheRestToTheC
     }
   }
   EXPECT_EQ(hit(close->Left() + 1, 1), HTCLIENT);
+}
+
+// The wizard's bar: no border icons, so only the close button shows, and the
+// wizard hides that one too. The hidden buttons sit at the right end, in the
+// places they take when shown; the rest of the bar moves the window.
+TEST_F(FormFixture, HiddenButtonsSitAtTheRightEndAndAPressAtTheLeftEndMovesTheWindow) {
+  TestForm* form = Make({{"BorderStyle", "bsDialog"}, {"BorderIcons", "[]"}, {"ClientWidth", "400"}});
+  form->Show();
+  TTitlePanel* panel = Panel(form);
+  panel->FCloseButton->Hide();
+  const int w = panel->ClientWidth();
+  ASSERT_EQ(w, 400);
+  const std::vector<std::pair<TControl*, RECT>> pinned = {
+      {panel->FCloseButton, {w - 17, 0, w, 22}},      {panel->FMaxButton, {w - 34, 0, w - 17, 22}},
+      {panel->FMinButton, {w - 51, 0, w - 34, 22}},   {panel->FhelpButton, {w - 68, 0, w - 51, 22}},
+      {panel->FExtraButton, {w - 85, 0, w - 68, 22}},
+  };
+  for (const auto& [button, bounds] : pinned) {
+    EXPECT_FALSE(button->Visible());
+    RECT r = button->BoundsRect();
+    EXPECT_TRUE(EqualRect(&r, &bounds)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  }
+
+  // A press at the caption's left end: the system asks the bar where the
+  // point is, and the press that follows moves the window.
+  POINT press = panel->ClientToScreen({2, 5});
+  ASSERT_EQ(SendMessageW(panel->Handle(), WM_NCHITTEST, 0, MAKELPARAM(press.x, press.y)), HTCAPTION);
+  std::vector<WPARAM> commands;
+  TWndMethod old = form->WindowProc;
+  form->WindowProc = [&](TMessage& m) {
+    // Recorded and swallowed: carrying the move out would wait for the mouse.
+    if (m.Msg == WM_SYSCOMMAND) commands.push_back(m.WParam);
+    else old(m);
+  };
+  SendMessageW(panel->Handle(), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(press.x, press.y));
+  Application().ProcessMessages();
+  form->WindowProc = old;
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0] & 0xFFF0, static_cast<WPARAM>(SC_MOVE));
 }
 
 TEST_F(FormFixture, PressesOnTheBarArePostedToTheForm) {
@@ -335,6 +373,51 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonsCase{"[biHelp]", false, {"close", "help"}},
                       ButtonsCase{"[]", true, {"close", "extra"}},
                       ButtonsCase{"[biMinimize,biMaximize,biHelp]", true, {"close", "max", "min", "help", "extra"}}));
+
+// Border icons that change after construction: whichever buttons showed
+// before, the ones shown stand in the fixed order from the right.
+TEST_F(FormFixture, ButtonsKeepTheirOrderWhenTheBorderIconsChange) {
+  TestForm* form = Make({{"BorderIcons", "[]"}});
+  form->Show();
+  TTitlePanel* panel = Panel(form);
+  const std::vector<std::pair<std::string, TControl*>> buttons = {
+      {"close", panel->FCloseButton}, {"max", panel->FMaxButton}, {"min", panel->FMinButton},
+      {"help", panel->FhelpButton},   {"extra", panel->FExtraButton}};
+  auto order = [&] {
+    std::vector<std::pair<int, std::string>> shown;
+    for (auto& [name, b] : buttons)
+      if (b->Visible()) shown.push_back({b->Left(), name});
+    std::sort(shown.rbegin(), shown.rend());
+    std::vector<std::string> names;
+    int right = panel->ClientWidth();
+    for (auto& [left, name] : shown) {
+      names.push_back(name);
+      EXPECT_EQ(left + 17, right) << name << " stands next to its right neighbour";
+      right = left;
+    }
+    return names;
+  };
+  struct Step {
+    TBorderIcons icons;
+    bool extra;
+    std::vector<std::string> fromRight;
+  };
+  const Step steps[] = {
+      {biMinimize, false, {"close", "min"}},
+      {biMinimize | biMaximize, false, {"close", "max", "min"}},
+      {biHelp, true, {"close", "help", "extra"}},
+      {biMaximize | biHelp, false, {"close", "max", "help"}},
+      {biMinimize | biMaximize | biHelp, true, {"close", "max", "min", "help", "extra"}},
+      {biMaximize, false, {"close", "max"}},
+      {biMinimize | biHelp, true, {"close", "min", "help", "extra"}},
+  };
+  for (const Step& s : steps) {
+    form->SetBorderIcons(s.icons);
+    panel->SetShowExtraButton(s.extra);
+    panel->UpdateButtons();
+    EXPECT_EQ(order(), s.fromRight);
+  }
+}
 
 TEST_F(FormFixture, TheMaximiseButtonSwitchesToRestoreAndBack) {
   TestForm* form = Make({{"BorderIcons", "[biSystemMenu,biMinimize,biMaximize]"}});

@@ -60,10 +60,10 @@ const TFormDesign kDialog = {
     {{"Left", "500"}, {"Top", "16"}, {"ClientWidth", "360"}, {"ClientHeight", "160"}, {"BorderStyle", "bsDialog"},
      {"BorderIcons", "[]"}, {"Caption", "\xB6\xD4\xBB\xB0\xBF\xF2"}},  // 对话框
     {
-        // 对话框边框，没有标题栏按钮。
+        // 对话框边框，标题栏只有关闭按钮，按它关闭窗口。
         {"TLabel", "LabelInfo", "", {{"Left", "16"}, {"Top", "40"}, {"Transparent", "True"},
-          {"Caption", "\xB6\xD4\xBB\xB0\xBF\xF2\xB1\xDF\xBF\xF2\xA3\xAC\xC3\xBB\xD3\xD0\xB1\xEA\xCC\xE2\xC0\xB8\xB0\xB4"
-                      "\xC5\xA5\xA1\xA3"}}},
+          {"Caption", "\xB6\xD4\xBB\xB0\xBF\xF2\xB1\xDF\xBF\xF2\xA3\xAC\xB1\xEA\xCC\xE2\xC0\xB8\xD6\xBB\xD3\xD0"
+                      "\xB9\xD8\xB1\xD5\xB0\xB4\xC5\xA5\xA3\xAC\xB0\xB4\xCB\xFC\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA\xA1\xA3"}}},
         {"TPanel", "panButton", "", {{"Align", "alBottom"}, {"Height", "37"}, {"BevelOuter", "bvNone"}, {"Color", "clWindow"}}},
         {"TButton", "btnOK", "panButton", {{"Left", "146"}, {"Top", "8"}, {"Width", "68"}, {"Height", "22"},
           {"Caption", "\xC8\xB7\xB6\xA8"}}},  // 确定
