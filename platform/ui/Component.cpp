@@ -12,6 +12,13 @@ TComponent::TComponent(TComponent* owner) {
 
 TComponent::~TComponent() {
   destroying_ = true;
+  while (!freeNotifies_.empty()) {
+    TComponent* c = freeNotifies_.back();
+    freeNotifies_.pop_back();
+    c->freeNotifies_.erase(std::remove(c->freeNotifies_.begin(), c->freeNotifies_.end(), this),
+                           c->freeNotifies_.end());
+    c->Notification(this, TOperation::opRemove);
+  }
   DestroyComponents();
   if (owner_) owner_->RemoveComponent(this);
 }
@@ -19,6 +26,19 @@ TComponent::~TComponent() {
 void TComponent::Free() {
   BeforeDestruction();
   delete this;
+}
+
+void TComponent::FreeNotification(TComponent* c) {
+  if (!c || c == this) return;
+  if (std::find(freeNotifies_.begin(), freeNotifies_.end(), c) != freeNotifies_.end()) return;
+  freeNotifies_.push_back(c);
+  c->freeNotifies_.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* c) {
+  freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), c), freeNotifies_.end());
+  if (c) c->freeNotifies_.erase(std::remove(c->freeNotifies_.begin(), c->freeNotifies_.end(), this),
+                                c->freeNotifies_.end());
 }
 
 void TComponent::InsertComponent(TComponent* c) {

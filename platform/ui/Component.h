@@ -10,6 +10,8 @@
 
 namespace ui {
 
+enum class TOperation { opInsert, opRemove };
+
 class TComponent : public TObject {
  public:
   explicit TComponent(TComponent* owner);
@@ -40,9 +42,16 @@ class TComponent : public TObject {
   void RemoveComponent(TComponent* c);
   void InsertComponent(TComponent* c);
 
+  // c hears through Notification(this, opRemove) when this component goes,
+  // and this one when c goes: a component that refers to another it does not
+  // own learns that the reference has become stale.
+  void FreeNotification(TComponent* c);
+  void RemoveFreeNotification(TComponent* c);
+
  protected:
   // The first step of Free; runs once, with every derived part in place.
   virtual void BeforeDestruction() {}
+  virtual void Notification(TComponent*, TOperation) {}
   // Frees every owned component, last created first.
   void DestroyComponents();
   void MarkDestroying() { destroying_ = true; }
@@ -50,6 +59,7 @@ class TComponent : public TObject {
  private:
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;
+  std::vector<TComponent*> freeNotifies_;
   std::string name_;
   int tag_ = 0;
   bool destroying_ = false;

@@ -574,11 +574,13 @@ void TWinControl::WndProc(TMessage& m) {
       break;
     case WM_COMMAND:
     case WM_DRAWITEM:
+    case WM_NOTIFY:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT: {
       // Notifications of a child window go back to the child as CN_ messages.
       HWND child = m.Msg == WM_DRAWITEM ? reinterpret_cast<DRAWITEMSTRUCT*>(m.LParam)->hwndItem
+                   : m.Msg == WM_NOTIFY ? reinterpret_cast<NMHDR*>(m.LParam)->hwndFrom
                                         : reinterpret_cast<HWND>(m.LParam);
       if (TWinControl* c = FindControl(child); c && c != this) {
         m.Result = c->Perform(CN_BASE + m.Msg, m.WParam, m.LParam);

@@ -65,6 +65,7 @@ constexpr UINT CM_RELEASE = CM_BASE + 33;             // 0xB021: posted; the for
 constexpr UINT CN_BASE = 0xBC00;                      // notifications reflected to the child
 constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;     // 0xBD11
 constexpr UINT CN_DRAWITEM = CN_BASE + WM_DRAWITEM;   // 0xBC2B
+constexpr UINT CN_NOTIFY = CN_BASE + WM_NOTIFY;       // 0xBC4E
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 

@@ -1,0 +1,468 @@
+#include "platform/ui/ComCtrls.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "platform/text/Wide.h"
+
+namespace ui {
+
+namespace {
+
+void InitTabClasses() {
+  static bool done = false;
+  if (done) return;
+  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TAB_CLASSES};
+  InitCommonControlsEx(&icc);
+  done = true;
+}
+
+}  // namespace
+
+// ---- TCustomTabControl
+
+TCustomTabControl::TCustomTabControl(TComponent* owner) : TWinControl(owner) {
+  StoreBounds(0, 0, 289, 193);
+  TabStop = true;
+  InitTabClasses();
+}
+
+DWORD TCustomTabControl::TabStyleBits() const {
+  DWORD s = 0;
+  switch (tabPosition_) {
+    case TTabPosition::tpTop: break;
+    case TTabPosition::tpBottom: s |= TCS_BOTTOM; break;
+    case TTabPosition::tpLeft: s |= TCS_VERTICAL | TCS_MULTILINE; break;
+    case TTabPosition::tpRight: s |= TCS_VERTICAL | TCS_RIGHT | TCS_MULTILINE; break;
+  }
+  if (style_ == TTabStyle::tsButtons) s |= TCS_BUTTONS;
+  if (style_ == TTabStyle::tsFlatButtons) s |= TCS_BUTTONS | TCS_FLATBUTTONS;
+  if (multiLine_) s |= TCS_MULTILINE;
+  if (hotTrack_) s |= TCS_HOTTRACK;
+  return s;
+}
+
+void TCustomTabControl::CreateParams(TCreateParams& p) {
+  TWinControl::CreateParams(p);
+  p.SystemClass = WC_TABCONTROLW;
+  p.Style |= TabStyleBits();
+}
+
+void TCustomTabControl::WindowCreated() { UpdateTabs(); }
+
+// The system's tab control takes new style bits in place (it lays its tabs
+// out again on WM_STYLECHANGED), so the window and its pages stay as they are.
+void TCustomTabControl::ApplyStyleBits() {
+  if (!HandleAllocated()) return;
+  const DWORD mask = TCS_BOTTOM | TCS_VERTICAL | TCS_RIGHT | TCS_MULTILINE | TCS_BUTTONS | TCS_FLATBUTTONS |
+                     TCS_HOTTRACK;
+  DWORD style = static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE));
+  DWORD wanted = (style & ~mask) | TabStyleBits();
+  if (wanted == style) return;
+  SetWindowLongW(Handle(), GWL_STYLE, static_cast<LONG>(wanted));
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  Realign();
+  Invalidate();
+}
+
+void TCustomTabControl::SetTabPosition(TTabPosition p) {
+  if (p == tabPosition_) return;
+  tabPosition_ = p;
+  ApplyStyleBits();
+}
+
+void TCustomTabControl::SetStyle(TTabStyle s) {
+  if (s == style_) return;
+  style_ = s;
+  ApplyStyleBits();
+}
+
+void TCustomTabControl::SetMultiLine(bool v) {
+  if (v == multiLine_) return;
+  multiLine_ = v;
+  ApplyStyleBits();
+}
+
+void TCustomTabControl::SetHotTrack(bool v) {
+  if (v == hotTrack_) return;
+  hotTrack_ = v;
+  ApplyStyleBits();
+}
+
+RECT TCustomTabControl::TabRect(int index) {
+  RECT r{0, 0, 0, 0};
+  if (!HandleAllocated() || !Perform(TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)))
+    return {0, 0, 0, 0};
+  return r;
+}
+
+int TCustomTabControl::SelectedIndex() {
+  return HandleAllocated() ? static_cast<int>(Perform(TCM_GETCURSEL)) : -1;
+}
+
+int TCustomTabControl::IndexOfTabAt(int x, int y) {
+  if (!HandleAllocated()) return -1;
+  RECT client = ClientRect();
+  POINT p{x, y};
+  if (!PtInRect(&client, p)) return -1;
+  TCHITTESTINFO hit{p, 0};
+  return static_cast<int>(Perform(TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+}
+
+int TCustomTabControl::RowCount() { return HandleAllocated() ? static_cast<int>(Perform(TCM_GETROWCOUNT)) : 0; }
+
+RECT TCustomTabControl::DisplayRect() {
+  RECT r = ClientRect();
+  if (HandleAllocated()) Perform(TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+  return r;
+}
+
+void TCustomTabControl::UpdateTabs() {
+  if (!HandleAllocated()) return;
+  HWND wnd = Handle();
+  std::vector<std::string> captions = TabCaptions();
+  const int count = static_cast<int>(captions.size());
+  while (static_cast<int>(SendMessageW(wnd, TCM_GETITEMCOUNT, 0, 0)) > count)
+    SendMessageW(wnd, TCM_DELETEITEM, static_cast<WPARAM>(count), 0);
+  for (int i = 0; i < count; ++i) {
+    std::wstring text = text936::Cp936ToWide(captions[static_cast<size_t>(i)]);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text.data();
+    UINT msg = i < static_cast<int>(SendMessageW(wnd, TCM_GETITEMCOUNT, 0, 0)) ? TCM_SETITEMW : TCM_INSERTITEMW;
+    SendMessageW(wnd, msg, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageW(wnd, TCM_SETCURSEL, static_cast<WPARAM>(TabToSelect()), 0);
+  Realign();
+  Invalidate();
+}
+
+void TCustomTabControl::WndProc(TMessage& m) {
+  switch (m.Msg) {
+    case CN_NOTIFY:
+      if (reinterpret_cast<NMHDR*>(m.LParam)->code == TCN_SELCHANGE) {
+        TabSelected(SelectedIndex());
+        if (OnChange) OnChange(this);
+      }
+      return;
+    case WM_SETCURSOR:
+      if (cursor_ == crHandPoint && LOWORD(m.LParam) == HTCLIENT) {
+        ::SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)));  // IDC_HAND
+        m.Result = 1;
+        return;
+      }
+      break;
+    case WM_SIZE:
+      TWinControl::WndProc(m);
+      // The size is read back here already, so a handler that sets the
+      // height works from the new width.
+      UpdateBounds();
+      if (OnResize) OnResize(this);
+      return;
+    default:
+      break;
+  }
+  TWinControl::WndProc(m);
+}
+
+// ---- TTabControl
+
+TTabControl::TTabControl(TComponent* owner) : TCustomTabControl(owner) {}
+
+void TTabControl::SetTabs(std::vector<std::string> tabs) {
+  tabs_ = std::move(tabs);
+  if (tabIndex_ >= static_cast<int>(tabs_.size())) tabIndex_ = -1;
+  UpdateTabs();
+}
+
+void TTabControl::SetTabIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(tabs_.size())) index = -1;
+  tabIndex_ = index;
+  if (HandleAllocated()) SendMessageW(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+  Invalidate();
+}
+
+void TTabControl::TabSelected(int index) { tabIndex_ = index; }
+
+// ---- TTabSheet
+
+TTabSheet::TTabSheet(TComponent* owner) : TCustomControl(owner) { SetAlign(TAlign::alClient); }
+
+TTabSheet::~TTabSheet() { SetPageControl(nullptr); }
+
+void TTabSheet::SetPageControl(TPageControl* pc) {
+  if (pc == pageControl_) return;
+  if (pageControl_) pageControl_->RemovePage(this);
+  pageControl_ = pc;
+  if (pc) {
+    SetVisible(false);
+    SetParent(pc);
+    pc->InsertPage(this);
+  }
+}
+
+void TTabSheet::SetTabVisible(bool v) {
+  if (v == tabVisible_) return;
+  tabVisible_ = v;
+  if (pageControl_) pageControl_->PageChanged();
+}
+
+int TTabSheet::PageIndex() const {
+  if (!pageControl_) return -1;
+  const auto& pages = pageControl_->pages_;
+  return static_cast<int>(std::find(pages.begin(), pages.end(), this) - pages.begin());
+}
+
+int TTabSheet::TabIndex() const {
+  if (!pageControl_ || !tabVisible_) return -1;
+  int index = 0;
+  for (TTabSheet* p : pageControl_->pages_) {
+    if (p == this) return index;
+    if (p->tabVisible_) ++index;
+  }
+  return -1;
+}
+
+void TTabSheet::TextChanged() {
+  TCustomControl::TextChanged();
+  if (pageControl_) pageControl_->PageChanged();
+}
+
+// ---- TPageControl
+
+TPageControl::TPageControl(TComponent* owner) : TCustomTabControl(owner) {}
+
+TPageControl::~TPageControl() {
+  MarkDestroying();
+  // The sheets go with the control (as its children); they must not call back.
+  for (TTabSheet* p : pages_) p->pageControl_ = nullptr;
+  pages_.clear();
+  activePage_ = nullptr;
+}
+
+void TPageControl::InsertPage(TTabSheet* page) {
+  pages_.push_back(page);
+  if (!activePage_ && page->TabVisible()) SetActivePage(page);
+  else PageChanged();
+}
+
+void TPageControl::RemovePage(TTabSheet* page) {
+  pages_.erase(std::remove(pages_.begin(), pages_.end(), page), pages_.end());
+  if (activePage_ == page) {
+    activePage_ = nullptr;
+    for (TTabSheet* p : pages_)
+      if (p->TabVisible()) {
+        SetActivePage(p);
+        return;
+      }
+  }
+  if (!Destroying()) PageChanged();
+}
+
+void TPageControl::PageChanged() { UpdateTabs(); }
+
+void TPageControl::SetActivePage(TTabSheet* page) {
+  if (page && page->PageControl() != this) return;
+  TTabSheet* old = activePage_;
+  activePage_ = page;
+  if (page) page->SetVisible(true);
+  if (old && old != page) old->SetVisible(false);
+  UpdateTabs();
+}
+
+std::vector<std::string> TPageControl::TabCaptions() const {
+  std::vector<std::string> captions;
+  for (TTabSheet* p : pages_)
+    if (p->TabVisible()) captions.push_back(p->Caption());
+  return captions;
+}
+
+int TPageControl::TabToSelect() const { return activePage_ ? activePage_->TabIndex() : -1; }
+
+void TPageControl::TabSelected(int index) {
+  for (TTabSheet* p : pages_)
+    if (p->TabIndex() == index) {
+      SetActivePage(p);
+      return;
+    }
+}
+
+// ---- TTabSet
+
+// Two arrows at the right end of a tab set whose tabs do not all fit; they
+// move the tab set's first tab in view.
+class TTabScroller : public TCustomControl {
+ public:
+  TTabScroller(TTabSet* tabSet) : TCustomControl(tabSet), tabSet_(tabSet) {}
+
+ protected:
+  void Paint() override {
+    TCanvas& c = Canvas();
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.Brush.Color = clBtnFace;
+    c.FillRect(ClientRect());
+    const int half = Width() / 2;
+    RECT left{0, 0, half, Height()}, right{half, 0, Width(), Height()};
+    bool canLeft = tabSet_->FirstIndex() > 0;
+    bool canRight = tabSet_->FirstIndex() + tabSet_->VisibleTabs() < static_cast<int>(tabSet_->Tabs().size());
+    DrawFrameControl(c.Handle(), &left, DFC_SCROLL, DFCS_SCROLLLEFT | (canLeft ? 0 : DFCS_INACTIVE));
+    DrawFrameControl(c.Handle(), &right, DFC_SCROLL, DFCS_SCROLLRIGHT | (canRight ? 0 : DFCS_INACTIVE));
+  }
+  void WndProc(TMessage& m) override {
+    if (m.Msg == WM_LBUTTONDOWN || m.Msg == WM_LBUTTONDBLCLK) {
+      int step = LParamX(m.LParam) < Width() / 2 ? -1 : 1;
+      tabSet_->SetFirstIndex(tabSet_->FirstIndex() + step);
+    }
+    TCustomControl::WndProc(m);
+  }
+
+ private:
+  TTabSet* tabSet_;
+};
+
+TTabSet::TTabSet(TComponent* owner) : TCustomControl(owner) {
+  StoreBounds(0, 0, 185, 21);
+  scroller_ = new TTabScroller(this);
+  scroller_->SetVisible(false);
+  scroller_->SetParent(this);
+}
+
+void TTabSet::Changed() {
+  layoutValid_ = false;
+  Invalidate();
+}
+
+void TTabSet::SetTabs(std::vector<std::string> tabs) {
+  tabs_ = std::move(tabs);
+  if (tabIndex_ >= static_cast<int>(tabs_.size())) tabIndex_ = -1;
+  if (firstIndex_ >= static_cast<int>(tabs_.size())) firstIndex_ = 0;
+  Changed();
+}
+
+void TTabSet::SetTabIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(tabs_.size())) index = -1;
+  if (index == tabIndex_) return;
+  tabIndex_ = index;
+  // The selected tab is brought into view.
+  if (index >= 0 && index < firstIndex_) SetFirstIndex(index);
+  else if (index >= 0 && index >= firstIndex_ + VisibleTabs()) {
+    while (firstIndex_ < index && index >= firstIndex_ + VisibleTabs()) SetFirstIndex(firstIndex_ + 1);
+  }
+  Changed();
+}
+
+void TTabSet::SetFirstIndex(int index) {
+  index = std::max(0, std::min(index, static_cast<int>(tabs_.size()) - 1));
+  if (index == firstIndex_) return;
+  firstIndex_ = index;
+  Changed();
+  scroller_->Invalidate();
+}
+
+void TTabSet::BoundsChanged(bool moved, bool sized) {
+  TCustomControl::BoundsChanged(moved, sized);
+  if (sized) Changed();
+}
+
+void TTabSet::FontChanged() {
+  TCustomControl::FontChanged();
+  Changed();
+}
+
+void TTabSet::Layout() {
+  if (layoutValid_) return;
+  layoutValid_ = true;
+  TCanvas measure;
+  measure.Font.Assign(Font());
+  const int count = static_cast<int>(tabs_.size());
+  // Tabs hang from the top edge and leave room below for their slanted bottom.
+  const int top = 0, bottom = std::max(top, Height() - 6);
+  auto lay = [&](int limit) {
+    itemRects_.clear();
+    int left = StartMargin + kSlant;
+    for (int i = firstIndex_; i < count; ++i) {
+      int right = left + measure.TextWidth(tabs_[static_cast<size_t>(i)]) + 6;
+      if (right + kSlant > limit) break;
+      itemRects_.push_back({left, top, right, bottom});
+      left = right + kSlant + 2;
+    }
+  };
+  lay(Width() - EndMargin);
+  bool scroll = firstIndex_ > 0 || firstIndex_ + static_cast<int>(itemRects_.size()) < count;
+  if (scroll) lay(Width() - EndMargin - kScrollerWidth);
+  scroller_->SetBounds(Width() - kScrollerWidth, 0, kScrollerWidth, std::min(Height(), 17));
+  scroller_->SetVisible(scroll);
+}
+
+int TTabSet::VisibleTabs() {
+  Layout();
+  return static_cast<int>(itemRects_.size());
+}
+
+bool TTabSet::ScrollerVisible() {
+  Layout();
+  return scroller_->Visible();
+}
+
+RECT TTabSet::ItemRect(int position) {
+  Layout();
+  if (position < 0 || position >= static_cast<int>(itemRects_.size())) return {0, 0, 0, 0};
+  return itemRects_[static_cast<size_t>(position)];
+}
+
+void TTabSet::Paint() {
+  Layout();
+  TCanvas& c = Canvas();
+  RECT client = ClientRect();
+  c.Brush.Style = TBrushStyle::bsSolid;
+  c.Brush.Color = BackgroundColor;
+  c.FillRect(client);
+  c.Font.Assign(Font());
+  c.Pen.Color = clBlack;
+  c.Pen.Width = 1;
+  auto drawTab = [&](int position, bool selected) {
+    RECT r = itemRects_[static_cast<size_t>(position)];
+    c.ClipToPolygon({{r.left - kSlant, client.top}, {r.right + kSlant, client.top}, {r.right, r.bottom + 2},
+                     {r.left, r.bottom + 2}});
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.Brush.Color = selected ? SelectedColor : UnselectedColor;
+    c.FillRect({r.left - kSlant, client.top, r.right + kSlant, r.bottom + 2});
+    c.ResetClip();
+    c.MoveTo(r.right + kSlant, client.top);
+    c.LineTo(r.right, r.bottom + 2);
+    c.LineTo(r.left, r.bottom + 2);
+    c.LineTo(r.left - kSlant, client.top);
+    c.Brush.Style = TBrushStyle::bsClear;
+    RECT text{r.left + 3, r.top + 1, r.right + 3, r.bottom + 1};
+    c.DrawText(tabs_[static_cast<size_t>(firstIndex_ + position)], text, DT_SINGLELINE | DT_VCENTER);
+  };
+  // The top line stays open across the selected tab only.
+  c.MoveTo(client.left, client.top);
+  c.LineTo(client.right, client.top);
+  const int shown = static_cast<int>(itemRects_.size());
+  for (int p = shown - 1; p >= 0; --p)
+    if (firstIndex_ + p != tabIndex_) drawTab(p, false);
+  if (tabIndex_ >= firstIndex_ && tabIndex_ < firstIndex_ + shown) drawTab(tabIndex_ - firstIndex_, true);
+}
+
+void TTabSet::WndProc(TMessage& m) {
+  if (m.Msg == WM_LBUTTONDOWN) {
+    Layout();
+    const int x = LParamX(m.LParam);
+    for (size_t p = 0; p < itemRects_.size(); ++p) {
+      const RECT& r = itemRects_[p];
+      if (x >= r.left && x < r.right) {
+        int index = firstIndex_ + static_cast<int>(p);
+        if (index != tabIndex_) {
+          SetTabIndex(index);
+          if (OnChange) OnChange(this);
+        }
+        break;
+      }
+    }
+  }
+  TCustomControl::WndProc(m);
+}
+
+}  // namespace ui

@@ -1,0 +1,154 @@
+// Free notifications and the tabbed controls of the component layer on real
+// Windows: the page control's pages and tabs, selection by the mouse through
+// the reflected notification, and the tab set's layout with more tabs than fit.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Forms.h"
+
+using namespace ui;
+
+namespace {
+
+class Watcher : public TComponent {
+ public:
+  using TComponent::TComponent;
+  std::vector<TComponent*> gone;
+
+ protected:
+  void Notification(TComponent* c, TOperation op) override {
+    if (op == TOperation::opRemove) gone.push_back(c);
+  }
+};
+
+TEST(FreeNotification, AWatcherHearsOfTheComponentsEndOnce) {
+  Watcher watcher(nullptr);
+  auto* watched = new TComponent(nullptr);
+  auto* unwatched = new TComponent(nullptr);
+  watched->FreeNotification(&watcher);
+  watched->FreeNotification(&watcher);
+  unwatched->FreeNotification(&watcher);
+  unwatched->RemoveFreeNotification(&watcher);
+  delete unwatched;
+  delete watched;
+  EXPECT_EQ(watcher.gone, std::vector<TComponent*>{watched});
+
+  // Either side may go first: a watcher that goes is forgotten.
+  auto survivor = std::make_unique<TComponent>(nullptr);
+  {
+    Watcher early(nullptr);
+    survivor->FreeNotification(&early);
+  }
+  survivor.reset();  // would call back into the freed watcher if it were remembered
+}
+
+struct TabFixture : ::testing::Test {
+  static void SetUpTestSuite() {
+    form = NewForm<TForm>(nullptr);
+    form->SetBounds(30, 30, 500, 300);
+    form->Show();
+  }
+  static void TearDownTestSuite() {
+    delete form;
+    form = nullptr;
+  }
+  void TearDown() override {
+    while (form->ComponentCount() > 0) delete form->Components(form->ComponentCount() - 1);
+  }
+  // A press and release of the left button at a client point of control.
+  static void ClickAt(TWinControl* control, POINT p) {
+    SendMessageW(control->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageW(control->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  }
+  static POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+  static TForm* form;
+};
+
+TForm* TabFixture::form = nullptr;
+
+TEST_F(TabFixture, APageControlShowsThePageOfTheTabTheUserPicks) {
+  auto* pages = new TPageControl(form);
+  pages->SetBounds(10, 10, 300, 150);
+  pages->SetParent(form);
+  std::vector<TTabSheet*> sheets;
+  for (const char* caption : {"One", "Hidden", "Three"}) {
+    auto* sheet = new TTabSheet(form);
+    sheet->SetCaption(caption);
+    sheet->SetPageControl(pages);
+    sheets.push_back(sheet);
+  }
+  sheets[1]->SetTabVisible(false);
+  int changes = 0;
+  pages->OnChange = [&](TObject*) { ++changes; };
+
+  EXPECT_EQ(pages->ActivePage(), sheets[0]);
+  EXPECT_EQ(sheets[2]->PageIndex(), 2);
+  EXPECT_EQ(sheets[2]->TabIndex(), 1);
+  EXPECT_EQ(sheets[1]->TabIndex(), -1);
+  EXPECT_EQ(SendMessageW(pages->Handle(), TCM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(pages->SelectedIndex(), 0);
+  // The shown page fills the area inside the tabs and the frame.
+  RECT display = pages->DisplayRect(), bounds = sheets[0]->BoundsRect();
+  EXPECT_TRUE(EqualRect(&display, &bounds));
+  EXPECT_TRUE(sheets[0]->Visible());
+
+  ClickAt(pages, Centre(pages->TabRect(1)));
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(pages->ActivePage(), sheets[2]);
+  EXPECT_EQ(pages->SelectedIndex(), 1);
+  EXPECT_TRUE(sheets[2]->Visible());
+  EXPECT_FALSE(sheets[0]->Visible());
+  EXPECT_EQ(pages->IndexOfTabAt(-5, 5), -1);
+
+  // Freed with its control, however owned.
+  delete pages;
+  EXPECT_EQ(form->ComponentCount(), 0);
+}
+
+TEST_F(TabFixture, ATabSetLaysOutTheTabsThatFitAndScrollsToTheOthers) {
+  auto* tabSet = new TTabSet(form);
+  tabSet->SetBounds(10, 200, 200, 23);
+  tabSet->SetParent(form);
+  std::vector<std::string> tabs;
+  for (int i = 0; i < 12; ++i) tabs.push_back("Tab " + std::to_string(i));
+  tabSet->SetTabs(tabs);
+  int changes = 0;
+  tabSet->OnChange = [&](TObject*) { ++changes; };
+
+  const int shown = tabSet->VisibleTabs();
+  ASSERT_GT(shown, 1);
+  ASSERT_LT(shown, 12);
+  EXPECT_TRUE(tabSet->ScrollerVisible());
+  RECT beyond = tabSet->ItemRect(shown);
+  EXPECT_TRUE(IsRectEmpty(&beyond));
+  RECT last = tabSet->ItemRect(shown - 1);
+  EXPECT_LE(last.right + TTabSet::kSlant, tabSet->Width() - tabSet->EndMargin - TTabSet::kScrollerWidth);
+  for (int p = 1; p < shown; ++p) EXPECT_GT(tabSet->ItemRect(p).left, tabSet->ItemRect(p - 1).right);
+
+  ClickAt(tabSet, Centre(tabSet->ItemRect(1)));
+  EXPECT_EQ(tabSet->TabIndex(), 1);
+  EXPECT_EQ(changes, 1);
+
+  // The scroller's right arrow brings the next tab into view.
+  TWinControl* scroller = nullptr;
+  for (int i = 0; i < tabSet->ControlCount(); ++i)
+    if (tabSet->Controls(i)->Visible()) scroller = static_cast<TWinControl*>(tabSet->Controls(i));
+  ASSERT_NE(scroller, nullptr);
+  ClickAt(scroller, {scroller->Width() - 3, 5});
+  EXPECT_EQ(tabSet->FirstIndex(), 1);
+  ClickAt(scroller, {3, 5});
+  EXPECT_EQ(tabSet->FirstIndex(), 0);
+
+  // Selecting a tab out of view scrolls it into view.
+  tabSet->SetTabIndex(11);
+  EXPECT_LE(tabSet->FirstIndex(), 11);
+  EXPECT_GT(tabSet->FirstIndex() + tabSet->VisibleTabs(), 11);
+}
+
+}  // namespace
