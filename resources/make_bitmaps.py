@@ -44,6 +44,13 @@ HOT_FACE_ROWS = hex_rows("""
     6BA8E5 6DAAE8 71AEEC 77B4F2 80BBF7 8CC4FB 9ACFFD ABDCFD BDE9FD""")
 FACE_WIDTH = 2
 
+# The tab control style stretches this over its tab band: a flat fill.
+PAGE_CONTROL_ROWS = hex_rows("E7EEF8 " * 21)
+# The tab set style stretches this over the whole strip, top row first.
+TAB_SET_ROWS = hex_rows("""
+    C3D4EE BBCFEA B8CDEA B9CEE9 BACEE9 BACEE9 BBCFEA BACFEA BBCFE8 BCD0E9 BFD0EA C1D1EB
+    C2D2EB C2D4EC C2D4EC C3D5ED C4D6EC C6D6ED C6D7EB C7D8EC C8D9ED C9D8ED C8D9ED""")
+
 # The caption buttons stretch the title picture over their own height and
 # draw the glyph centred on it, opaque. A glyph row therefore has to repeat
 # the title row that the stretch puts behind it: the stretch keeps for each
@@ -421,6 +428,8 @@ def all_bitmaps():
         ("FORMTITILEBITMAP.bmp", bmp(gradient(TITLE_ROWS, TITLE_WIDTH), 8, [TITLE_LINE])),
         ("BUTTON_BACKGROUND.bmp", bmp(gradient(FACE_ROWS, FACE_WIDTH), 24)),
         ("BUTTON_BACKGROUND_B.bmp", bmp(gradient(HOT_FACE_ROWS, FACE_WIDTH), 24)),
+        ("PAGECONTROLBACKGROUND.bmp", bmp(gradient(PAGE_CONTROL_ROWS, 1), 24)),
+        ("TABSETBACK_S.bmp", bmp(gradient(TAB_SET_ROWS, 1), 24)),
     ]
     for number, name, bits, art in GLYPHS:
         files.append(("%s_%d.bmp" % (name, number), bmp(glyph_pixels(art), bits)))

@@ -1,6 +1,7 @@
 // The bitmap resources as the program's module holds them: sizes and depths,
-// the gradient rows pixel for pixel, and caption glyphs whose backgrounds
-// blend into the caption-bar picture stretched behind them.
+// the gradient rows (caption bar, button faces, tab band and tab strip) pixel
+// for pixel, and caption glyphs whose backgrounds blend into the caption-bar
+// picture stretched behind them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -29,6 +30,8 @@ struct ResourceId {
 const ResourceId kTitle{L"FORMTITILEBITMAP", 0};
 const ResourceId kFace{L"BUTTON_BACKGROUND", 0};
 const ResourceId kHotFace{L"BUTTON_BACKGROUND_B", 0};
+const ResourceId kPageBand{L"PAGECONTROLBACKGROUND", 0};
+const ResourceId kTabSetStrip{L"TABSETBACK_S", 0};
 
 // The header the resource was stored with.
 BITMAPINFOHEADER StoredHeader(const ResourceId& id) {
@@ -80,6 +83,7 @@ struct Shape {
 TEST(ResourceBitmaps, HaveTheirSizeAndDepthByNameAndByNumber) {
   const Shape shapes[] = {
       {kTitle, 9, 24, 8},      {kFace, 2, 18, 24},          {kHotFace, 2, 18, 24},
+      {kPageBand, 1, 21, 24},  {kTabSetStrip, 1, 23, 24},
       {{nullptr, 8001}, 11, 10, 8}, {{nullptr, 8002}, 12, 10, 24}, {{nullptr, 8003}, 13, 10, 8},
       {{nullptr, 8004}, 12, 10, 8}, {{nullptr, 8005}, 16, 16, 8},  {{nullptr, 8006}, 10, 13, 8},
   };
@@ -114,6 +118,11 @@ TEST(ResourceBitmaps, GradientsHaveTheirRowsInEveryColumn) {
         Rgb(57, 120, 199),  Rgb(58, 120, 203),  Rgb(60, 121, 204),  Rgb(61, 123, 208)}},
       {kFace, style_rows::kFace},
       {kHotFace, style_rows::kHotFace},
+      {kPageBand, std::vector<std::uint32_t>(21, Rgb(231, 238, 248))},
+      {kTabSetStrip,
+       {0xC3D4EE, 0xBBCFEA, 0xB8CDEA, 0xB9CEE9, 0xBACEE9, 0xBACEE9, 0xBBCFEA, 0xBACFEA, 0xBBCFE8, 0xBCD0E9, 0xBFD0EA,
+        0xC1D1EB, 0xC2D2EB, 0xC2D4EC, 0xC2D4EC, 0xC3D5ED, 0xC4D6EC, 0xC6D6ED, 0xC6D7EB, 0xC7D8EC, 0xC8D9ED, 0xC9D8ED,
+        0xC8D9ED}},
   };
   for (const Gradient& g : gradients) {
     SCOPED_TRACE(g.id.Describe());

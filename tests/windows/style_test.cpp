@@ -12,10 +12,14 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "styles/VXButtonStyle.h"
+#include "tests/windows/style_test_pixels.h"
 #include "tests/windows/style_test_rows.h"
 
 namespace {
 
+using style_pixels::Pixels;
+using style_pixels::Snapshot;
+using style_pixels::ToRrggbb;
 using styles::TButtonStyle;
 using styles::TButtonStyleColors;
 
@@ -27,26 +31,6 @@ const TButtonStyleColors kWalkColors{0x868888, 0xDCC5C0, 0xC5A29A, 0xC5A29A};
 
 // The faces are 18 rows high: a button of that height shows them unscaled.
 constexpr int kButtonWidth = 75, kButtonHeight = 18;
-
-std::uint32_t ToRrggbb(COLORREF c) { return GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c); }
-
-// An image as 0xRRGGBB values.
-struct Pixels {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> rgb;
-  std::uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y * width + x)]; }
-};
-
-Pixels Snapshot(const ui::TBitmap& bitmap) {
-  Pixels p;
-  p.width = bitmap.Width();
-  p.height = bitmap.Height();
-  HDC dc = bitmap.SelectedDC();
-  GdiFlush();
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) p.rgb.push_back(ToRrggbb(GetPixel(dc, x, y)));
-  return p;
-}
 
 // Inside the frame, the pixels that are not the face's own colour: the caption.
 struct Ink {

@@ -1,0 +1,161 @@
+#include "styles/VXTabSetStyle.h"
+
+#include "platform/win32/Handles.h"
+#include "styles/ColorRamp.h"
+
+namespace styles {
+
+using ui::TCanvas;
+using ui::TColor;
+using ui::TMessage;
+
+namespace {
+
+constexpr UINT kCaptionFormat = DT_SINGLELINE | DT_VCENTER;  // 36
+constexpr int kRampAmplitude = 130;
+constexpr TColor kInactiveCaptionColor = 0x7F7F7F;
+
+}  // namespace
+
+TTabSetStyle::TTabSetStyle(ui::TComponent* owner, ui::TTabSet* tabSet) : ui::TComponent(owner), FControl(tabSet) {
+  FBackgroundImage.LoadFromResourceName(ui::MainInstance(), "TABSETBACK_S");
+  FOldWindowProc.Install(FControl->WindowProc, [this](TMessage& m) { ControlWindowProc(m); });
+  FControl->FreeNotification(this);
+}
+
+TTabSetStyle::~TTabSetStyle() {
+  FOldWindowProc.Release(FControl ? &FControl->WindowProc : nullptr);
+  if (FControl) {
+    FControl->RemoveFreeNotification(this);
+    FControl->Invalidate();
+  }
+}
+
+void TTabSetStyle::Notification(ui::TComponent* c, ui::TOperation op) {
+  if (op == ui::TOperation::opRemove && c == FControl) FControl = nullptr;
+}
+
+void TTabSetStyle::ControlWindowProc(TMessage& m) {
+  switch (m.Msg) {
+    case WM_PAINT: return OnPaint(m);
+    case WM_ERASEBKGND: m.Result = 1; return;  // the strip covers everything
+    default: return FOldWindowProc.Forward(m);
+  }
+}
+
+void TTabSetStyle::OnPaint(TMessage& m) {
+  const int width = FControl->Width(), height = FControl->Height();
+  FBuffer.SetSize(width, height);
+  win32::PaintDC surface(FControl->Handle());
+  // The tab set's own paint handling lays its tabs out before they are read.
+  FOldWindowProc.Forward(m);
+  PaintTabSet(FBuffer.Canvas());
+  ui::TCanvasBinding binding(FPaintCanvas, surface.get());
+  FOldWindowProc.Forward(m);
+  BitBlt(FPaintCanvas.Handle(), 0, 0, width, height, FBuffer.Canvas().Handle(), 0, 0, SRCCOPY);
+  m.Result = 1;
+}
+
+std::string TTabSetStyle::GetTabCaption(int index) {
+  const auto& tabs = FControl->Tabs();
+  if (index < 0 || index >= static_cast<int>(tabs.size())) return {};
+  return tabs[static_cast<size_t>(index)];
+}
+
+bool TTabSetStyle::IsTabSelected(int index) { return index == FControl->TabIndex(); }
+
+int TTabSetStyle::GetActiveTab() { return FControl->TabIndex(); }
+
+int TTabSetStyle::GetTabCount() { return static_cast<int>(FControl->Tabs().size()); }
+
+ui::TFont& TTabSetStyle::GetTabFont() { return FControl ? FControl->Font() : FPaintCanvas.Font; }
+
+bool TTabSetStyle::PaintTabSet(TCanvas& canvas) {
+  const RECT c = FControl->ClientRect();
+  canvas.StretchDraw(c, FBackgroundImage);
+  const int first = FControl->FirstIndex();
+  const int last = first + FControl->VisibleTabs() - 1;
+  // From the last tab in view to the first: each tab's right slant lies over
+  // the tab to its right.
+  for (int j = last; j >= first; --j)
+    if (j != GetActiveTab() && !IsTabSelected(j)) DrawTab(canvas, j, FControl->ItemRect(j - first), tkOther);
+  const int active = GetActiveTab();
+  if (active != -1 && first <= active && active <= last)
+    DrawTab(canvas, active, FControl->ItemRect(active - first), tkSelected);
+  return true;
+}
+
+void TTabSetStyle::DrawTab(TCanvas& canvas, int index, const RECT& rect, TTabKind kind) {
+  const RECT c = FControl->ClientRect();
+  const int slant = ui::TTabSet::kSlant;
+  const int l = rect.left, b = rect.bottom;
+  int r = rect.right;
+  TColor color = FInactiveTabColor;
+  if (kind == tkSelected) {
+    color = FActiveTabColor;
+    // Half the caption's length in 8-bit code units: a double-byte character counts 2.
+    r += static_cast<int>(GetTabCaption(index).size()) / 2;
+  }
+  canvas.ClipToPolygon({{l - slant, c.top}, {r + slant, c.top}, {r, b + 2}, {l, b + 2}});
+  FillGradient(canvas, {l - slant, c.top, r + slant, b + 2}, color, kind);
+  canvas.ResetClip();
+
+  canvas.Pen.Width = 1;
+  canvas.Pen.Style = ui::TPenStyle::psSolid;
+  if (kind == tkSelected) {
+    // The top edge stays open across the selected tab, which thus joins the
+    // area above the strip.
+    canvas.Pen.Color = FTabBorderColor;
+    canvas.MoveTo(r + slant, c.top);
+    canvas.LineTo(c.right, c.top);
+    canvas.MoveTo(r + slant, c.top);
+    canvas.LineTo(r, b + 2);
+    canvas.LineTo(l, b + 2);
+    canvas.LineTo(l - slant, c.top);
+    canvas.LineTo(c.left, c.top);
+  } else {
+    canvas.Pen.Color = FInactiveTabBorderColor;
+    canvas.MoveTo(r + slant, c.top);
+    canvas.LineTo(r, b + 2);
+    canvas.LineTo(l, b + 2);
+    canvas.LineTo(l - slant, c.top);
+  }
+  DrawTabCaption(canvas, GetTabCaption(index), {l, rect.top, r, b}, kind);
+}
+
+void TTabSetStyle::FillGradient(TCanvas& canvas, const RECT& rect, TColor color, TTabKind kind) {
+  canvas.Pen.Width = 1;
+  canvas.Pen.Style = ui::TPenStyle::psSolid;
+  for (int y = rect.top; y <= rect.bottom; ++y) {
+    canvas.Pen.Color =
+        kind == tkSelected ? color : Lighten(color, RampStep(rect.bottom - y, rect.bottom - rect.top, kRampAmplitude));
+    canvas.MoveTo(rect.left, y);
+    canvas.LineTo(rect.right, y);
+  }
+}
+
+void TTabSetStyle::DrawTabCaption(TCanvas& canvas, const std::string& text, const RECT& rect, TTabKind kind) {
+  RECT r = rect;
+  OffsetRect(&r, 3, 1);
+  canvas.Brush.Style = ui::TBrushStyle::bsClear;
+  canvas.Font.Assign(GetTabFont());
+  if (kind == tkOther) {
+    canvas.Font.SetColor(kInactiveCaptionColor);
+  } else {
+    canvas.Font.SetColor(ui::clRed);
+    canvas.Font.SetStyle(ui::fsBold);
+  }
+  canvas.DrawText(text, r, kCaptionFormat);
+}
+
+TTabSetStyle* ApplyTabSetStyle(ui::TTabSet* tabSet, const TTabSetStyleColors& colors) {
+  auto* style = new TTabSetStyle(tabSet->Owner(), tabSet);
+  style->SetTabBorderColor(colors.TabBorderColor);
+  style->SetInactiveTabBorderColor(colors.InactiveTabBorderColor);
+  style->SetTabBackgroundColor(colors.TabBackgroundColor);
+  style->SetActiveTabColor(colors.ActiveTabColor);
+  style->SetInactiveTabColor(colors.InactiveTabColor);
+  return style;
+}
+
+}  // namespace styles

@@ -1,0 +1,93 @@
+// The tab set style: a non-visual component that takes over the painting of
+// one tab set. It hooks the tab set's WindowProc and draws the strip
+// off-screen: a light blue gradient background, unselected tabs as
+// trapezoids with a grey colour ramp, the selected tab solid and joined to a
+// line along the strip's top edge, and the captions (grey, or bold red for
+// the selected one); then one block copy.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Graphics.h"
+#include "styles/HandlerHook.h"
+#include "styles/VXTabControlStyle.h"
+
+namespace styles {
+
+// Laid out like TTabControlStyleColors.
+struct TTabSetStyleColors {
+  ui::TColor TabBorderColor;          // the selected tab and the line along the top edge
+  ui::TColor InactiveTabBorderColor;  // unselected tabs
+  ui::TColor TabBackgroundColor;      // kept; the background picture covers the strip
+  ui::TColor ActiveTabColor;          // fill of the selected tab
+  ui::TColor InactiveTabColor;        // base of the unselected tabs' ramp
+};
+
+// The colours a style starts with, which the skinning walk passes too.
+inline constexpr TTabSetStyleColors kDefaultTabSetColors{0xAB6F51, 0x909090, 0xEFEFEF, 0xF3E7DD, 0xDCDCDC};
+
+class TTabSetStyle : public ui::TComponent {
+ public:
+  // Hooks tabSet at once; it shows from its next paint. Throws
+  // ui::EResNotFound, before hooking, when the program lacks the strip's
+  // picture.
+  TTabSetStyle(ui::TComponent* owner, ui::TTabSet* tabSet);
+  // Gives the tab set its handler back when it lives on.
+  ~TTabSetStyle() override;
+
+  // Each only stores the colour; it shows at the next paint.
+  void SetTabBorderColor(ui::TColor c) { FTabBorderColor = c; }
+  void SetInactiveTabBorderColor(ui::TColor c) { FInactiveTabBorderColor = c; }
+  void SetTabBackgroundColor(ui::TColor c) { FTabBackgroundColor = c; }
+  void SetActiveTabColor(ui::TColor c) { FActiveTabColor = c; }
+  void SetInactiveTabColor(ui::TColor c) { FInactiveTabColor = c; }
+  TTabSetStyleColors Colors() const {
+    return {FTabBorderColor, FInactiveTabBorderColor, FTabBackgroundColor, FActiveTabColor, FInactiveTabColor};
+  }
+
+  // Null once the tab set is gone.
+  ui::TTabSet* Control() const { return FControl; }
+  // The off-screen image of the latest paint, for inspection.
+  const ui::TBitmap& Buffer() const { return FBuffer; }
+
+  // Paints the strip; always true.
+  virtual bool PaintTabSet(ui::TCanvas& canvas);
+  virtual void DrawTab(ui::TCanvas& canvas, int index, const RECT& rect, TTabKind kind);
+  virtual void DrawTabCaption(ui::TCanvas& canvas, const std::string& text, const RECT& rect, TTabKind kind);
+  virtual std::string GetTabCaption(int index);
+  virtual bool IsTabSelected(int index);
+  // -1: no tab selected.
+  virtual int GetActiveTab();
+  virtual int GetTabCount();
+  virtual ui::TFont& GetTabFont();
+
+  // Every row from rect's top to its bottom, both included, as a line: the
+  // selected tab solid in color, the others a ramp from the lightest at the
+  // top to color at the bottom.
+  void FillGradient(ui::TCanvas& canvas, const RECT& rect, ui::TColor color, TTabKind kind);
+
+ protected:
+  void Notification(ui::TComponent* c, ui::TOperation op) override;
+
+ private:
+  void ControlWindowProc(ui::TMessage& m);
+  void OnPaint(ui::TMessage& m);
+
+  ui::TTabSet* FControl;
+  ui::TBitmap FBuffer;
+  ui::TCanvas FPaintCanvas;
+  THandlerHook<ui::TMessage&> FOldWindowProc;
+  ui::TColor FTabBackgroundColor = kDefaultTabSetColors.TabBackgroundColor;
+  ui::TColor FActiveTabColor = kDefaultTabSetColors.ActiveTabColor;
+  ui::TColor FInactiveTabColor = kDefaultTabSetColors.InactiveTabColor;
+  ui::TColor FTabBorderColor = kDefaultTabSetColors.TabBorderColor;
+  ui::TBitmap FBackgroundImage;
+  ui::TColor FInactiveTabBorderColor = kDefaultTabSetColors.InactiveTabBorderColor;
+};
+
+// Attaches a new style to a tab set; the tab set's owner owns the style.
+TTabSetStyle* ApplyTabSetStyle(ui::TTabSet* tabSet, const TTabSetStyleColors& colors);
+
+}  // namespace styles
