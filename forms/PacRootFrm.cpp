@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "styles/VXButtonStyle.h"
+#include "styles/VXTabControlStyle.h"
+#include "styles/VXTabSetStyle.h"
 
 namespace forms {
 
@@ -97,8 +100,11 @@ void TLicenseRootForm::FormShow(TObject*) {
 
 // Each component the form owns is handled once in the form's life: rich edits
 // and labels take their parent's font (labels also size to their text), push
-// buttons get the button style. Components owned by a control (the title
-// panel's parts) are not visited; Tag -1 exempts a component.
+// buttons get the button style, tab sets the tab set style, tab and page
+// controls the tab control style. A tab control holds no pages and serves as
+// a strip of buttons, so it also takes the flat-button look; a page control
+// keeps the tabs look over its pages. Components owned by a control (the
+// title panel's parts) are not visited; Tag -1 exempts a component.
 void TLicenseRootForm::SkinComponents(TComponent* component) {
   const int count = component->ComponentCount();
   for (int i = 0; i < count; ++i) {
@@ -116,6 +122,13 @@ void TLicenseRootForm::SkinComponents(TComponent* component) {
       label->SetParentFont(true);
     } else if (auto* button = dynamic_cast<TButton*>(c)) {
       styles::ApplyButtonStyle(button, kButtonColors);
+    } else if (auto* tabSet = dynamic_cast<TTabSet*>(c)) {
+      styles::ApplyTabSetStyle(tabSet, styles::kDefaultTabSetColors);
+    } else if (auto* tabs = dynamic_cast<TTabControl*>(c)) {
+      styles::ApplyTabControlStyle(tabs, styles::kDefaultTabControlColors);
+      tabs->SetStyle(TTabStyle::tsFlatButtons);
+    } else if (auto* pages = dynamic_cast<TPageControl*>(c)) {
+      styles::ApplyTabControlStyle(pages, styles::kDefaultTabControlColors);
     }
   }
 }

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "forms/PacRootFrm.h"
-#include "styles/VXButtonStyle.h"
 #include "forms/VXTitlePanel.h"
+#include "platform/ui/ComCtrls.h"
+#include "styles/VXButtonStyle.h"
+#include "styles/VXTabControlStyle.h"
+#include "styles/VXTabSetStyle.h"
 
 using namespace ui;
 using forms::TLicenseRootForm;
@@ -640,6 +643,67 @@ TEST_F(FormFixture, TheWalkHandlesEachComponentOnceAcrossShows) {
   EXPECT_TRUE(was(exempt));
   // The two style components of the first show are recorded, and nothing else new.
   EXPECT_EQ(visited.size(), afterFirst + 3);
+}
+
+template <class Style>
+std::vector<Style*> StylesFor(TComponent* owner, TControl* control) {
+  std::vector<Style*> found;
+  for (int i = 0; i < owner->ComponentCount(); ++i)
+    if (auto* s = dynamic_cast<Style*>(owner->Components(i)); s && s->Control() == control) found.push_back(s);
+  return found;
+}
+
+// Tab sets get the tab set style, tab and page controls the tab control
+// style, all with the default colours; a tab control also switches to the
+// flat-button look. Each once, however often the form shows.
+TEST_F(FormFixture, TheWalkStylesTabSetsTabControlsAndPageControlsOnce) {
+  TestForm* form = Make({{"BorderStyle", "bsDialog"}, {"BorderIcons", "[]"}});
+  auto* tabs = new TTabControl(form);
+  tabs->SetBounds(10, 30, 200, 24);
+  tabs->SetParent(form);
+  tabs->SetTabs({"one", "two"});
+  auto* pages = new TPageControl(form);
+  pages->SetBounds(10, 60, 200, 100);
+  pages->SetParent(form);
+  auto* sheet = new TTabSheet(form);
+  sheet->SetCaption("page");
+  sheet->SetPageControl(pages);
+  auto* tabSet = new TTabSet(form);
+  tabSet->SetBounds(10, 170, 200, 23);
+  tabSet->SetParent(form);
+  auto* exempt = new TTabControl(form);
+  exempt->SetTag(-1);
+  exempt->SetParent(form);
+
+  for (int show = 0; show < 2; ++show) {
+    form->Show();
+    auto tabStyles = StylesFor<styles::TTabControlStyle>(form, tabs);
+    auto pageStyles = StylesFor<styles::TTabControlStyle>(form, pages);
+    auto setStyles = StylesFor<styles::TTabSetStyle>(form, tabSet);
+    ASSERT_EQ(tabStyles.size(), 1u);
+    ASSERT_EQ(pageStyles.size(), 1u);
+    ASSERT_EQ(setStyles.size(), 1u);
+    EXPECT_TRUE(StylesFor<styles::TTabControlStyle>(form, exempt).empty());
+    EXPECT_TRUE(StylesFor<styles::TTabControlStyle>(form, sheet).empty());
+    EXPECT_EQ(tabs->Style(), TTabStyle::tsFlatButtons);
+    EXPECT_EQ(pages->Style(), TTabStyle::tsTabs);
+    EXPECT_EQ(exempt->Style(), TTabStyle::tsTabs);
+    for (auto* style : {tabStyles[0], pageStyles[0]}) {
+      styles::TTabControlStyleColors c = style->Colors();
+      EXPECT_EQ(c.TabBorderColor, 0xAB6F51u);
+      EXPECT_EQ(c.InactiveTabBorderColor, 0x909090u);
+      EXPECT_EQ(c.TabBackgroundColor, 0xF4EDE4u);
+      EXPECT_EQ(c.ActiveTabColor, 0xF9E8DBu);
+      EXPECT_EQ(c.InactiveTabColor, 0xDFDFDFu);
+    }
+    styles::TTabSetStyleColors c = setStyles[0]->Colors();
+    EXPECT_EQ(c.TabBorderColor, 0xAB6F51u);
+    EXPECT_EQ(c.InactiveTabBorderColor, 0x909090u);
+    EXPECT_EQ(c.TabBackgroundColor, 0xEFEFEFu);
+    EXPECT_EQ(c.ActiveTabColor, 0xF3E7DDu);
+    EXPECT_EQ(c.InactiveTabColor, 0xDCDCDCu);
+    form->Hide();
+  }
 }
 
 }  // namespace
