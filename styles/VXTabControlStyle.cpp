@@ -201,7 +201,11 @@ bool TTabControlStyle::PaintTabs(TCanvas& canvas) {
   const RECT c = FControl->ClientRect();
 
   RECT first = count > 0 ? tabRect(0) : RECT{0, 0, 0, 0};
-  canvas.StretchDraw({c.left, c.top, c.right, first.bottom}, FBackgroundImage);
+  // Tabs at the bottom leave rows below them that nothing else paints; the
+  // band reaches down to the client bottom there, so they do not show what
+  // the buffer held before.
+  const int bandBottom = position == TTabPosition::tpBottom ? c.bottom : first.bottom;
+  canvas.StretchDraw({c.left, c.top, c.right, bandBottom}, FBackgroundImage);
 
   const bool activeExists = ActiveTabExists();
   int h = 0;

@@ -263,6 +263,34 @@ TEST_F(TabStyleTest, WithoutASelectionNoTabIsDrawnAsSelected) {
   EXPECT_EQ(p.at(client.right / 2, client.bottom / 2), kActive);
 }
 
+// Tabs at the bottom: the page area above them, the tabs leaning the other
+// way, and below them the band's picture rather than what the buffer held.
+TEST_F(TabStyleTest, TabsAtTheBottomStandBelowThePageArea) {
+  TTabControl* tabs = MakeTabs({"One", "Two", "Three"});
+  tabs->SetTabPosition(TTabPosition::tpBottom);
+  tabs->SetTabIndex(0);
+  TTabControlStyle* style = Style(tabs);
+  Pixels p = Paint(tabs, style);
+  const RECT client = tabs->ClientRect();
+  const RECT t0 = tabs->TabRect(0);
+  const int v = RectHeight(t0) / 2;
+  ASSERT_LT(t0.bottom, client.bottom) << "expected rows below the tabs";
+  for (int y = t0.bottom; y < client.bottom; ++y) EXPECT_EQ(p.at(client.right - 2, y), kBandPicture) << y;
+  const int pageBottom = client.bottom - RectHeight(t0) - 1;
+  EXPECT_EQ(p.at(client.right - 1, pageBottom - 1), kBorder) << "the page area's outline";
+  EXPECT_EQ(p.at(client.right / 2, pageBottom / 2), kActive);
+  // A tab reaches to R + V at its top, over its right neighbour, and leans
+  // back to R - V at its bottom.
+  EXPECT_EQ(p.at(t0.right + v - 4, t0.top + 2),
+            Rrggbb(styles::Lighten(0xF9E8DB, styles::RampStep(2, RectHeight(t0), 130))));
+  EXPECT_EQ(p.at(t0.right - 2, t0.bottom - 1), kBandPicture);
+  // The selected tab's ramp: the base colour at the top, lighter downwards.
+  for (int y = t0.top + 1; y < t0.bottom; ++y) {
+    const int d = styles::RampStep(y - t0.top, t0.bottom - t0.top, 130);
+    EXPECT_EQ(p.at(t0.left + 1, y), Rrggbb(styles::Lighten(0xF9E8DB, d))) << y;
+  }
+}
+
 TEST_F(TabStyleTest, TabsOnTheLeftAreLeftToTheStockPainting) {
   struct Seen {
     int paints = 0, paintsWithUpdateRegion = 0, erases = 0;
