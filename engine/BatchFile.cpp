@@ -20,23 +20,38 @@ std::string DoublePercent(const std::string& path) {
 
 }  // namespace
 
-std::string SelfRemovalBatch(const std::string& programPath, const std::string& descriptionFile) {
+std::string SelfRemovalBatch(const std::string& programPath, const std::string& descriptionFile,
+                             const std::string& systemDirectory) {
   const std::string program = "\"" + DoublePercent(programPath) + "\"";
   const std::string description = "\"" + DoublePercent(descriptionFile) + "\"";
-  const char* const kLineEnd = "\r\n";
+  // ping is the pause every Windows has; named in full, since the command
+  // interpreter would look in the current directory first.
+  const std::string ping = "\"" + DoublePercent(IncludeTrailingBackslash(systemDirectory) + "ping.exe") + "\"";
+  // The first pass runs at once; "loop" is where a later pass starts, after
+  // counting and pausing.
+  const std::string lines[] = {
+      "@echo off",
+      "set /a tries=0",
+      "goto first",
+      ":loop",
+      "set /a tries+=1",
+      "if %tries% geq " + std::to_string(kBatchTries) + " goto end",
+      ping + " -n " + std::to_string(kBatchPauseSeconds + 1) + " 127.0.0.1 >nul",
+      ":first",
+      "del " + program,
+      "del " + description,
+      "if exist " + program + " goto loop ",
+      ":end",
+      "del %0",
+  };
   std::string text;
-  text += "@echo off" + std::string(kLineEnd);
-  text += ":loop" + std::string(kLineEnd);
-  text += "del " + program + kLineEnd;
-  text += "del " + description + kLineEnd;
-  text += "if exist " + program + " goto loop " + kLineEnd;
-  text += "del %0" + std::string(kLineEnd);
+  for (const std::string& line : lines) text += line + "\r\n";
   return text;
 }
 
-std::string BatchCommandLine(const std::string& systemDirectory, const std::string& batchPath) {
+std::string BatchCommandLine(const std::string& systemDirectory) {
   const std::string interpreter = IncludeTrailingBackslash(systemDirectory) + "cmd.exe";
-  return "\"" + interpreter + "\" /d /c \"\"" + batchPath + "\"\"";
+  return "\"" + interpreter + "\" /d /v:off /c " + kBatchFileName;
 }
 
 }  // namespace engine

@@ -6,19 +6,29 @@
 
 namespace engine {
 
-// Written into the current directory; an existing file of that name is replaced.
+// Written into the current directory, replacing a file of that name.
 inline constexpr char kBatchFileName[] = "deleteFile.bat";
 
-// The batch's bytes: six lines, each ending with CR LF. Every "%" of the two
-// paths is doubled, because the command interpreter would otherwise expand
-// "%...%" inside them into another text, and another file could be deleted.
-std::string SelfRemovalBatch(const std::string& programPath, const std::string& descriptionFile);
+// How often and how far apart the batch tries to delete the program file: a
+// file that can never be deleted (read-only, or denied) must not keep a hidden
+// command interpreter busy forever.
+inline constexpr int kBatchTries = 120;
+inline constexpr int kBatchPauseSeconds = 1;
 
-// The command line that runs `batchPath` (absolute) through the system's own
-// command interpreter in `systemDirectory`, with AutoRun commands disabled.
-// The path is quoted twice: the interpreter strips the outer pair, and the
-// inner pair keeps a path with blanks or "(" ")" (as in "Program Files (x86)")
-// in one piece.
-std::string BatchCommandLine(const std::string& systemDirectory, const std::string& batchPath);
+// The batch's bytes, each line ending with CR LF: delete the program file and
+// the description file, and while the program file is still there (its
+// program has not ended yet) pause with the ping program of `systemDirectory`
+// and try again, at most kBatchTries times; then delete the batch itself.
+// Every "%" of the paths is doubled, because the command interpreter would
+// otherwise expand "%...%" inside them into another text, and another file
+// could be deleted.
+std::string SelfRemovalBatch(const std::string& programPath, const std::string& descriptionFile,
+                             const std::string& systemDirectory);
+
+// The command line that runs kBatchFileName from the current directory
+// through the system's own command interpreter in `systemDirectory`: AutoRun
+// commands disabled (/d) and delayed expansion off (/v:off), so that "!" in
+// the batch's paths stays literal.
+std::string BatchCommandLine(const std::string& systemDirectory);
 
 }  // namespace engine

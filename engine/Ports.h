@@ -5,12 +5,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 enum class RegRoot { LocalMachine, CurrentUser };
+
+// A registry value that is there but holds something other than a string.
+struct ValueTypeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 class IRegistry {
  public:
@@ -21,7 +27,9 @@ class IRegistry {
   virtual bool KeyExists(RegRoot root, const std::string& path) = 0;
   // Names of the direct subkeys; std::nullopt when the key cannot be opened.
   virtual std::optional<std::vector<std::string>> SubkeyNames(RegRoot root, const std::string& path) = 0;
-  // A string value; std::nullopt when the key or the value is missing.
+  // A string value (REG_SZ, or REG_EXPAND_SZ left unexpanded); std::nullopt
+  // when the key or the value is missing. Throws ValueTypeError when the value
+  // has another type: taking a number for "no value" could send the run elsewhere.
   virtual std::optional<std::string> ReadString(RegRoot root, const std::string& path,
                                                 const std::string& valueName) = 0;
   // Deletes the key with all its subkeys, deepest first. False on failure.
@@ -34,12 +42,19 @@ class IFileSystem {
  public:
   virtual ~IFileSystem() = default;
   virtual bool FileExists(const std::string& path) = 0;
-  virtual RemoveResult RemoveFile(const std::string& path) = 0;
-  // Removes a directory only when it is empty.
-  virtual RemoveResult RemoveEmptyDirectory(const std::string& path) = 0;
-  // Creates or overwrites the file with exactly `bytes`. Throws std::runtime_error
-  // with the system's reason when it cannot.
-  virtual void WriteTextFile(const std::string& path, const std::string& bytes) = 0;
+  // Removal of a file, or of a folder only when it is empty. `anchor` is a
+  // leading part of `path` ending with "\" (or `path` itself): the folder the
+  // caller trusts. The anchor may be reached through links; below it the
+  // removal never follows one, and a file or folder that is a link (a reparse
+  // point) is left in place: Failed. A read-only file or folder loses that
+  // attribute and is removed, since it is the product's own.
+  virtual RemoveResult RemoveFile(const std::string& anchor, const std::string& path) = 0;
+  virtual RemoveResult RemoveEmptyDirectory(const std::string& anchor, const std::string& path) = 0;
+  // Creates the file with exactly `bytes`. An existing file or link of that
+  // name is removed first (a link itself, never its target) and the file is
+  // then created exclusively, so that nothing is ever written through a link.
+  // Throws std::runtime_error with the system's reason when it cannot.
+  virtual void WriteNewTextFile(const std::string& path, const std::string& bytes) = 0;
   // The Windows directory, as GetWindowsDirectory gives it (for example C:\WINDOWS).
   virtual std::string WindowsDirectory() = 0;
   // The system directory (for example C:\WINDOWS\system32).

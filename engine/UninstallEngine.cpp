@@ -79,7 +79,24 @@ void TUninstallEngine::AddFolderTree(const std::string& parentPath, const xml::N
   }
 }
 
+std::string TUninstallEngine::ReadValue(RegRoot root, const std::string& path, const char* name) {
+  try {
+    return ports_.registry.ReadString(root, path, name).value_or(std::string());
+  } catch (const ValueTypeError&) {
+    throw RunError(std::string("the registry value ") + name + " of " + path + " is not a string");
+  }
+}
+
+std::string TUninstallEngine::ReadProgramsFolder() {
+  ports_.registry.CreateKey(RegRoot::CurrentUser, kExplorerKey);
+  return ReadValue(RegRoot::CurrentUser, kShellFoldersKey, "Programs");
+}
+
 void TUninstallEngine::BuildLayout(const std::string& installDir, int installedCount) {
+  LayOut(installDir, installedCount, ReadProgramsFolder());
+}
+
+void TUninstallEngine::LayOut(const std::string& installDir, int installedCount, const std::string& programs) {
   const xml::Node& root = Root();
   const xml::Node& productFolders = Descend(root, {"PrdFold", "FoldList"});
 
@@ -92,12 +109,11 @@ void TUninstallEngine::BuildLayout(const std::string& installDir, int installedC
   folderTable_.Add(TFolder{OptionalAttribute(systemRoot, "Tag"), systemFolder, installedCount});
   AddFolderTree(systemFolder, systemRoot, installedCount);
 
-  ports_.registry.CreateKey(RegRoot::CurrentUser, kExplorerKey);
-  const std::string programs =
-      ports_.registry.ReadString(RegRoot::CurrentUser, kShellFoldersKey, "Programs").value_or(std::string());
   if (programs.empty()) throw RunError("the user's Programs folder is not recorded in the registry");
+  const std::string programsFolder = IncludeTrailingBackslash(programs);
   const xml::Node& startRoot = Descend(root, {"StartFold", "FoldList", kStartMenuRoot});
-  AddFolderTree(IncludeTrailingBackslash(programs), startRoot, 1);
+  AddFolderTree(programsFolder, startRoot, 1);
+  anchors_ = {installDir, systemFolder, programsFolder};
 
   const xml::Node& files = Descend(root, {"PrdFold", "FileList"});
   for (size_t i = 0; i < files.ChildCount(); ++i) {
@@ -111,6 +127,17 @@ void TUninstallEngine::BuildLayout(const std::string& installDir, int installedC
     std::string path = folder->Path + newName + std::string(text936::ExtractFileExt(fileName));
     fileTable_.Add(TFolder{std::move(fileName), std::move(path), folder->UseCount});
   }
+}
+
+// Every path the run removes was built on one of the anchors; the longest that
+// starts it is the one it was built on, or lies below that one.
+const std::string& TUninstallEngine::AnchorOf(const std::string& path) const {
+  const std::string* best = nullptr;
+  for (const std::string& anchor : anchors_) {
+    if (path.compare(0, anchor.size(), anchor) == 0 && (!best || anchor.size() > best->size())) best = &anchor;
+  }
+  if (!best) throw RunError("the path " + path + " lies outside the product's folders");
+  return *best;
 }
 
 // ---------------------------------------------------------------------------
@@ -153,11 +180,12 @@ void TUninstallEngine::TerminateProcessesOf(const std::string& path) {
 // taken; only then is the list taken again, so that a product of many files
 // pays one enumeration, not one per file.
 void TUninstallEngine::RemoveProductFile(const std::string& path) {
+  const std::string& anchor = AnchorOf(path);
   TerminateProcessesOf(path);
-  if (ports_.files.RemoveFile(path) != RemoveResult::InUse) return;
+  if (ports_.files.RemoveFile(anchor, path) != RemoveResult::InUse) return;
   TakeProcessList();
   TerminateProcessesOf(path);
-  ports_.files.RemoveFile(path);
+  ports_.files.RemoveFile(anchor, path);
 }
 
 // ---------------------------------------------------------------------------
@@ -207,49 +235,65 @@ void TUninstallEngine::CheckNamesBecomingPaths() const {
   checkRecords(child(&root, "Desktop"));
 }
 
+bool IsRegistered(const std::vector<std::string>& installedProducts, const std::string& productCode) {
+  for (const std::string& name : installedProducts) {
+    if (text936::SameText(name, productCode)) return true;
+  }
+  return false;
+}
+
+// The product's registration goes last, after its folders: a run that was
+// killed or stopped on an error leaves the product registered, so that the
+// next run finds it and finishes the job. Everything the run reads from the
+// registry is read and checked before the first deletion.
 void TUninstallEngine::RunSteps() {
   StepProgress(0, kStatusPreparing);
 
   int installedCount = 0;
   std::string installDir;
-  const std::string productKey = std::string(kInstalledProductsKey) + productCode_;
   std::optional<std::vector<std::string>> products;
   if (ports_.registry.CreateKey(RegRoot::LocalMachine, kInstalledProductsKey)) {
     products = ports_.registry.SubkeyNames(RegRoot::LocalMachine, kInstalledProductsKey);
   }
   if (products) {
     installedCount = static_cast<int>(products->size());
-    bool registered = false;
-    for (const std::string& name : *products) registered = registered || text936::SameText(name, productCode_);
-    if (!registered) {
+    if (!IsRegistered(*products, productCode_)) {
       ports_.progress.CloseWindow();
       return;
     }
-    installDir = ports_.registry.ReadString(RegRoot::LocalMachine, productKey, "Dir").value_or(std::string());
+    installDir = ReadValue(RegRoot::LocalMachine, kInstalledProductsKey + productCode_, "Dir");
   }
+  const std::string programs = ReadProgramsFolder();
+  const std::string desktop = ReadValue(RegRoot::CurrentUser, kShellFoldersKey, "Desktop");
+  const std::string fastName = ReadValue(RegRoot::LocalMachine, kUninstallKey + productCode_, "FastName");
 
-  CheckNamesBecomingPaths();
-
-  if (ports_.registry.KeyExists(RegRoot::LocalMachine, productKey)) {
-    ports_.registry.DeleteKeyTree(RegRoot::LocalMachine, productKey);
-  }
   if (installDir.empty()) {
+    // Nothing is recorded to remove: only the broken registration goes.
+    Unregister();
     ports_.progress.CloseWindow();
     return;
   }
+  // A relative folder would be taken from the uninstaller's current directory.
+  if (!IsAbsolutePath(installDir)) {
+    throw RunError("the recorded install folder \"" + installDir + "\" is not a full path");
+  }
+  CheckNamesBecomingPaths();
 
-  BuildLayout(installDir, installedCount);
+  // The installer records the folder with its "\"; without it the product's
+  // folders would be looked for beside the install folder (D:\AppsLedger).
+  LayOut(IncludeTrailingBackslash(installDir), installedCount, programs);
   ports_.progress.SetMaximum(ProgressMaximum());
 
   RunUninstallCommands(installedCount);
   StepProgress(2, kStatusShortcuts);
   DeleteStartMenuShortcuts();
-  DeleteDesktopShortcuts();
+  DeleteDesktopShortcuts(desktop);
   ports_.clock.Sleep(kPauseAfterShortcuts);
 
   DeleteFiles();
-  DeleteUninstallEntry();
+  DeleteUninstallEntry(fastName);
   RemoveFolders();
+  Unregister();
 
   ports_.progress.SetStatus(kStatusDone);
   ports_.progress.SetPosition(ports_.progress.Maximum());
@@ -285,15 +329,15 @@ void TUninstallEngine::DeleteStartMenuShortcuts() {
     const std::string shortcut = folder->Path + OptionalAttribute(record, "NewName");
     const TFolder* target = fileTable_.Find(RequireAttribute(record, "FileName"));
     if (!target) continue;
-    if (IsRemovedTarget(target->Path)) ports_.files.RemoveFile(shortcut + kShortcutExtension);
+    if (IsRemovedTarget(target->Path)) {
+      const std::string path = shortcut + kShortcutExtension;
+      ports_.files.RemoveFile(AnchorOf(path), path);
+    }
   }
 }
 
-void TUninstallEngine::DeleteDesktopShortcuts() {
+void TUninstallEngine::DeleteDesktopShortcuts(const std::string& desktop) {
   const xml::Node& shortcuts = RequireChild(Root(), "Desktop");
-  ports_.registry.CreateKey(RegRoot::CurrentUser, kExplorerKey);
-  const std::string desktop =
-      ports_.registry.ReadString(RegRoot::CurrentUser, kShellFoldersKey, "Desktop").value_or(std::string());
   // Without a recorded desktop the shortcuts would be looked for in the root of
   // the current drive; nothing there is the product's.
   if (desktop.empty()) return;
@@ -303,7 +347,7 @@ void TUninstallEngine::DeleteDesktopShortcuts() {
     const std::string shortcut = desktopPath + OptionalAttribute(record, "NewName");
     const TFolder* target = fileTable_.Find(RequireAttribute(record, "FileName"));
     if (!target) continue;
-    if (IsRemovedTarget(target->Path)) ports_.files.RemoveFile(shortcut + kShortcutExtension);
+    if (IsRemovedTarget(target->Path)) ports_.files.RemoveFile(desktopPath, shortcut + kShortcutExtension);
   }
 }
 
@@ -316,14 +360,14 @@ void TUninstallEngine::DeleteFiles() {
   processesByProgram_.reset();
 }
 
-void TUninstallEngine::DeleteUninstallEntry() {
-  const std::string productKey = std::string(kUninstallKey) + productCode_;
-  if (ports_.registry.KeyExists(RegRoot::LocalMachine, kUninstallKey)) {
-    const std::string shortcut =
-        ports_.registry.ReadString(RegRoot::LocalMachine, productKey, "FastName").value_or(std::string()) +
-        kShortcutExtension;
-    if (ports_.files.FileExists(shortcut)) ports_.files.RemoveFile(shortcut);
+void TUninstallEngine::DeleteUninstallEntry(const std::string& fastName) {
+  // Without a FastName the shortcut's name would be ".LNK" alone, a file of
+  // the current directory, like the desktop shortcuts without a desktop.
+  if (!fastName.empty()) {
+    const std::string shortcut = fastName + kShortcutExtension;
+    if (ports_.files.FileExists(shortcut)) ports_.files.RemoveFile(ExtractFilePath(shortcut), shortcut);
   }
+  const std::string productKey = std::string(kUninstallKey) + productCode_;
   if (ports_.registry.KeyExists(RegRoot::LocalMachine, productKey)) {
     ports_.registry.DeleteKeyTree(RegRoot::LocalMachine, productKey);
   }
@@ -333,7 +377,14 @@ void TUninstallEngine::RemoveFolders() {
   const std::vector<TFolder>& rows = folderTable_.Rows();
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     StepProgress(1, kStatusFiles);
-    if (it->UseCount == 1) ports_.files.RemoveEmptyDirectory(it->Path);
+    if (it->UseCount == 1) ports_.files.RemoveEmptyDirectory(AnchorOf(it->Path), it->Path);
+  }
+}
+
+void TUninstallEngine::Unregister() {
+  const std::string productKey = std::string(kInstalledProductsKey) + productCode_;
+  if (ports_.registry.KeyExists(RegRoot::LocalMachine, productKey)) {
+    ports_.registry.DeleteKeyTree(RegRoot::LocalMachine, productKey);
   }
 }
 
@@ -343,13 +394,18 @@ void TUninstallEngine::RemoveFolders() {
 bool TUninstallEngine::FormClose(const std::string& argument1, const std::string& programPath) {
   if (!runStarted_ || descriptionFile_.empty() || descriptionFile_ != argument1) return false;
   const std::string batchPath = ports_.files.FullPath(kBatchFileName);
+  const std::string systemDirectory = ports_.files.SystemDirectory();
   try {
-    ports_.files.WriteTextFile(batchPath, SelfRemovalBatch(ports_.files.PathForCommandScript(programPath),
-                                                           ports_.files.PathForCommandScript(descriptionFile_)));
+    ports_.files.WriteNewTextFile(batchPath, SelfRemovalBatch(ports_.files.PathForCommandScript(programPath),
+                                                              ports_.files.PathForCommandScript(descriptionFile_),
+                                                              ports_.files.PathForCommandScript(systemDirectory)));
   } catch (const std::runtime_error& e) {
     throw RunError(std::string("the self-removal batch cannot be written: ") + e.what());
   }
-  return ports_.launcher.Launch(BatchCommandLine(ports_.files.SystemDirectory(), batchPath), ShowMode::Hide);
+  // Started by its bare name in this same current directory, which the
+  // command interpreter inherits: the directory's path never stands on its
+  // command line, where "%" and "!" in it would be expanded.
+  return ports_.launcher.Launch(BatchCommandLine(systemDirectory), ShowMode::Hide);
 }
 
 }  // namespace engine

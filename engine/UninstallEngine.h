@@ -45,6 +45,11 @@ inline constexpr uint32_t kPauseBeforeClose = 500;
 // How long the run waits for the processes of one file to end after terminating them.
 inline constexpr uint32_t kTerminateWaitMs = 5000;
 
+// True when `productCode` is among the installed-products subkeys, letter case
+// ignored: the run's test of whether there is anything to remove, and the one
+// the dry run reports.
+bool IsRegistered(const std::vector<std::string>& installedProducts, const std::string& productCode);
+
 struct Ports {
   IRegistry& registry;
   IFileSystem& files;
@@ -84,8 +89,8 @@ class TUninstallEngine {
 
   // Layout resolution: fills both tables. Throws RunError on a missing element
   // or required attribute, a file record whose Type names no folder, an empty
-  // Programs value, or a folder or file name that would leave its folder; the
-  // rows added so far stay.
+  // or non-string Programs value, or a folder or file name that would leave
+  // its folder; the rows added so far stay.
   void BuildLayout(const std::string& installDir, int installedCount);
   void AddFolderTree(const std::string& parentPath, const xml::Node& folder, int useCount);
 
@@ -101,14 +106,19 @@ class TUninstallEngine {
 
  private:
   const xml::Node& Root() const;
+  std::string ReadValue(RegRoot root, const std::string& path, const char* name);
+  std::string ReadProgramsFolder();
+  void LayOut(const std::string& installDir, int installedCount, const std::string& programs);
+  const std::string& AnchorOf(const std::string& path) const;
   void RunSteps();
   void CheckNamesBecomingPaths() const;
   void RunUninstallCommands(int installedCount);
   void DeleteStartMenuShortcuts();
-  void DeleteDesktopShortcuts();
+  void DeleteDesktopShortcuts(const std::string& desktop);
   void DeleteFiles();
-  void DeleteUninstallEntry();
+  void DeleteUninstallEntry(const std::string& fastName);
   void RemoveFolders();
+  void Unregister();
   void RemoveProductFile(const std::string& path);
   void TakeProcessList();
 
@@ -120,6 +130,10 @@ class TUninstallEngine {
   std::string descriptionFile_;
   TFolderTable folderTable_;
   TFolderTable fileTable_;
+  // The folders the layout stands on: the install folder, the system folder
+  // and the Programs folder, each ending with "\". They may be links; nothing
+  // below them is removed through one.
+  std::vector<std::string> anchors_;
   // Process ids by AsciiUpper of their program file, from the last enumeration.
   std::optional<std::unordered_map<std::string, std::vector<uint32_t>>> processesByProgram_;
 };

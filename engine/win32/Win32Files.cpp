@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "platform/text/Wide.h"
 #include "platform/win32/Handles.h"
@@ -11,9 +12,8 @@
 namespace win32 {
 namespace {
 
-engine::RemoveResult Outcome(BOOL succeeded) {
-  if (succeeded) return engine::RemoveResult::Removed;
-  switch (GetLastError()) {
+engine::RemoveResult Outcome(DWORD error) {
+  switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
       return engine::RemoveResult::NotFound;
@@ -25,6 +25,123 @@ engine::RemoveResult Outcome(BOOL succeeded) {
     default:
       return engine::RemoveResult::Failed;
   }
+}
+
+// What the removal may do with a link it meets as the last name of its path.
+enum class AtLink {
+  Leave,          // a product's file or folder: the link stays, and so does its target
+  RemoveItself,   // a name to be replaced: the link goes, its target stays
+};
+enum class Kind { File, Folder };
+
+std::wstring WithoutTrailingBackslashes(std::wstring path) {
+  while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+// The path the system resolves an open handle to, links followed; empty when
+// it cannot tell.
+std::wstring FinalPath(HANDLE handle) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return {};
+    if (length < buffer.size()) return WithoutTrailingBackslashes(buffer.substr(0, length));
+    buffer.resize(length + 1);
+  }
+}
+
+bool SameName(std::wstring_view a, std::wstring_view b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+KernelHandle OpenName(const std::wstring& path, DWORD access, DWORD share, DWORD flags) {
+  return KernelHandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, flags, nullptr));
+}
+
+// Clears a read-only attribute (Windows Installer removes read-only files of
+// its products too), then marks the open file or folder for deletion; a
+// folder goes only when it is empty. On failure the attribute is put back.
+engine::RemoveResult DeleteOpened(HANDLE handle, DWORD attributes) {
+  const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
+  FILE_BASIC_INFO kept{};  // zero times: left as they are
+  if (readOnly) {
+    kept.FileAttributes = attributes;
+    FILE_BASIC_INFO writable{};
+    writable.FileAttributes = attributes & ~FILE_ATTRIBUTE_READONLY;
+    if (writable.FileAttributes == 0) writable.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(handle, FileBasicInfo, &writable, sizeof writable))
+      return Outcome(GetLastError());
+  }
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  if (SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition))
+    return engine::RemoveResult::Removed;
+  DWORD error = GetLastError();
+  if (readOnly) SetFileInformationByHandle(handle, FileBasicInfo, &kept, sizeof kept);
+  return Outcome(error);
+}
+
+// Removes `path` name by name from `anchor` (a leading part of it) down,
+// never through a link. Each name is opened without following a link and is
+// held open until the removal is done, and the system's own idea of where the
+// open name is must be its folder's plus the name: a link that the system
+// follows anyway (Wine does for file links) shows up there. The folders on
+// the way are held without delete sharing, so that none of them can be
+// swapped for a link meanwhile. When `path` is the anchor itself, or the
+// anchor does not start it, only its last name is checked.
+engine::RemoveResult RemoveBelow(const std::string& anchor, const std::string& path, Kind kind, AtLink atLink) {
+  const std::wstring target = WithoutTrailingBackslashes(text936::Cp936ToWide(path));
+  std::wstring base = WithoutTrailingBackslashes(text936::Cp936ToWide(anchor));
+  if (target.size() <= base.size() + 1 || target[base.size()] != L'\\' ||
+      !SameName(std::wstring_view(target).substr(0, base.size()), base)) {
+    size_t last = target.find_last_of(L'\\');
+    if (last == std::wstring::npos) return engine::RemoveResult::Failed;
+    base = target.substr(0, last);
+  }
+  // "C:" alone would name drive C's current directory, not its root.
+  KernelHandle baseHandle = OpenName(base.back() == L':' ? base + L"\\" : base, FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         FILE_FLAG_BACKUP_SEMANTICS);
+  if (!baseHandle) return Outcome(GetLastError());
+  std::wstring resolved = FinalPath(baseHandle.get());
+  if (resolved.empty()) return engine::RemoveResult::Failed;
+
+  std::vector<KernelHandle> held;
+  for (size_t start = base.size() + 1; start <= target.size();) {
+    size_t end = target.find(L'\\', start);
+    if (end == std::wstring::npos) end = target.size();
+    const std::wstring name = target.substr(start, end - start);
+    start = end + 1;
+    if (name.empty()) continue;
+    const bool last = end == target.size();
+    KernelHandle handle =
+        last ? OpenName(target, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT)
+             : OpenName(target.substr(0, end), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!handle) return Outcome(GetLastError());
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle.get(), &info)) return engine::RemoveResult::Failed;
+    resolved += L"\\" + name;
+    const bool isLink = info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    const bool followed = !isLink && !SameName(FinalPath(handle.get()), resolved);
+    if (!last) {
+      if (isLink || followed || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return engine::RemoveResult::Failed;
+      held.push_back(std::move(handle));
+      continue;
+    }
+    // The handle is the link itself only when the system did not follow it.
+    if (isLink && atLink == AtLink::RemoveItself) return DeleteOpened(handle.get(), info.dwFileAttributes);
+    if (isLink || followed) return engine::RemoveResult::Failed;
+    const bool isFolder = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+    if (isFolder != (kind == Kind::Folder)) return engine::RemoveResult::Failed;
+    return DeleteOpened(handle.get(), info.dwFileAttributes);
+  }
+  return engine::RemoveResult::Failed;
 }
 
 // The text a buffer-filling W call gives, with the buffer grown until it fits.
@@ -56,16 +173,20 @@ bool FileSystem::FileExists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-engine::RemoveResult FileSystem::RemoveFile(const std::string& path) {
-  return Outcome(DeleteFileW(text936::Cp936ToWide(path).c_str()));
+engine::RemoveResult FileSystem::RemoveFile(const std::string& anchor, const std::string& path) {
+  return RemoveBelow(anchor, path, Kind::File, AtLink::Leave);
 }
 
-engine::RemoveResult FileSystem::RemoveEmptyDirectory(const std::string& path) {
-  return Outcome(RemoveDirectoryW(text936::Cp936ToWide(path).c_str()));
+engine::RemoveResult FileSystem::RemoveEmptyDirectory(const std::string& anchor, const std::string& path) {
+  return RemoveBelow(anchor, path, Kind::Folder, AtLink::Leave);
 }
 
-void FileSystem::WriteTextFile(const std::string& path, const std::string& bytes) {
-  KernelHandle file(CreateFileW(text936::Cp936ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+void FileSystem::WriteNewTextFile(const std::string& path, const std::string& bytes) {
+  // Writing through a link would put the batch, and its "del %0", at the
+  // link's target. What cannot be removed safely makes the exclusive creation
+  // fail, and that is reported like any failure to write.
+  RemoveBelow(std::string(), path, Kind::File, AtLink::RemoveItself);
+  KernelHandle file(CreateFileW(text936::Cp936ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) throw std::runtime_error(path + ": " + ErrorText(GetLastError()));
   DWORD written = 0;

@@ -11,10 +11,10 @@ class FileSystem : public engine::IFileSystem {
   bool FileExists(const std::string& path) override;
   // A missing file or folder on the way gives NotFound; a file that another
   // process holds (a running program, an open file without delete sharing)
-  // gives InUse.
-  engine::RemoveResult RemoveFile(const std::string& path) override;
-  engine::RemoveResult RemoveEmptyDirectory(const std::string& path) override;
-  void WriteTextFile(const std::string& path, const std::string& bytes) override;
+  // gives InUse; a link, or a name that leads through one, gives Failed.
+  engine::RemoveResult RemoveFile(const std::string& anchor, const std::string& path) override;
+  engine::RemoveResult RemoveEmptyDirectory(const std::string& anchor, const std::string& path) override;
+  void WriteNewTextFile(const std::string& path, const std::string& bytes) override;
   std::string WindowsDirectory() override;
   std::string SystemDirectory() override;
   std::string FullPath(const std::string& path) override;

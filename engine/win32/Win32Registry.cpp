@@ -96,7 +96,8 @@ std::optional<std::string> Registry::ReadString(engine::RegRoot root, const std:
       data.resize(bytes / sizeof(wchar_t) + 1);
       continue;
     }
-    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
+    if (status != ERROR_SUCCESS) return std::nullopt;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) throw engine::ValueTypeError(path + "\\" + valueName);
     // The stored data need not end with a terminator, or may carry several.
     data.resize(bytes / sizeof(wchar_t));
     data.resize(std::wstring_view(data.c_str()).size());

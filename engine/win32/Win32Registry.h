@@ -12,7 +12,7 @@ class Registry : public engine::IRegistry {
   bool KeyExists(engine::RegRoot root, const std::string& path) override;
   std::optional<std::vector<std::string>> SubkeyNames(engine::RegRoot root, const std::string& path) override;
   // REG_SZ and REG_EXPAND_SZ values (not expanded); a value of any other type
-  // counts as missing.
+  // throws ValueTypeError.
   std::optional<std::string> ReadString(engine::RegRoot root, const std::string& path,
                                         const std::string& valueName) override;
   bool DeleteKeyTree(engine::RegRoot root, const std::string& path) override;

@@ -237,7 +237,8 @@ TEST_P(SampleProductRun, PlanNamesWhatARunWouldDoAndChangesNothing) {
       "  " + fastName_ + ".LNK\n",
       last ? "commands (1):\n  \"" + agent_ + "\" -remove\n" : "commands (0):\n",
       "processes (1):\n  " + std::to_string(runningLedger.Id()) + "  ",
-      "registry keys (2):\n  HKLM\\" + productKey_ + "\n  HKLM\\" + uninstallKey_ + "\n",
+      // The registration goes last, after the folders.
+      "registry keys (2):\n  HKLM\\" + uninstallKey_ + "\n  HKLM\\" + productKey_ + "\n",
   };
   for (const std::string& line : expectedLines) EXPECT_NE(plan.output.find(line), std::string::npos) << line;
 

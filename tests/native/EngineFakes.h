@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/Ports.h"
 #include "platform/text/Text936.h"
 
@@ -48,6 +50,10 @@ class FakeRegistry : public engine::IRegistry {
   void SetString(engine::RegRoot root, const std::string& path, const std::string& name, const std::string& value) {
     Make(root, path).values[text936::FoldCase(name)] = value;
   }
+  // A value of another type than a string (a number, binary data).
+  void SetNonString(engine::RegRoot root, const std::string& path, const std::string& name) {
+    Make(root, path).nonStrings.insert(text936::FoldCase(name));
+  }
   void MakeKey(engine::RegRoot root, const std::string& path) { Make(root, path); }
   size_t KeyCount() const { return keys_.size(); }
 
@@ -73,6 +79,7 @@ class FakeRegistry : public engine::IRegistry {
                                         const std::string& valueName) override {
     auto key = keys_.find({root, Fold(path)});
     if (key == keys_.end()) return std::nullopt;
+    if (key->second.nonStrings.count(text936::FoldCase(valueName))) throw engine::ValueTypeError(valueName);
     auto value = key->second.values.find(text936::FoldCase(valueName));
     if (value == key->second.values.end()) return std::nullopt;
     return value->second;
@@ -93,6 +100,7 @@ class FakeRegistry : public engine::IRegistry {
   struct Key {
     std::string path;
     std::map<std::string, std::string> values;
+    std::set<std::string> nonStrings;
   };
   static std::string Normal(const std::string& path) {
     std::string p = path;
@@ -136,6 +144,8 @@ class FakeFileSystem : public engine::IFileSystem {
     }
   }
   void AddDirectory(const std::string& path) { dirs_[Fold(Normal(path))] = Normal(path); }
+  // Makes an existing file or folder a link (a reparse point) to somewhere else.
+  void MakeLink(const std::string& path) { links_.insert(Fold(Normal(path))); }
   bool DirectoryExists(const std::string& path) const { return dirs_.count(Fold(Normal(path))) > 0; }
   std::optional<std::string> Contents(const std::string& path) const {
     auto it = files_.find(Fold(path));
@@ -154,7 +164,11 @@ class FakeFileSystem : public engine::IFileSystem {
   }
 
   bool FileExists(const std::string& path) override { return files_.count(Fold(path)) > 0; }
-  engine::RemoveResult RemoveFile(const std::string& path) override {
+  engine::RemoveResult RemoveFile(const std::string& anchor, const std::string& path) override {
+    if (ThroughLink(anchor, path)) {
+      log_->Add("link left " + path);
+      return engine::RemoveResult::Failed;
+    }
     auto it = files_.find(Fold(path));
     if (it == files_.end()) {
       log_->Add("missing file " + path);
@@ -168,9 +182,13 @@ class FakeFileSystem : public engine::IFileSystem {
     log_->Add("delete file " + path);
     return engine::RemoveResult::Removed;
   }
-  engine::RemoveResult RemoveEmptyDirectory(const std::string& path) override {
+  engine::RemoveResult RemoveEmptyDirectory(const std::string& anchor, const std::string& path) override {
     const std::string folded = Fold(Normal(path));
     if (!dirs_.count(folded)) return engine::RemoveResult::NotFound;
+    if (ThroughLink(anchor, path)) {
+      log_->Add("link left " + Normal(path));
+      return engine::RemoveResult::Failed;
+    }
     const std::string inside = folded + "\\";
     for (const auto& [f, file] : files_) {
       if (f.compare(0, inside.size(), inside) == 0) return engine::RemoveResult::Failed;
@@ -182,7 +200,7 @@ class FakeFileSystem : public engine::IFileSystem {
     log_->Add("remove dir " + Normal(path));
     return engine::RemoveResult::Removed;
   }
-  void WriteTextFile(const std::string& path, const std::string& bytes) override {
+  void WriteNewTextFile(const std::string& path, const std::string& bytes) override {
     if (writeFailure) throw std::runtime_error(*writeFailure);
     AddFile(path, bytes);
     log_->Add("write file " + path);
@@ -209,7 +227,23 @@ class FakeFileSystem : public engine::IFileSystem {
   }
   static std::string Fold(const std::string& path) { return text936::FoldCase(path); }
 
+  // True when `path` or a folder between `anchor` and it is a link. The anchor
+  // must start the path; it may be a link itself, unless it is the path.
+  bool ThroughLink(const std::string& anchor, const std::string& path) const {
+    const std::string target = Fold(Normal(path));
+    const std::string base = Fold(Normal(anchor));
+    if (Fold(path).compare(0, Fold(anchor).size(), Fold(anchor)) != 0) {
+      ADD_FAILURE() << "anchor " << anchor << " does not start " << path;
+      return true;
+    }
+    for (size_t i = base.size() + 1; i < target.size(); i += text936::CharLength(target, i)) {
+      if (target[i] == '\\' && text936::CharLength(target, i) == 1 && links_.count(target.substr(0, i))) return true;
+    }
+    return links_.count(target) > 0;
+  }
+
   EventLog* log_;
+  std::set<std::string> links_;
   std::map<std::string, std::pair<std::string, std::string>> files_;
   std::map<std::string, std::string> dirs_;
 };
@@ -327,6 +361,8 @@ class FakeProgress : public engine::IProgress {
   std::vector<int> positions;
   std::vector<std::string> statuses;
   int pumps = 0;
+  // Runs after every message pump, with the number of pumps so far.
+  std::function<void(int)> afterPump = [](int) {};
 
   void EnterRunningState() override {
     running = true;
@@ -348,7 +384,7 @@ class FakeProgress : public engine::IProgress {
     positions.push_back(value);
     log_->Add("position " + std::to_string(value));
   }
-  void PumpMessages() override { ++pumps; }
+  void PumpMessages() override { afterPump(++pumps); }
   void CloseWindow() override {
     closed = true;
     log_->Add("close");

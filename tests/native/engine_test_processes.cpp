@@ -155,9 +155,11 @@ TEST_F(SelfRemoval, AfterARunWithTheDescriptionNamedTheBatchIsWrittenAndStartedH
   Load(Example());
   engine->Run();
   EXPECT_TRUE(engine->FormClose(kDescriptionFile, kProgram));
-  EXPECT_EQ(files.Contents(kBatchPath), engine::SelfRemovalBatch(kProgram, kDescriptionFile));
+  EXPECT_EQ(files.Contents(kBatchPath),
+            engine::SelfRemovalBatch(kProgram, kDescriptionFile, files.systemDirectory));
   ASSERT_EQ(launcher.launched.size(), 2u);
-  EXPECT_EQ(launcher.launched[1].commandLine, "\"C:\\WINDOWS\\system32\\cmd.exe\" /d /c \"\"" + kBatchPath + "\"\"");
+  // The batch is started by its bare name, in the current directory it was written to.
+  EXPECT_EQ(launcher.launched[1].commandLine, "\"C:\\WINDOWS\\system32\\cmd.exe\" /d /v:off /c deleteFile.bat");
   EXPECT_EQ(launcher.launched[1].mode, engine::ShowMode::Hide);
   EXPECT_LT(log.IndexOf("write file " + kBatchPath), log.IndexOf("launch " + launcher.launched[1].commandLine));
 }
@@ -183,7 +185,7 @@ TEST_F(SelfRemoval, PathsTheConsoleCannotShowAreWrittenInTheirShortForm) {
   engine->Run();
   EXPECT_TRUE(engine->FormClose(description, program));
   EXPECT_EQ(files.Contents(kBatchPath),
-            engine::SelfRemovalBatch("C:\\D0EF~1\\uninst.exe", "C:\\D0EF~1\\ledger.dat"));
+            engine::SelfRemovalBatch("C:\\D0EF~1\\uninst.exe", "C:\\D0EF~1\\ledger.dat", files.systemDirectory));
 }
 
 TEST_F(SelfRemoval, EveryWayARunEndsLeavesTheCloseRuleArmed) {

@@ -151,15 +151,15 @@ TEST_F(Run, SampleProductRemovesWhatIsItsAloneAndKeepsUserFiles) {
 TEST_F(Run, StepsHappenInTheirOrder) {
   Load(Example());
   ASSERT_EQ(RunAndCatch(), "");
-  ExpectInOrder({"running", "status " + kPreparing, "delete key " + kProductKey,
-                 "maximum 15", "status " + kCommands, "launch \"" + kAgentExe + "\" -remove", "sleep 800",
+  ExpectInOrder({"running", "status " + kPreparing, "maximum 15", "status " + kCommands, "launch \"" + kAgentExe + "\" -remove", "sleep 800",
                  "status " + kShortcuts, "delete file " + kStartShortcut, "delete file " + kDesktopShortcut,
                  "sleep 1000", "enumerate", "delete file " + kLedgerExe, "delete file " + kSampleMdb,
                  "delete file " + kAgentExe, "delete file " + kFastName + ".LNK",
                  "delete key " + kUninstallEntryKey, "remove dir " + kPrograms + "\\Ledger",
                  "remove dir C:\\Program Files\\R8\\Shared", "remove dir C:\\Program Files\\R8",
                  "remove dir D:\\Apps\\Ledger\\Data", "remove dir D:\\Apps\\Ledger\\bin", "remove dir D:\\Apps\\Ledger",
-                 "remove dir D:\\Apps", "status " + kDone, "position 15", "sleep 500", "close"});
+                 "remove dir D:\\Apps", "delete key " + kProductKey, "status " + kDone, "position 15", "sleep 500",
+                 "close"});
 }
 
 TEST_F(Run, RunsOnlyOnce) {
@@ -240,7 +240,6 @@ struct StopCase {
 };
 
 TEST_F(Run, StopsOnErrorsAndWhatItDidStaysDone) {
-  const std::string unregister = "delete key " + kProductKey;
   const std::string command = "launch \"" + kAgentExe + "\" -remove";
   const std::string startShortcut = "delete file " + kStartShortcut;
   Description noType = Example();
@@ -252,14 +251,14 @@ TEST_F(Run, StopsOnErrorsAndWhatItDidStaysDone) {
   Description textAmongCommands = Example();
   textAmongCommands.commands += "text";
   const StopCase cases[] = {
-      {"no start-menu root", Without({kStartRoot}), {unregister}},
-      {"no UnInstallOper", Without({"UnInstallOper"}), {unregister}},
-      {"command without FileName", noCommandFile, {unregister}},
-      {"text among the commands", textAmongCommands, {unregister, command}},
-      {"no start-menu FileList", Without({"StartFold/FileList"}), {unregister, command}},
-      {"start-menu shortcut without Type", noType, {unregister, command}},
-      {"no Desktop", Without({"Desktop"}), {unregister, command, startShortcut}},
-      {"desktop shortcut without FileName", noDesktopTarget, {unregister, command, startShortcut}},
+      {"no start-menu root", Without({kStartRoot}), {}},
+      {"no UnInstallOper", Without({"UnInstallOper"}), {}},
+      {"command without FileName", noCommandFile, {}},
+      {"text among the commands", textAmongCommands, {command}},
+      {"no start-menu FileList", Without({"StartFold/FileList"}), {command}},
+      {"start-menu shortcut without Type", noType, {command}},
+      {"no Desktop", Without({"Desktop"}), {command, startShortcut}},
+      {"desktop shortcut without FileName", noDesktopTarget, {command, startShortcut}},
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -269,6 +268,7 @@ TEST_F(Run, StopsOnErrorsAndWhatItDidStaysDone) {
     EXPECT_EQ(Changes(), c.doneBeforeTheStop);
     EXPECT_TRUE(engine->RunStarted());
     EXPECT_FALSE(progress.closed);
+    EXPECT_TRUE(ProductKeyExists()) << "still registered, so that a later run can finish";
   }
 }
 

@@ -180,42 +180,49 @@ TEST(PathNames, TrailingBackslashAndDriveRootRespectDoubleByteCharacters) {
   EXPECT_EQ(engine::UpToFirstBackslash("WINDOWS"), "");
 }
 
-TEST(SelfRemovalBatch, SixLinesEachEndingWithCrLf) {
+TEST(SelfRemovalBatch, TriesAtOnceThenOncePerSecondForTwoMinutesAndDeletesItself) {
   const std::string expected =
       "@echo off\r\n"
+      "set /a tries=0\r\n"
+      "goto first\r\n"
       ":loop\r\n"
+      "set /a tries+=1\r\n"
+      "if %tries% geq 120 goto end\r\n"
+      "\"C:\\WINDOWS\\system32\\ping.exe\" -n 2 127.0.0.1 >nul\r\n"
+      ":first\r\n"
       "del \"C:\\Apps\\uninst.exe\"\r\n"
       "del \"C:\\Apps\\ledger.dat\"\r\n"
       "if exist \"C:\\Apps\\uninst.exe\" goto loop \r\n"
+      ":end\r\n"
       "del %0\r\n";
-  EXPECT_EQ(engine::SelfRemovalBatch("C:\\Apps\\uninst.exe", "C:\\Apps\\ledger.dat"), expected);
+  EXPECT_EQ(engine::SelfRemovalBatch("C:\\Apps\\uninst.exe", "C:\\Apps\\ledger.dat", "C:\\WINDOWS\\system32"),
+            expected);
 }
 
 TEST(SelfRemovalBatch, PercentSignsInPathsAreDoubled) {
-  const std::string expected =
-      "@echo off\r\n"
-      ":loop\r\n"
-      "del \"C:\\100%%\\%%TEMP%%\\uninst.exe\"\r\n"
-      "del \"data%%1.dat\"\r\n"
-      "if exist \"C:\\100%%\\%%TEMP%%\\uninst.exe\" goto loop \r\n"
-      "del %0\r\n";
-  EXPECT_EQ(engine::SelfRemovalBatch("C:\\100%\\%TEMP%\\uninst.exe", "data%1.dat"), expected);
+  const std::string batch = engine::SelfRemovalBatch("C:\\100%\\%TEMP%\\uninst.exe", "data%1.dat", "C:\\%W%\\");
+  EXPECT_NE(batch.find("\r\ndel \"C:\\100%%\\%%TEMP%%\\uninst.exe\"\r\n"), std::string::npos) << batch;
+  EXPECT_NE(batch.find("\r\ndel \"data%%1.dat\"\r\n"), std::string::npos) << batch;
+  EXPECT_NE(batch.find("\r\nif exist \"C:\\100%%\\%%TEMP%%\\uninst.exe\" goto loop \r\n"), std::string::npos) << batch;
+  EXPECT_NE(batch.find("\r\n\"C:\\%%W%%\\ping.exe\" -n 2"), std::string::npos) << batch;
 }
 
 TEST(SelfRemovalBatch, ChinesePathsPassAsCodePage936Bytes) {
   // D:\软件\卸载.exe and a trail byte 0x5C (誠) that must stay as it is.
   const std::string program = "D:\\\xC8\xED\xBC\xFE\\\xD0\xB6\xD4\xD8.exe";
   const std::string description = "D:\\\xD5\x5C\\d.dat";
-  const std::string batch = engine::SelfRemovalBatch(program, description);
+  const std::string batch = engine::SelfRemovalBatch(program, description, "C:\\WINDOWS\\system32");
   EXPECT_NE(batch.find("del \"" + program + "\"\r\n"), std::string::npos);
   EXPECT_NE(batch.find("del \"" + description + "\"\r\n"), std::string::npos);
 }
 
-TEST(SelfRemovalBatch, StartedByAbsolutePathThroughTheSystemInterpreterWithoutAutoRun) {
-  EXPECT_EQ(engine::BatchCommandLine("C:\\WINDOWS\\system32", "C:\\Apps\\deleteFile.bat"),
-            "\"C:\\WINDOWS\\system32\\cmd.exe\" /d /c \"\"C:\\Apps\\deleteFile.bat\"\"");
-  EXPECT_EQ(engine::BatchCommandLine("C:\\WINDOWS\\system32\\", "C:\\Program Files (x86)\\A\\deleteFile.bat"),
-            "\"C:\\WINDOWS\\system32\\cmd.exe\" /d /c \"\"C:\\Program Files (x86)\\A\\deleteFile.bat\"\"");
+// No character of the batch's path reaches the interpreter's command line,
+// where "%" would be expanded; /v:off keeps "!" literal inside the batch.
+TEST(SelfRemovalBatch, StartedByItsBareNameThroughTheSystemInterpreter) {
+  EXPECT_EQ(engine::BatchCommandLine("C:\\WINDOWS\\system32"),
+            "\"C:\\WINDOWS\\system32\\cmd.exe\" /d /v:off /c deleteFile.bat");
+  EXPECT_EQ(engine::BatchCommandLine("C:\\WINDOWS\\system32\\"),
+            "\"C:\\WINDOWS\\system32\\cmd.exe\" /d /v:off /c deleteFile.bat");
 }
 
 }  // namespace

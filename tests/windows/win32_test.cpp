@@ -107,13 +107,14 @@ TEST_F(RegistryAdapter, ReadStringTakesStringValuesOnly) {
       {base_, "Long", WideToCp936(longValue)},
       {base_, kService, "named in Chinese"},
       {base_, "Unterminated", "abc"},
-      {base_, "Number", std::nullopt},
       {base_, "Missing", std::nullopt},
       {base_ + "\\missing", "Dir", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(registry_.ReadString(RegRoot::CurrentUser, c.path, c.name), c.expected) << c.name;
   }
+  // A number is not "no value": the run must not go on as if nothing were recorded.
+  EXPECT_THROW(registry_.ReadString(RegRoot::CurrentUser, base_, "Number"), engine::ValueTypeError);
 }
 
 TEST_F(RegistryAdapter, DeleteKeyTreeRemovesTheKeyWithEverythingBelowIt) {
@@ -172,11 +173,11 @@ TEST_F(FilesAdapter, RemoveFileTellsWhyAFileStays) {
       {held, RemoveResult::InUse, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(files_.RemoveFile(c.path), c.expected) << c.path;
+    EXPECT_EQ(files_.RemoveFile(folder_.Path() + "\\", c.path), c.expected) << c.path;
     EXPECT_EQ(Exists(c.path), c.remains) << c.path;
   }
   CloseHandle(holder);
-  EXPECT_EQ(files_.RemoveFile(held), RemoveResult::Removed);
+  EXPECT_EQ(files_.RemoveFile(folder_.Path() + "\\", held), RemoveResult::Removed);
 }
 
 TEST_F(FilesAdapter, RemoveEmptyDirectoryLeavesAFolderWithContent) {
@@ -186,26 +187,28 @@ TEST_F(FilesAdapter, RemoveEmptyDirectoryLeavesAFolderWithContent) {
   MakeFolder(full);
   WriteBytes(full + "\\user.txt", "keep me");
 
-  EXPECT_EQ(files_.RemoveEmptyDirectory(full), RemoveResult::Failed);
+  const std::string anchor = folder_.Path() + "\\";
+  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor, full), RemoveResult::Failed);
   EXPECT_EQ(ReadBytes(full + "\\user.txt"), "keep me");
-  EXPECT_EQ(files_.RemoveEmptyDirectory(empty + "\\"), RemoveResult::Removed) << "a trailing backslash is fine";
+  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor, empty + "\\"), RemoveResult::Removed) << "a trailing backslash is fine";
   EXPECT_FALSE(Exists(empty));
-  EXPECT_EQ(files_.RemoveEmptyDirectory(empty), RemoveResult::NotFound);
+  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor, empty), RemoveResult::NotFound);
 }
 
-TEST_F(FilesAdapter, WriteTextFileWritesExactlyTheBytes) {
+TEST_F(FilesAdapter, WriteNewTextFileWritesExactlyTheBytes) {
   const std::string path = folder_ / (kSei + ".bat");
   const std::string bytes = std::string("@echo off\r\n:loop\r\ndel \"") + kProduct + kSei + "\"\r\n\x80\xFF" +
                             std::string(1, '\0') + "end\n";
-  files_.WriteTextFile(path, std::string(5000, 'x'));
-  files_.WriteTextFile(path, bytes);
+  files_.WriteNewTextFile(path, std::string(5000, 'x'));
+  SetFileAttributesW(Cp936ToWide(path).c_str(), FILE_ATTRIBUTE_READONLY);
+  files_.WriteNewTextFile(path, bytes);
   EXPECT_EQ(ReadBytes(path), bytes) << "replaced, not appended, no line-end translation";
 }
 
-TEST_F(FilesAdapter, WriteTextFileFailureNamesThePathAndTheReason) {
+TEST_F(FilesAdapter, WriteNewTextFileFailureNamesThePathAndTheReason) {
   const std::string path = folder_ / (kProduct + "\\missing\\deleteFile.bat");
   try {
-    files_.WriteTextFile(path, "x");
+    files_.WriteNewTextFile(path, "x");
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
     std::string what = e.what();
@@ -271,7 +274,7 @@ TEST_F(ProcessesAdapter, BothInstancesAreTerminatedAndTheFileCanThenBeDeleted) {
   win32::FileSystem files;
   std::set<uint32_t> running = IdsRunning(processes.Enumerate(), program_);
   EXPECT_EQ(running, (std::set<uint32_t>{first_->Id(), second_->Id()}));
-  EXPECT_EQ(files.RemoveFile(program_), RemoveResult::InUse) << "a running program's file";
+  EXPECT_EQ(files.RemoveFile(folder_.Path() + "\\", program_), RemoveResult::InUse) << "a running program's file";
 
   // A stale id among them changes nothing.
   std::vector<uint32_t> ids(running.begin(), running.end());
@@ -281,7 +284,7 @@ TEST_F(ProcessesAdapter, BothInstancesAreTerminatedAndTheFileCanThenBeDeleted) {
   EXPECT_TRUE(second_->HasEnded());
   EXPECT_EQ(first_->ExitCode(), 0u);
   EXPECT_EQ(second_->ExitCode(), 0u);
-  EXPECT_EQ(files.RemoveFile(program_), RemoveResult::Removed);
+  EXPECT_EQ(files.RemoveFile(folder_.Path() + "\\", program_), RemoveResult::Removed);
   EXPECT_TRUE(IdsRunning(processes.Enumerate(), program_).empty());
 }
 

@@ -60,7 +60,7 @@ TEST_F(EngineOnWindows, TerminatesEveryInstanceOfAProductFileWhateverItsAsciiLet
   EXPECT_TRUE(first.HasEnded());
   EXPECT_TRUE(second.HasEnded());
   EXPECT_EQ(first.ExitCode(), 0u);
-  EXPECT_EQ(files_.RemoveFile(program), engine::RemoveResult::Removed);
+  EXPECT_EQ(files_.RemoveFile(folder.Path() + "\\", program), engine::RemoveResult::Removed);
 }
 
 TEST_F(EngineOnWindows, CommandScriptsNameChineseFilesInAFormTheConsoleCanShow) {
@@ -117,7 +117,8 @@ TEST_P(SelfRemoval, TheBatchDeletesTheProgramOnceItHasEnded) {
   ASSERT_TRUE(started);
   const std::string batch = folder / engine::kBatchFileName;
   EXPECT_EQ(ReadBytes(batch), engine::SelfRemovalBatch(files_.PathForCommandScript(program),
-                                                       files_.PathForCommandScript(description)));
+                                                       files_.PathForCommandScript(description),
+                                                       files_.PathForCommandScript(files_.SystemDirectory())));
 
   Sleep(1500);
   EXPECT_TRUE(Exists(program)) << "deleted while running";

@@ -11,7 +11,6 @@
 #include "tools/desctool/FileIO.h"
 #include "tools/desctool/Plan.h"
 #include "engine/ProductInfo.h"
-#include "platform/text/Text936.h"
 #include "engine/Headless.h"
 #include "engine/UninstallEngine.h"
 #include "engine/win32/Win32Files.h"
@@ -56,15 +55,15 @@ class ReadOnlyRegistry : public engine::IRegistry {
 class ReadOnlyFiles : public engine::IFileSystem {
  public:
   bool FileExists(const std::string& path) override { return real_.FileExists(path); }
-  RemoveResult RemoveFile(const std::string& path) override {
+  RemoveResult RemoveFile(const std::string&, const std::string& path) override {
     removedFiles.push_back(path);
     return RemoveResult::Removed;
   }
-  RemoveResult RemoveEmptyDirectory(const std::string& path) override {
+  RemoveResult RemoveEmptyDirectory(const std::string&, const std::string& path) override {
     removedFolders.insert(path);
     return RemoveResult::Removed;
   }
-  void WriteTextFile(const std::string&, const std::string&) override {}
+  void WriteNewTextFile(const std::string&, const std::string&) override {}
   std::string WindowsDirectory() override { return real_.WindowsDirectory(); }
   std::string SystemDirectory() override { return real_.SystemDirectory(); }
   std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
@@ -152,10 +151,7 @@ int RunPlan(const std::string& descriptionPath) {
   Print("installed: " + (installed ? std::to_string(installed->size()) : std::string("no installed-products key")) +
         "\n");
   Print("folder:    " + registry.installDir.value_or("(none recorded)") + "\n");
-  bool registered = false;
-  for (const std::string& name : installed.value_or(std::vector<std::string>()))
-    registered = registered || text936::SameText(name, product.code);
-  if (!registered)
+  if (!engine::IsRegistered(installed.value_or(std::vector<std::string>()), product.code))
     Print("The product is not registered here: a run would change nothing.\n");
   else if (registry.installDir.value_or("").empty())
     Print("No install folder is recorded: a run would delete the product's registration only.\n");

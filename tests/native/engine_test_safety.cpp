@@ -1,0 +1,212 @@
+// What keeps the run inside the product and lets an interrupted run be
+// finished: the registration goes last, the registry values the run stands on
+// are checked before anything is deleted, and nothing is removed through a link.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "tests/native/EngineFixture.h"
+
+namespace enginetest {
+namespace {
+
+using engine::RegRoot;
+
+// The end of a run that was killed: the process is gone, whatever it was doing.
+struct Killed {};
+
+class Safety : public EngineTest {
+ protected:
+  // Every event that changed the machine.
+  std::vector<std::string> Changes() const {
+    std::vector<std::string> changes;
+    for (const std::string& e : log.events) {
+      for (const char* kind : {"delete ", "remove ", "launch ", "terminate ", "write "}) {
+        if (e.rfind(kind, 0) == 0) changes.push_back(e);
+      }
+    }
+    return changes;
+  }
+  // A new uninstaller process on the same machine: a new engine, a new window.
+  void StartAgain(const Description& description) {
+    progress = enginefakes::FakeProgress(log);
+    Load(description);
+  }
+  // Everything of the sample product is gone, and the user's file is left.
+  void ExpectProductGone() {
+    std::vector<std::string> left = files.AllFiles();
+    EXPECT_EQ(left, std::vector<std::string>{"D:\\Apps\\Ledger\\Data\\notes.txt"});
+    for (const char* gone : {"D:\\Apps\\Ledger\\bin", "C:\\Program Files\\R8\\Shared", "C:\\Program Files\\R8"})
+      EXPECT_FALSE(files.DirectoryExists(gone)) << gone;
+    EXPECT_FALSE(files.DirectoryExists(kPrograms + "\\Ledger"));
+    EXPECT_FALSE(ProductKeyExists());
+    EXPECT_FALSE(UninstallKeyExists());
+    EXPECT_TRUE(progress.closed);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// An interrupted run is finished by the next one
+
+struct KillCase {
+  const char* name;
+  int killAfterPump;  // 1 entering the run, 2 preparing, 3 command, 4 shortcuts, 5-7 files, 8-14 folders
+};
+
+TEST_F(Safety, ARunKilledAnywhereIsFinishedByTheNext) {
+  const KillCase cases[] = {
+      {"before the first deletion", 3},  {"after the shortcuts", 4}, {"after the first file", 5},
+      {"after the last file", 7},        {"among the folders", 10},  {"after the last folder", 14},
+  };
+  for (const KillCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset(1);
+    files.AddFile("D:\\Apps\\Ledger\\Data\\notes.txt");
+    Load(Example());
+    progress.afterPump = [&](int pumps) {
+      if (pumps == c.killAfterPump) throw Killed{};
+    };
+    EXPECT_THROW(engine->Run(), Killed);
+    EXPECT_TRUE(ProductKeyExists()) << "the product stays registered until its folders are gone";
+
+    StartAgain(Example());
+    ASSERT_EQ(RunAndCatch(), "");
+    ExpectProductGone();
+  }
+}
+
+TEST_F(Safety, ARunStoppedByAnErrorIsFinishedOnceTheCauseIsMended) {
+  // The Programs value is missing, then set; a desktop record names no file, then is mended.
+  const std::string notes = "D:\\Apps\\Ledger\\Data\\notes.txt";
+  Description broken = Example();
+  broken.desktop = Rec({{"NewName", "Ledger"}});
+  files.AddFile(notes);
+  registry.SetString(RegRoot::CurrentUser, engine::kShellFoldersKey, "Programs", "");
+  Load(Example());
+  EXPECT_NE(RunAndCatch(), "");
+  EXPECT_TRUE(Changes().empty());
+
+  SetShellFolders();
+  StartAgain(broken);
+  EXPECT_NE(RunAndCatch(), "");
+  EXPECT_FALSE(files.FileExists(kStartShortcut)) << "the second run got as far as the shortcuts";
+  EXPECT_TRUE(ProductKeyExists());
+
+  StartAgain(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  ExpectProductGone();
+}
+
+// ---------------------------------------------------------------------------
+// The registry values the run stands on
+
+struct ValueCase {
+  const char* name;
+  std::function<void()> arrange;
+  bool stops;  // with an error, before anything is changed
+};
+
+TEST_F(Safety, RegistryValuesAreCheckedBeforeAnythingIsDeleted) {
+  auto setDir = [this](const std::string& dir) {
+    return [this, dir] { registry.SetString(RegRoot::LocalMachine, kProductKey, "Dir", dir); };
+  };
+  auto nonString = [this](RegRoot root, std::string key, const char* name) {
+    return [this, root, key, name] { registry.SetNonString(root, key, name); };
+  };
+  const ValueCase cases[] = {
+      {"Dir relative to the current directory", setDir("prod\\"), true},
+      {"Dir naming a drive only", setDir("C:"), true},
+      {"Dir relative to the current drive", setDir("\\Apps\\"), true},
+      {"Dir relative on a drive", setDir("D:Apps\\"), true},
+      {"Dir not a string", nonString(RegRoot::LocalMachine, kProductKey, "Dir"), true},
+      {"Programs not a string", nonString(RegRoot::CurrentUser, engine::kShellFoldersKey, "Programs"), true},
+      {"Desktop not a string", nonString(RegRoot::CurrentUser, engine::kShellFoldersKey, "Desktop"), true},
+      {"FastName not a string", nonString(RegRoot::LocalMachine, kUninstallEntryKey, "FastName"), true},
+      {"Dir with its backslash", setDir("D:\\Apps\\"), false},
+      {"Dir without its backslash", setDir("D:\\Apps"), false},
+      {"Dir in lower case", setDir("d:\\apps\\"), false},
+  };
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset(1);
+    // Files the product's names would reach from a wrong folder: the current
+    // directory, the neighbour D:\AppsLedger of D:\Apps.
+    const std::string decoys[] = {"prod\\Ledger\\bin\\ledger.exe", "Ledger\\bin\\ledger.exe",
+                                  "D:\\AppsLedger\\bin\\ledger.exe", "C:Ledger\\bin\\ledger.exe"};
+    for (const std::string& decoy : decoys) files.AddFile(decoy);
+    c.arrange();
+    Load(Example());
+    const std::string error = RunAndCatch();
+    for (const std::string& decoy : decoys) EXPECT_TRUE(files.FileExists(decoy)) << decoy;
+    if (c.stops) {
+      EXPECT_NE(error, "");
+      EXPECT_EQ(Changes(), std::vector<std::string>{});
+      EXPECT_TRUE(ProductKeyExists());
+      EXPECT_FALSE(progress.closed);
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_FALSE(files.FileExists(kLedgerExe));
+      EXPECT_FALSE(files.DirectoryExists("D:\\Apps\\Ledger"));
+      EXPECT_FALSE(ProductKeyExists());
+    }
+  }
+}
+
+TEST_F(Safety, WithoutAFastNameNoUninstallShortcutIsLookedFor) {
+  for (bool present : {false, true}) {
+    SCOPED_TRACE(present ? "empty value" : "no value");
+    Reset(1);
+    registry.DeleteKeyTree(RegRoot::LocalMachine, kUninstallEntryKey);
+    if (present) registry.SetString(RegRoot::LocalMachine, kUninstallEntryKey, "FastName", "");
+    else registry.MakeKey(RegRoot::LocalMachine, kUninstallEntryKey);
+    files.AddFile(".LNK");
+    Load(Example());
+    ASSERT_EQ(RunAndCatch(), "");
+    EXPECT_TRUE(files.FileExists(".LNK"));
+    for (const std::string& e : log.events) EXPECT_EQ(e.find(" .LNK"), std::string::npos) << e;
+    EXPECT_FALSE(UninstallKeyExists());
+    EXPECT_FALSE(files.FileExists(kLedgerExe));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Links
+
+TEST_F(Safety, NothingIsRemovedThroughALinkBelowTheAnchors) {
+  // Ledger\Data leads elsewhere; so do the ledger program and the start-menu shortcut.
+  files.MakeLink("D:\\Apps\\Ledger\\Data");
+  files.MakeLink(kLedgerExe);
+  files.MakeLink(kStartShortcut);
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  for (const std::string& left : {kSampleMdb, kLedgerExe, kStartShortcut}) {
+    EXPECT_TRUE(files.FileExists(left)) << left;
+    EXPECT_GE(log.IndexOf("link left " + left), 0) << left;
+  }
+  EXPECT_GE(log.IndexOf("link left D:\\Apps\\Ledger\\Data"), 0);
+  EXPECT_TRUE(files.DirectoryExists("D:\\Apps\\Ledger\\Data"));
+  EXPECT_FALSE(files.FileExists(kAgentExe)) << "the rest goes as usual";
+  EXPECT_FALSE(files.FileExists(kDesktopShortcut));
+  EXPECT_FALSE(ProductKeyExists());
+}
+
+TEST_F(Safety, AnchorsMayBeLinksAndStayThemselves) {
+  // A redirected Programs folder, an install folder and a system folder that are links.
+  files.MakeLink(kPrograms);
+  files.MakeLink("D:\\Apps");
+  files.MakeLink("C:\\Program Files\\R8");
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  for (const std::string& gone : {kLedgerExe, kSampleMdb, kAgentExe, kStartShortcut, kDesktopShortcut})
+    EXPECT_FALSE(files.FileExists(gone)) << gone;
+  for (const char* gone : {"D:\\Apps\\Ledger", "C:\\Program Files\\R8\\Shared"})
+    EXPECT_FALSE(files.DirectoryExists(gone)) << gone;
+  EXPECT_FALSE(files.DirectoryExists(kPrograms + "\\Ledger"));
+  EXPECT_TRUE(files.DirectoryExists("D:\\Apps"));
+  EXPECT_TRUE(files.DirectoryExists("C:\\Program Files\\R8"));
+  EXPECT_GE(log.IndexOf("link left D:\\Apps"), 0);
+}
+
+}  // namespace
+}  // namespace enginetest
