@@ -133,7 +133,7 @@ class FakeFileSystem : public engine::IFileSystem {
   std::string currentDirectory = "C:\\Apps";
   // Asked before a file is removed; true makes the removal answer InUse.
   std::function<bool(const std::string& path)> inUse = [](const std::string&) { return false; };
-  // When set, WriteTextFile throws with this reason.
+  // When set, WriteNewTextFile throws with this reason.
   std::optional<std::string> writeFailure;
 
   // Adds the file and every folder above it.
