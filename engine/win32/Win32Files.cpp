@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -84,14 +85,19 @@ engine::RemoveResult DeleteOpened(HANDLE handle, DWORD attributes) {
 }
 
 // Removes `path` name by name from `anchor` (a leading part of it) down,
-// never through a link. Each name is opened without following a link and is
-// held open until the removal is done, and the system's own idea of where the
-// open name is must be its folder's plus the name: a link that the system
-// follows anyway (Wine does for file links) shows up there. The folders on
-// the way are held without delete sharing, so that none of them can be
-// swapped for a link meanwhile. When `path` is the anchor itself, or the
-// anchor does not start it, only its last name is checked.
-engine::RemoveResult RemoveBelow(const std::string& anchor, const std::string& path, Kind kind, AtLink atLink) {
+// never through a link. Each name below the anchor is opened without following
+// a link, and the folders on the way are held open without delete sharing
+// until the removal is done, so that none of them can be swapped for a link
+// meanwhile. A folder on the way must not be a reparse point, by its handle
+// (Windows) or by its name (Wine shows folder links only there); the last name
+// must not be one either, and the system's own idea of where it is must be
+// the anchor's plus the names: a file link that the system follows anyway
+// (Wine does) shows up there. When `path` is the anchor itself, or the anchor
+// does not start it, only its last name is checked. `resolvedFolders` keeps
+// what each anchor resolves to, so that a product of many files pays for that
+// once.
+engine::RemoveResult RemoveBelow(const std::string& anchor, const std::string& path, Kind kind, AtLink atLink,
+                                 std::map<std::wstring, std::wstring>& resolvedFolders) {
   const std::wstring target = WithoutTrailingBackslashes(text936::Cp936ToWide(path));
   std::wstring base = WithoutTrailingBackslashes(text936::Cp936ToWide(anchor));
   if (target.size() <= base.size() + 1 || target[base.size()] != L'\\' ||
@@ -100,13 +106,18 @@ engine::RemoveResult RemoveBelow(const std::string& anchor, const std::string& p
     if (last == std::wstring::npos) return engine::RemoveResult::Failed;
     base = target.substr(0, last);
   }
-  // "C:" alone would name drive C's current directory, not its root.
-  KernelHandle baseHandle = OpenName(base.back() == L':' ? base + L"\\" : base, FILE_READ_ATTRIBUTES,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         FILE_FLAG_BACKUP_SEMANTICS);
-  if (!baseHandle) return Outcome(GetLastError());
-  std::wstring resolved = FinalPath(baseHandle.get());
-  if (resolved.empty()) return engine::RemoveResult::Failed;
+  auto known = resolvedFolders.find(base);
+  if (known == resolvedFolders.end()) {
+    // "C:" alone would name drive C's current directory, not its root.
+    KernelHandle baseHandle =
+        OpenName(base.back() == L':' ? base + L"\\" : base, FILE_READ_ATTRIBUTES,
+                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_FLAG_BACKUP_SEMANTICS);
+    if (!baseHandle) return Outcome(GetLastError());
+    std::wstring final = FinalPath(baseHandle.get());
+    if (final.empty()) return engine::RemoveResult::Failed;
+    known = resolvedFolders.emplace(base, std::move(final)).first;
+  }
+  std::wstring resolved = known->second;
 
   std::vector<KernelHandle> held;
   for (size_t start = base.size() + 1; start <= target.size();) {
@@ -127,13 +138,15 @@ engine::RemoveResult RemoveBelow(const std::string& anchor, const std::string& p
     if (!GetFileInformationByHandle(handle.get(), &info)) return engine::RemoveResult::Failed;
     resolved += L"\\" + name;
     const bool isLink = info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
-    const bool followed = !isLink && !SameName(FinalPath(handle.get()), resolved);
     if (!last) {
-      if (isLink || followed || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      const DWORD byName = GetFileAttributesW(target.substr(0, end).c_str());
+      if (isLink || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || byName == INVALID_FILE_ATTRIBUTES ||
+          (byName & FILE_ATTRIBUTE_REPARSE_POINT))
         return engine::RemoveResult::Failed;
       held.push_back(std::move(handle));
       continue;
     }
+    const bool followed = !isLink && !SameName(FinalPath(handle.get()), resolved);
     // The handle is the link itself only when the system did not follow it.
     if (isLink && atLink == AtLink::RemoveItself) return DeleteOpened(handle.get(), info.dwFileAttributes);
     if (isLink || followed) return engine::RemoveResult::Failed;
@@ -174,18 +187,18 @@ bool FileSystem::FileExists(const std::string& path) {
 }
 
 engine::RemoveResult FileSystem::RemoveFile(const std::string& anchor, const std::string& path) {
-  return RemoveBelow(anchor, path, Kind::File, AtLink::Leave);
+  return RemoveBelow(anchor, path, Kind::File, AtLink::Leave, resolvedFolders_);
 }
 
 engine::RemoveResult FileSystem::RemoveEmptyDirectory(const std::string& anchor, const std::string& path) {
-  return RemoveBelow(anchor, path, Kind::Folder, AtLink::Leave);
+  return RemoveBelow(anchor, path, Kind::Folder, AtLink::Leave, resolvedFolders_);
 }
 
 void FileSystem::WriteNewTextFile(const std::string& path, const std::string& bytes) {
   // Writing through a link would put the batch, and its "del %0", at the
   // link's target. What cannot be removed safely makes the exclusive creation
   // fail, and that is reported like any failure to write.
-  RemoveBelow(std::string(), path, Kind::File, AtLink::RemoveItself);
+  RemoveBelow(std::string(), path, Kind::File, AtLink::RemoveItself, resolvedFolders_);
   KernelHandle file(CreateFileW(text936::Cp936ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) throw std::runtime_error(path + ": " + ErrorText(GetLastError()));

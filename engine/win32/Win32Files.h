@@ -1,6 +1,9 @@
 // Files and folders through the W API; paths are code page 936 text.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "engine/Ports.h"
 
 namespace win32 {
@@ -19,6 +22,10 @@ class FileSystem : public engine::IFileSystem {
   std::string SystemDirectory() override;
   std::string FullPath(const std::string& path) override;
   std::string PathForCommandScript(const std::string& path) override;
+
+ private:
+  // The folders removals started from, and where each of them really is.
+  std::map<std::wstring, std::wstring> resolvedFolders_;
 };
 
 }  // namespace win32
