@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
+
 #include "engine/BatchFile.h"
 #include "platform/text/Text936.h"
 #include "engine/UninstallEngine.h"
@@ -98,6 +100,14 @@ TEST_P(SelfRemoval, TheBatchDeletesTheProgramOnceItHasEnded) {
   CopyProbe(program);
   WriteBytes(description, "description");
   for (const std::string& d : decoys) WriteBytes(d, "decoy");
+  // A current directory named with "%VORIXDECOY%": had its path stood on
+  // cmd.exe's command line, the batch planted where that name expands to
+  // would have run instead.
+  std::optional<ScratchFolder> planted;
+  if (GetParam().find("%VORIXDECOY%") != std::string::npos) {
+    planted.emplace("vorix-selfremoval-decoy");
+    WriteBytes(*planted / engine::kBatchFileName, "@echo off\r\necho planted> \"" + *planted / "ran.txt" + "\"\r\n");
+  }
 
   // The running program holds its description file open without sharing.
   Child uninstaller("\"" + program + "\" \"" + description + "\"");
@@ -130,11 +140,19 @@ TEST_P(SelfRemoval, TheBatchDeletesTheProgramOnceItHasEnded) {
   EXPECT_TRUE(WaitUntil([&] { return !Exists(program) && !Exists(description) && !Exists(batch); }, 30000))
       << "program " << Exists(program) << ", description " << Exists(description) << ", batch " << Exists(batch);
   for (const std::string& d : decoys) EXPECT_TRUE(Exists(d)) << d;
+  if (planted) {
+    EXPECT_FALSE(Exists(*planted / "ran.txt")) << "a planted batch ran";
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SelfRemoval, testing::Values(std::string("plain"), kProduct + kSei),
+// Plain, Chinese, and current directories that cmd.exe would expand: with
+// "%WINDIR%" the batch used never to run, "!" would go with delayed expansion.
+const char* const kFolderKinds[] = {"Plain", "Chinese", "PercentAndBang", "PlantedBatch"};
+INSTANTIATE_TEST_SUITE_P(Names, SelfRemoval,
+                         testing::Values(std::string("plain"), kProduct + kSei, std::string("cwd %WINDIR% x!y!"),
+                                         std::string("%VORIXDECOY%")),
                          [](const testing::TestParamInfo<std::string>& info) {
-                           return info.param == "plain" ? std::string("Plain") : std::string("Chinese");
+                           return std::string(kFolderKinds[info.index]);
                          });
 
 }  // namespace

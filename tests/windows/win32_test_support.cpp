@@ -71,6 +71,46 @@ bool Exists(const std::string& path) {
   return GetFileAttributesW(Cp936ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+namespace {
+
+// The host's name of a path, under Wine; empty on Windows.
+std::wstring HostPath(const std::string& path) {
+  using UnixName = char*(CDECL*)(const wchar_t*);
+  auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixName) return {};
+  char* name = unixName(Cp936ToWide(path).c_str());
+  if (!name) return {};
+  std::string utf8(name);
+  HeapFree(GetProcessHeap(), 0, name);
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(n, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+}  // namespace
+
+bool MakeLink(const std::string& link, const std::string& target, bool folder) {
+  std::wstring hostLink = HostPath(link), hostTarget = HostPath(target);
+  if (!hostLink.empty() && !hostTarget.empty()) {
+    std::wstring line = L"ln -s \"" + hostTarget + L"\" \"" + hostLink + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(L"Z:\\bin\\ln", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+      return false;
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    // ln's exit code does not come through Wine; the link itself does.
+    return WaitUntil([&] { return Exists(link); }, 2000);
+  }
+  DWORD flags = (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+  return CreateSymbolicLinkW(Cp936ToWide(link).c_str(), Cp936ToWide(target).c_str(), flags) && Exists(link);
+}
+
 void CopyProbe(const std::string& path) {
   ASSERT_TRUE(CopyFileW(Cp936ToWide(PROBE_EXE).c_str(), Cp936ToWide(path).c_str(), FALSE))
       << "cannot copy the probe to " << path;

@@ -47,6 +47,13 @@ bool WaitUntil(Done done, DWORD ms) {
   }
 }
 
+// Makes `link` a symbolic link to `target` (a file or a folder). Under Wine,
+// whose CreateSymbolicLinkW does nothing, through the host's ln; Wine then
+// shows a link to a folder as a folder with FILE_ATTRIBUTE_REPARSE_POINT and
+// follows a link to a file as if it were the file. False when no link could
+// be made (on Windows without the right to create links).
+bool MakeLink(const std::string& link, const std::string& target, bool folder);
+
 // The probe program built with the tests, copied to `path`.
 void CopyProbe(const std::string& path);
 

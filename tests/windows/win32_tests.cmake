@@ -10,6 +10,13 @@ target_compile_definitions(win32_test_support PRIVATE "PROBE_EXE=\"${probe_exe}\
 add_dependencies(win32_test_support probe)
 
 add_gtest(NAME win32_test
-  SOURCES win32_test.cpp win32_test_engine.cpp
+  SOURCES win32_test.cpp win32_test_engine.cpp win32_test_removal.cpp
   LIBS win32_adapters win32_test_support
   CODEPAGES cp936 cp1252)
+
+# The self-removal batch giving up on a file it cannot delete: two minutes.
+add_gtest(NAME win32_batch_test
+  SOURCES win32_test_batch.cpp
+  LIBS win32_adapters win32_test_support
+  CODEPAGES cp1252
+  TIMEOUT 400)

@@ -1,0 +1,237 @@
+// Removal with the real file system: never through a link below an anchor,
+// read-only files and folders of the product removed without a process
+// enumeration, and the self-removal batch never written through a link nor
+// started with a path cmd.exe would expand. Each test in its own folder.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "engine/BatchFile.h"
+#include "engine/Headless.h"
+#include "engine/UninstallEngine.h"
+#include "engine/win32/Win32Files.h"
+#include "engine/win32/Win32Launcher.h"
+#include "engine/win32/Win32Processes.h"
+#include "platform/text/Wide.h"
+#include "tests/windows/win32_test_support.h"
+
+using engine::RemoveResult;
+using text936::Cp936ToWide;
+using namespace testsupport;
+
+namespace {
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesW(Cp936ToWide(path).c_str()); }
+void SetReadOnly(const std::string& path) {
+  ASSERT_TRUE(SetFileAttributesW(Cp936ToWide(path).c_str(), Attributes(path) | FILE_ATTRIBUTE_READONLY)) << path;
+}
+
+// ---------------------------------------------------------------------------
+// Links
+
+// Ledger\data and Ledger\solo lead to folders outside, Ledger\ledger.exe to a
+// file outside; a second install folder is itself a link, as a redirected
+// folder is.
+class Links : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const std::string& f : {folder_ / "Apps", ledger_, outside_, outside_ + "\\solo", realAnchor_}) MakeFolder(f);
+    WriteBytes(outside_ + "\\important.txt", "important");
+    WriteBytes(outside_ + "\\target.exe", "target");
+    WriteBytes(realAnchor_ + "\\product.dat", "product");
+    if (!MakeLink(ledger_ + "\\data", outside_, true) || !MakeLink(ledger_ + "\\solo", outside_ + "\\solo", true) ||
+        !MakeLink(ledger_ + "\\ledger.exe", outside_ + "\\target.exe", false) ||
+        !MakeLink(linkedAnchor_, realAnchor_, true))
+      GTEST_SKIP() << "no symbolic links can be made here";
+  }
+
+  ScratchFolder folder_{"vorix-links"};
+  const std::string anchor_ = folder_ / "Apps\\";
+  const std::string ledger_ = folder_ / "Apps\\Ledger";
+  const std::string outside_ = folder_ / "outside";
+  const std::string realAnchor_ = folder_ / "real";
+  const std::string linkedAnchor_ = folder_ / "linked";
+  win32::FileSystem files_;
+};
+
+TEST_F(Links, NothingIsRemovedThroughALinkBelowTheAnchor) {
+  EXPECT_EQ(files_.RemoveFile(anchor_, ledger_ + "\\data\\important.txt"), RemoveResult::Failed);
+  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor_, ledger_ + "\\solo\\"), RemoveResult::Failed);
+  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor_, ledger_ + "\\data\\"), RemoveResult::Failed);
+  EXPECT_EQ(files_.RemoveFile(anchor_, ledger_ + "\\ledger.exe"), RemoveResult::Failed);
+  EXPECT_EQ(ReadBytes(outside_ + "\\important.txt"), "important");
+  EXPECT_EQ(ReadBytes(outside_ + "\\target.exe"), "target");
+  EXPECT_TRUE(Exists(outside_ + "\\solo"));
+  // The links themselves stay too.
+  EXPECT_TRUE(Exists(ledger_ + "\\data"));
+  EXPECT_TRUE(Exists(ledger_ + "\\solo"));
+  EXPECT_TRUE(Exists(ledger_ + "\\ledger.exe"));
+}
+
+TEST_F(Links, AnAnchorThatIsALinkIsGoneThroughAndLeftItself) {
+  const std::string anchor = linkedAnchor_ + "\\";
+  EXPECT_EQ(files_.RemoveFile(anchor, anchor + "product.dat"), RemoveResult::Removed);
+  EXPECT_FALSE(Exists(realAnchor_ + "\\product.dat"));
+  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor, anchor), RemoveResult::Failed);
+  EXPECT_TRUE(Exists(realAnchor_));
+  EXPECT_TRUE(Exists(linkedAnchor_));
+}
+
+TEST_F(Links, TheBatchIsNeverWrittenThroughALink) {
+  // deleteFile.bat in the current directory leads to a file elsewhere.
+  const std::string batch = folder_ / "Apps\\deleteFile.bat";
+  ASSERT_TRUE(MakeLink(batch, outside_ + "\\important.txt", false));
+  try {
+    files_.WriteNewTextFile(batch, "@echo off\r\n");
+    // Where the link itself could be removed, the batch is a new file of its own.
+    EXPECT_EQ(ReadBytes(batch), "@echo off\r\n");
+    EXPECT_FALSE(Attributes(batch) & FILE_ATTRIBUTE_REPARSE_POINT);
+  } catch (const std::runtime_error&) {
+    // Where it could not (Wine follows file links), there is no batch.
+  }
+  EXPECT_EQ(ReadBytes(outside_ + "\\important.txt"), "important");
+}
+
+// ---------------------------------------------------------------------------
+// Read-only files and folders
+
+class ReadOnly : public testing::Test {
+ protected:
+  ScratchFolder folder_{"vorix-readonly"};
+  const std::string anchor_ = folder_.Path() + "\\";
+  win32::FileSystem files_;
+};
+
+TEST_F(ReadOnly, ReadOnlyFilesAndFoldersAreRemoved) {
+  const std::string file = folder_ / "readonly.dat";
+  const std::string hidden = folder_ / "hidden.dat";
+  const std::string subfolder = folder_ / "sub";
+  WriteBytes(file, "x");
+  WriteBytes(hidden, "x");
+  MakeFolder(subfolder);
+  SetReadOnly(file);
+  ASSERT_TRUE(SetFileAttributesW(Cp936ToWide(hidden).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  SetReadOnly(subfolder);  // Wine keeps no read-only attribute on folders; Windows refuses to remove them
+
+  EXPECT_EQ(files_.RemoveFile(anchor_, file), RemoveResult::Removed);
+  EXPECT_EQ(files_.RemoveFile(anchor_, hidden), RemoveResult::Removed);
+  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor_, subfolder), RemoveResult::Removed);
+  EXPECT_FALSE(Exists(file));
+  EXPECT_FALSE(Exists(hidden));
+  EXPECT_FALSE(Exists(subfolder));
+}
+
+TEST_F(ReadOnly, AReadOnlyFileThatStaysKeepsItsAttribute) {
+  const std::string full = folder_ / "full";
+  MakeFolder(full);
+  WriteBytes(full + "\\user.txt", "x");
+  SetReadOnly(full);
+  const std::string program = folder_ / "running.exe";
+  CopyProbe(program);
+  SetReadOnly(program);
+  Child running("\"" + program + "\"");
+  ASSERT_TRUE(running.Started());
+  Sleep(300);
+  EXPECT_EQ(files_.RemoveFile(anchor_, program), RemoveResult::InUse) << "a running program answers in use";
+  EXPECT_TRUE(Attributes(program) & FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor_, full), RemoveResult::Failed);
+  EXPECT_TRUE(Exists(full + "\\user.txt"));
+}
+
+// Counts the process enumerations of the real adapter.
+class CountingProcesses : public engine::IProcesses {
+ public:
+  std::vector<engine::ProcessEntry> Enumerate() override {
+    ++enumerations;
+    return real_.Enumerate();
+  }
+  void Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) override { real_.Terminate(ids, maxWaitMs); }
+  int enumerations = 0;
+
+ private:
+  win32::Processes real_;
+};
+
+// A product registered with its install folder; the other values the run reads.
+class OneProduct : public engine::IRegistry {
+ public:
+  OneProduct(std::string code, std::string dir, std::string programs)
+      : code_(std::move(code)), dir_(std::move(dir)), programs_(std::move(programs)) {}
+  bool CreateKey(engine::RegRoot, const std::string&) override { return true; }
+  bool KeyExists(engine::RegRoot, const std::string& path) override { return path == ProductKey() && registered; }
+  std::optional<std::vector<std::string>> SubkeyNames(engine::RegRoot, const std::string&) override {
+    return registered ? std::vector<std::string>{code_} : std::vector<std::string>{};
+  }
+  std::optional<std::string> ReadString(engine::RegRoot, const std::string& path, const std::string& name) override {
+    if (path == ProductKey() && name == "Dir") return dir_;
+    if (path == engine::kShellFoldersKey && name == "Programs") return programs_;
+    return std::nullopt;
+  }
+  bool DeleteKeyTree(engine::RegRoot, const std::string& path) override {
+    if (path == ProductKey()) registered = false;
+    return true;
+  }
+  bool registered = true;
+
+ private:
+  std::string ProductKey() const { return engine::kInstalledProductsKey + code_; }
+  std::string code_, dir_, programs_;
+};
+
+// The engine's run over `count` files in one folder.
+double RemoveProductOf(int count, bool readOnly, int* enumerations) {
+  ScratchFolder folder(readOnly ? "vorix-bench-readonly" : "vorix-bench-plain");
+  const std::string install = folder / "Apps\\";
+  MakeFolder(folder / "Apps");
+  MakeFolder(install + "bin");
+  MakeFolder(folder / "Programs");
+  std::string records;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    const std::string path = install + "bin\\" + name + ".dat";
+    WriteBytes(path, "product file");
+    if (readOnly) SetFileAttributesW(Cp936ToWide(path).c_str(), FILE_ATTRIBUTE_READONLY);
+    records += "<Rec Type=\"2\" FileName=\"X:\\" + name + ".dat\" NewName=\"" + name + "\"/>";
+  }
+  const std::string installRoot = "\xB0\xB2\xD7\xB0\xCE\xC4\xBC\xFE\xBC\xD0";
+  const std::string systemRoot = "\xCF\xB5\xCD\xB3\xCE\xC4\xBC\xFE\xBC\xD0";
+  const std::string startRoot = "\xBF\xAA\xCA\xBC\xB2\xCB\xB5\xA5";
+  xml::Document document;
+  document.Load("<?xml version=\"1.0\" encoding=\"GB2312\"?><Install><PrdFold><FoldList><" + installRoot +
+                " Tag=\"1\"><bin Tag=\"2\"/></" + installRoot + "><" + systemRoot + " Tag=\"9\"/></FoldList><FileList>" +
+                records + "</FileList></PrdFold><StartFold><FoldList><" + startRoot +
+                "/></FoldList><FileList/></StartFold><Desktop/><UnInstallOper/></Install>");
+  OneProduct registry("{BE7C4A00-0000-4000-8000-00000000BE7C}", install, folder / "Programs");
+  win32::FileSystem files;
+  CountingProcesses processes;
+  win32::Launcher launcher;
+  engine::NoPauses clock;
+  engine::NoWindow window;
+  engine::TUninstallEngine engine(document, {registry, files, processes, launcher, clock, window});
+  engine.SetProductCode("{BE7C4A00-0000-4000-8000-00000000BE7C}");
+  const auto start = std::chrono::steady_clock::now();
+  engine.Run();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  *enumerations = processes.enumerations;
+  int left = 0;
+  for (int i = 0; i < count; ++i) left += Exists(install + "bin\\f" + std::to_string(i) + ".dat");
+  EXPECT_EQ(left, 0);
+  EXPECT_FALSE(Exists(install + "bin"));
+  EXPECT_FALSE(registry.registered);
+  return seconds;
+}
+
+TEST(ReadOnlyProduct, TwoThousandReadOnlyFilesGoLikePlainOnesWithOneEnumeration) {
+  int plainEnumerations = 0, readOnlyEnumerations = 0;
+  const double plain = RemoveProductOf(2000, false, &plainEnumerations);
+  const double readOnly = RemoveProductOf(2000, true, &readOnlyEnumerations);
+  EXPECT_EQ(plainEnumerations, 1);
+  EXPECT_EQ(readOnlyEnumerations, 1) << "a read-only file is not taken for one in use";
+  std::printf("2000 plain files: %.2f s, 2000 read-only files: %.2f s\n", plain, readOnly);
+  RecordProperty("plain_seconds", std::to_string(plain));
+  RecordProperty("readonly_seconds", std::to_string(readOnly));
+}
+
+}  // namespace
