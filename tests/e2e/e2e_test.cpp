@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
+
 #include "engine/DescriptionFile.h"
 #include "tools/desctool/DescriptionWriter.h"
 #include "engine/ProductInfo.h"
@@ -263,5 +265,79 @@ TEST_P(SampleProductRun, PlanOfAnUnregisteredProductSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InstalledCount, SampleProductRun, testing::Values(1, 2));
+
+// A run killed halfway, by process id, and started again: the second run
+// finds the product still registered and removes what the first one left.
+TEST(InterruptedRun, KilledHalfwayAndRunAgainTheProductIsGone) {
+  constexpr int kFiles = 300;
+  const std::string code = "{9D1E0C2B-0000-4000-8000-00000000E2E9}";
+  const std::string productKey = engine::kInstalledProductsKey + code;
+  const std::string uninstallKey = engine::kUninstallKey + code;
+  ScratchFolder root("vorix-e2e-resume");
+  const std::string install = root / "Apps\\";
+  const std::string bin = install + "Ledger\\bin\\";
+  const std::string programs = root / "Programs";
+  for (const std::string& f : {install, install + "Ledger", bin, programs, programs + "\\Ledger"}) MakeFolder(f);
+  ScopedRegistryValue programsValue(HKEY_CURRENT_USER, engine::kShellFoldersKey, L"Programs", programs);
+  SetString(HKEY_LOCAL_MACHINE, productKey, L"Dir", install);
+  SetString(HKEY_LOCAL_MACHINE, uninstallKey, L"FastName", programs + "\\Uninstall Ledger");
+  WriteBytes(programs + "\\Uninstall Ledger.LNK", "shortcut");
+
+  const std::string installRoot = "\xB0\xB2\xD7\xB0\xCE\xC4\xBC\xFE\xBC\xD0";
+  const std::string systemRoot = "\xCF\xB5\xCD\xB3\xCE\xC4\xBC\xFE\xBC\xD0";
+  const std::string startRoot = "\xBF\xAA\xCA\xBC\xB2\xCB\xB5\xA5";
+  std::string records;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    WriteBytes(bin + name + ".dat", "product file");
+    records += "<Rec Type=\"3\" FileName=\"X:\\" + name + ".dat\" NewName=\"" + name + "\"/>";
+  }
+  const std::string description = root / "ledger.desc";
+  WriteBytes(description, desctool::PackDescription(
+                              "<?xml version=\"1.0\" encoding=\"GB2312\"?><Install><PrdInfo><PrdNm>Ledger</PrdNm>"
+                              "<PrdCode>" + code + "</PrdCode></PrdInfo><PrdFold><FoldList><" + installRoot +
+                              " Tag=\"1\"><Ledger Tag=\"2\"><bin Tag=\"3\"/></Ledger></" + installRoot + "><" +
+                              systemRoot + " Tag=\"9\"/></FoldList><FileList>" + records +
+                              "</FileList></PrdFold><StartFold><FoldList><" + startRoot +
+                              "><Ledger Tag=\"4\"/></" + startRoot + "></FoldList><FileList/></StartFold>"
+                              "<Desktop/><UnInstallOper/></Install>",
+                              ""));
+  auto filesLeft = [&] {
+    int left = 0;
+    for (int i = 0; i < kFiles; ++i) left += Exists(bin + "f" + std::to_string(i) + ".dat");
+    return left;
+  };
+
+  {
+    // 20 ms after every step: the file step alone takes six seconds.
+    Child first("\"" + std::string(E2E_UNINSTALL_EXE) + "\" \"" + description + "\" 20");
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(WaitUntil([&] { return filesLeft() < kFiles * 2 / 3; }, 60000)) << "the run did not get going";
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, first.Id());
+    ASSERT_NE(process, nullptr);
+    EXPECT_TRUE(TerminateProcess(process, 9));
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
+  }
+  const int left = filesLeft();
+  EXPECT_GT(left, 0) << "the run was not killed halfway";
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, productKey)) << "unregistered before the files were gone";
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+
+  Child second("\"" + std::string(E2E_UNINSTALL_EXE) + "\" \"" + description + "\"");
+  ASSERT_TRUE(second.Started());
+  ASSERT_TRUE(second.HasEnded(120000));
+  EXPECT_EQ(second.ExitCode(), 0u);
+  EXPECT_EQ(filesLeft(), 0);
+  for (const std::string& gone : {bin, install + "Ledger", install, programs + "\\Ledger",
+                                  programs + "\\Uninstall Ledger.LNK"})
+    EXPECT_FALSE(Exists(gone)) << gone;
+  EXPECT_TRUE(Exists(programs));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, productKey));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+  std::printf("killed with %d of %d files left\n", left, kFiles);
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, Cp936ToWide(productKey).c_str());
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, Cp936ToWide(uninstallKey).c_str());
+}
 
 }  // namespace
