@@ -17,8 +17,13 @@ add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE
 # Wine prefixes of the Windows tests, one per ANSI code page. scripts/test.sh creates
 # them and keeps a wineserver running in each; the locale picks the code page.
 set(WINE_ROOT "${CMAKE_BINARY_DIR}/wine" CACHE PATH "Folder of the Wine prefixes used by the tests")
-set(WINE_LOCALE_cp936 "zh_CN.UTF-8")
-set(WINE_LOCALE_cp1252 "en_US.UTF-8")
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/wine-locales.txt wine_locale_lines REGEX "^cp")
+foreach(line IN LISTS wine_locale_lines)
+  string(REGEX REPLACE "^([^ ]+) +([^ ]+)$" "\\1;\\2" pair "${line}")
+  list(GET pair 0 cp)
+  list(GET pair 1 locale)
+  set(WINE_LOCALE_${cp} "${locale}")
+endforeach()
 
 # add_gtest(NAME <name> SOURCES <files...> [LIBS <libs...>] [CODEPAGES cp936 cp1252] [TIMEOUT <s>])
 # Builds one GoogleTest program. Natively it is registered once; for Windows it is

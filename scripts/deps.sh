@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
-# Usage: scripts/deps.sh build|test|bench
+# Usage: scripts/deps.sh sample|build|run|test|bench
+#   sample: what scripts/run-sample.sh needs (the 64-bit Windows build and Wine)
 set -euo pipefail
 
-build=(cmake make g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-       zlib1g-dev libz-mingw-w64-dev googletest)
+core=(cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest)
+build=("${core[@]}" g++ g++-mingw-w64-i686-posix zlib1g-dev)
 run=(wine64 xvfb locales fonts-wqy-zenhei x11-apps imagemagick)
 test=(clang libclang-rt-14-dev libbenchmark-dev libxml2-dev python3)
 bench=(nsis time)
 
 case "${1:-test}" in
-  build) want=("${build[@]}") ;;
-  run)   want=("${build[@]}" "${run[@]}") ;;
-  test)  want=("${build[@]}" "${run[@]}" "${test[@]}") ;;
-  bench) want=("${build[@]}" "${run[@]}" "${test[@]}" "${bench[@]}") ;;
-  *) echo "usage: $0 build|run|test|bench" >&2; exit 2 ;;
+  sample) want=("${core[@]}" "${run[@]}") ;;
+  build)  want=("${build[@]}") ;;
+  run)    want=("${build[@]}" "${run[@]}") ;;
+  test)   want=("${build[@]}" "${run[@]}" "${test[@]}") ;;
+  bench)  want=("${build[@]}" "${run[@]}" "${test[@]}" "${bench[@]}") ;;
+  *) echo "usage: $0 sample|build|run|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -23,8 +25,14 @@ for p in "${want[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "error: missing packages; as root, run: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

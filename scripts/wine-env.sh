@@ -1,51 +1,89 @@
 # Sourced by the scripts: a private Wine world for the Windows programs.
-#   wine_env_start ROOT   locales, prefixes cp936 and cp1252 under ROOT, a wineserver
-#                         in each and an Xvfb display (exported as DISPLAY)
-#   wine_env_stop         stops what wine_env_start started
-# ROOT matches the CMake cache variable WINE_ROOT of the win64 build.
+#   wine_env_start ROOT     locales, prefixes cp936 and cp1252 under ROOT, a wineserver
+#                           in each and an Xvfb display (exported as DISPLAY)
+#   wine_env_stop           stops what wine_env_start started
+#   wine_locales ROOT       only the private locales under ROOT/locale
+#   wine_prefix PREFIX CP   a prefix for code page CP, made when missing
+#   wine_display            an Xvfb display, exported as DISPLAY
+#   wine_locale_env CP      the environment that gives Wine the code page CP
+# ROOT matches the CMake cache variable WINE_ROOT of the win64 build. The code
+# pages and their locales are listed once, in cmake/wine-locales.txt.
 
-wine_locale_env() {  # code page -> environment assignments
-  case "$1" in
-    cp936)  echo "LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 LOCPATH=$WINE_ROOT/locale" ;;
-    cp1252) echo "LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 LOCPATH=$WINE_ROOT/locale" ;;
-  esac
+WINE_LOCALES_FILE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/wine-locales.txt"
+
+wine_locale_of() {  # code page -> Unix locale
+  awk -v cp="$1" '$1 == cp { print $2 }' "$WINE_LOCALES_FILE"
 }
 
-wine_env_start() {
+wine_locale_env() {  # code page -> environment assignments
+  local locale
+  locale="$(wine_locale_of "$1")"
+  echo "LANG=$locale LC_ALL=$locale LOCPATH=$WINE_ROOT/locale"
+}
+
+# Private locale definitions: Wine takes its ANSI code page from the Unix
+# locale, and a missing one would silently run everything in another code page.
+wine_locales() {
   WINE_ROOT="$1"
   mkdir -p "$WINE_ROOT/locale"
-  # Private locale definitions: Wine takes its ANSI code page from the Unix locale.
-  [ -d "$WINE_ROOT/locale/zh_CN.UTF-8" ] || localedef -i zh_CN -f UTF-8 "$WINE_ROOT/locale/zh_CN.UTF-8" 2>/dev/null || true
-  [ -d "$WINE_ROOT/locale/en_US.UTF-8" ] || localedef -i en_US -f UTF-8 "$WINE_ROOT/locale/en_US.UTF-8" 2>/dev/null || true
+  local cp locale dir
+  for cp in $(awk '!/^#/ && NF { print $1 }' "$WINE_LOCALES_FILE"); do
+    locale="$(wine_locale_of "$cp")"
+    dir="$WINE_ROOT/locale/$locale"
+    [ -f "$dir/LC_CTYPE" ] && continue
+    # localedef answers 1 for mere warnings; the written locale is what counts.
+    localedef -i "${locale%%.*}" -f "${locale#*.}" "$dir" >"$WINE_ROOT/locale/$locale.log" 2>&1 || true
+    if [ ! -f "$dir/LC_CTYPE" ]; then
+      echo "error: cannot generate the locale $locale for code page $cp (see $WINE_ROOT/locale/$locale.log);" \
+           "install the Debian package 'locales'" >&2
+      return 1
+    fi
+  done
+}
 
+wine_prefix() {
+  local prefix="$1" cp="$2"
+  [ -f "$prefix/system.reg" ] && return 0
+  local run="env $(wine_locale_env "$cp") WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml="
+  $run /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+  # Chinese glyphs for the program's face, 宋体 (SimSun).
+  local face
+  for face in "宋体" SimSun; do
+    $run /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+      /v "$face" /t REG_SZ /d "WenQuanYi Zen Hei" /f >/dev/null 2>&1 || true
+  done
+  # No window manager runs on the Xvfb display: windows neither decorated
+  # nor managed by it, so that painted frames show whole and hiding a
+  # window does not wait for a manager that never answers.
+  local v
+  for v in Decorated Managed; do
+    $run /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v $v /t REG_SZ /d N /f >/dev/null 2>&1 || true
+  done
+  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w 2>/dev/null || true
+  [ -f "$prefix/system.reg" ] || { echo "error: cannot create the Wine prefix $prefix" >&2; return 1; }
+}
+
+wine_display() {
   local d=90
   while [ -e "/tmp/.X$d-lock" ] || [ -e "/tmp/.X11-unix/X$d" ]; do d=$((d + 1)); done
   Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   WINE_XVFB_PID=$!
   export DISPLAY=":$d"
+  local i
+  for i in $(seq 50); do [ -e "/tmp/.X11-unix/X$d" ] && return 0; sleep 0.1; done
+  echo "error: the Xvfb display :$d did not start" >&2
+  return 1
+}
 
+wine_env_start() {
+  WINE_ROOT="$1"
+  wine_locales "$WINE_ROOT" || return 1
+  wine_display || return 1
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   local cp
   for cp in cp936 cp1252; do
-    local prefix="$WINE_ROOT/$cp"
-    if [ ! -f "$prefix/system.reg" ]; then
-      env $(wine_locale_env $cp) WINEPREFIX="$prefix" /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
-      # Chinese glyphs for the dialogs' default face.
-      env $(wine_locale_env $cp) WINEPREFIX="$prefix" /usr/lib/wine/wine64 reg add \
-        'HKCU\Software\Wine\Fonts\Replacements' /v "宋体" /t REG_SZ /d "WenQuanYi Zen Hei" /f >/dev/null 2>&1 || true
-      env $(wine_locale_env $cp) WINEPREFIX="$prefix" /usr/lib/wine/wine64 reg add \
-        'HKCU\Software\Wine\Fonts\Replacements' /v "SimSun" /t REG_SZ /d "WenQuanYi Zen Hei" /f >/dev/null 2>&1 || true
-      # No window manager runs on the Xvfb display: windows neither decorated
-      # nor managed by it, so that painted frames show whole and hiding a
-      # window does not wait for a manager that never answers.
-      local v
-      for v in Decorated Managed; do
-        env $(wine_locale_env $cp) WINEPREFIX="$prefix" /usr/lib/wine/wine64 reg add \
-          'HKCU\Software\Wine\X11 Driver' /v $v /t REG_SZ /d N /f >/dev/null 2>&1 || true
-      done
-      WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w 2>/dev/null || true
-    fi
-    WINEPREFIX="$prefix" /usr/lib/wine/wineserver -p >/dev/null 2>&1 || true
+    wine_prefix "$WINE_ROOT/$cp" "$cp" || return 1
+    WINEPREFIX="$WINE_ROOT/$cp" /usr/lib/wine/wineserver -p >/dev/null 2>&1 || true
   done
 }
 

@@ -13,12 +13,7 @@ src="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${BUILD:-$src/build/win64}"
 rounds="${1:-5}"
 
-if ! command -v makensis >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -y -qq install nsis >/dev/null
-fi
+"$src/scripts/deps.sh" bench
 
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$src" --preset win64 -B "$build" >/dev/null
 cmake --build "$build" -j2 --target removal_bench >/dev/null
