@@ -1,15 +1,113 @@
 #!/usr/bin/env bash
-# The main job on the bundled sample product: builds desctool and shows what the
-# sample description holds.
+# The main job: installs the bundled sample product (tools/sample) into a
+# fresh Wine prefix, with its registry keys, files, shortcuts, a file of the
+# user's own and its program running, then starts uninst.exe on it, presses
+# "卸载" and reports what was removed, what stayed and that the uninstaller
+# removed itself. Screenshots of the window go to BUILD_ROOT/sample/.
+# The window shows on DISPLAY when there is one, else on a private Xvfb.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 build_root="${BUILD_ROOT:-$src/build}"
-"$src/scripts/deps.sh" build
-cmake -S "$src" --preset native -B "$build_root/native" >/dev/null
-cmake --build "$build_root/native" -j "$(nproc)" --target desctool
-sample="$build_root/native/sample/SampleLedger.desc"
-mkdir -p "$(dirname "$sample")"
-"$build_root/native/tools/desctool/desctool" pack "$src/tools/sample/SampleLedger.xml" "$sample"
-"$build_root/native/tools/desctool/desctool" info "$sample"
+build="$build_root/win64"
+out="$build_root/sample"
+
+"$src/scripts/deps.sh" sample
+cmake -S "$src" --preset win64 -B "$build" -DWINE_ROOT="$build_root/wine" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target uninst desctool sampleprogram samplepress >/dev/null
+
+. "$src/scripts/wine-env.sh"
+wine_locales "$build_root/wine"
+rm -rf "$out"
+mkdir -p "$out"
+prefix="$out/prefix"
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine() { env $(wine_locale_env cp936) /usr/lib/wine/wine64 "$@"; }
+
+cleanup() {
+  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  [ -n "${WINE_XVFB_PID:-}" ] && kill "$WINE_XVFB_PID" 2>/dev/null || true
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ] || ! xwd -root -silent >/dev/null 2>&1; then
+  wine_display
+  echo "display: a private Xvfb ($DISPLAY)"
+else
+  echo "display: $DISPLAY"
+fi
+
+echo "Making a fresh Wine prefix (code page 936)..."
+wine_prefix "$prefix" cp936
+/usr/lib/wine/wineserver -p >/dev/null 2>&1
+
+# The sample's layout: its install folder, the suite's shared folder, the
+# start menu and desktop folders, as the installer records them.
+c="$prefix/drive_c"
+app="$c/Program Files/Sample Ledger"
+shared="$c/Program Files/R8/Shared"
+programs="$c/Sample/Programs"
+desktop="$c/Sample/Desktop"
+code="$(sed -n 's:.*<PrdCode>\(.*\)</PrdCode>.*:\1:p' "$src/tools/sample/SampleLedger.xml")"
+
+echo "Installing the sample product..."
+mkdir -p "$app/Ledger/bin" "$app/Ledger/Data" "$shared" "$programs/Ledger" "$desktop"
+cp "$build/tools/sample/sampleprogram.exe" "$app/Ledger/bin/ledger.exe"
+cp "$build/tools/sample/sampleprogram.exe" "$shared/agent.exe"
+echo "sample data" >"$app/Ledger/Data/sample.mdb"
+echo "my own notes" >"$app/Ledger/Data/notes.txt"
+for lnk in "$programs/Ledger/Ledger.LNK" "$desktop/Ledger.LNK" "$programs/Uninstall Sample Ledger.LNK"; do
+  echo "shortcut" >"$lnk"
+done
+# The uninstaller and its description stand in the install folder, as the
+# installer leaves them.
+cp "$build/uninstaller/uninst.exe" "$app/uninst.exe"
+wine "$build/tools/desctool/desctool.exe" pack "Z:${src//\//\\}\\tools\\sample\\SampleLedger.xml" \
+  'C:\Program Files\Sample Ledger\SampleLedger.desc' >"$out/pack.log" 2>&1
+printf '%s\r\n' 'REGEDIT4' '' \
+  "[HKEY_LOCAL_MACHINE\\Software\\Vorix\\Install\\$code]" '"Dir"="C:\\Program Files\\Sample Ledger\\"' '' \
+  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$code]" \
+  '"FastName"="C:\\Sample\\Programs\\Uninstall Sample Ledger"' '' \
+  '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders]' \
+  '"Programs"="C:\\Sample\\Programs"' '"Desktop"="C:\\Sample\\Desktop"' '' >"$c/sample.reg"
+wine regedit /S 'C:\sample.reg'
+# One product program running; the uninstall command (the agent) reports to a file.
+PROBE_SLEEP_MS=120000 wine 'C:\Program Files\Sample Ledger\Ledger\bin\ledger.exe' >/dev/null 2>&1 &
+ledger=$!
+export PROBE_REPORT='C:\Sample\agent-report.txt'
+
+echo "Starting uninst.exe..."
+wine 'C:\Program Files\Sample Ledger\uninst.exe' 'C:\Program Files\Sample Ledger\SampleLedger.desc' >"$out/uninst.log" 2>&1 &
+uninst=$!
+title="Sample Ledger 卸载"
+shot() { xwd -root -silent | convert xwd:- "$1"; echo "screenshot: $1"; }
+for i in $(seq 100); do xwininfo -root -tree 2>/dev/null | grep -q "\"$title\"" && break; sleep 0.1; done
+sleep 1
+shot "$out/1-ready.png"
+wine "$build/tools/sample/samplepress.exe" "$title" "卸载" >/dev/null 2>&1 || { echo "error: no 卸载 button to press" >&2; exit 1; }
+sleep 0.7
+shot "$out/2-running.png"
+wait "$uninst" || true
+for i in $(seq 100); do [ -e "$app/uninst.exe" ] || [ -e "$app/SampleLedger.desc" ] || break; sleep 0.1; done
+
 echo
-"$build_root/native/tools/desctool/desctool" dump "$sample" --utf8
+echo "What the uninstaller did:"
+report() {  # label path
+  if [ -e "$2" ]; then printf '  stayed   %s\n' "$1"; else printf '  removed  %s\n' "$1"; fi
+}
+report "ledger.exe (the running program)" "$app/Ledger/bin/ledger.exe"
+report "sample.mdb" "$app/Ledger/Data/sample.mdb"
+report "folder Ledger\\bin" "$app/Ledger/bin"
+report "shared agent.exe (last product of the suite)" "$shared/agent.exe"
+report "start-menu shortcut and folder" "$programs/Ledger"
+report "desktop shortcut" "$desktop/Ledger.LNK"
+report "uninstall shortcut" "$programs/Uninstall Sample Ledger.LNK"
+for key in "HKLM\\Software\\Vorix\\Install\\$code" "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$code"; do
+  if wine reg query "$key" >/dev/null 2>&1; then echo "  stayed   registry key $key"; else echo "  removed  registry key $key"; fi
+done
+if kill -0 "$ledger" 2>/dev/null; then echo "  the ledger program is still running"; else echo "  the running ledger program was ended"; fi
+if [ -s "$c/Sample/agent-report.txt" ]; then echo "  the uninstall command ran: agent.exe -remove"; fi
+report "notes.txt, the user's own file (kept on purpose)" "$app/Ledger/Data/notes.txt"
+if [ -e "$app/uninst.exe" ] || [ -e "$app/SampleLedger.desc" ]; then
+  echo "  the uninstaller did NOT remove itself"
+  exit 1
+fi
+echo "  the uninstaller removed itself (uninst.exe, SampleLedger.desc and its batch)"
