@@ -134,13 +134,17 @@ engine::RemoveResult RemoveBelow(const std::string& anchor, const std::string& p
              : OpenName(target.substr(0, end), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
     if (!handle) return Outcome(GetLastError());
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle.get(), &info)) return engine::RemoveResult::Failed;
+    // Only the attributes: the whole BY_HANDLE_FILE_INFORMATION asks for the
+    // volume as well, which costs Wine many times more.
+    FILE_BASIC_INFO info;
+    if (!GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info))
+      return engine::RemoveResult::Failed;
+    const DWORD attributes = info.FileAttributes;
     resolved += L"\\" + name;
-    const bool isLink = info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    const bool isLink = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
     if (!last) {
       const DWORD byName = GetFileAttributesW(target.substr(0, end).c_str());
-      if (isLink || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || byName == INVALID_FILE_ATTRIBUTES ||
+      if (isLink || !(attributes & FILE_ATTRIBUTE_DIRECTORY) || byName == INVALID_FILE_ATTRIBUTES ||
           (byName & FILE_ATTRIBUTE_REPARSE_POINT))
         return engine::RemoveResult::Failed;
       held.push_back(std::move(handle));
@@ -148,11 +152,11 @@ engine::RemoveResult RemoveBelow(const std::string& anchor, const std::string& p
     }
     const bool followed = !isLink && !SameName(FinalPath(handle.get()), resolved);
     // The handle is the link itself only when the system did not follow it.
-    if (isLink && atLink == AtLink::RemoveItself) return DeleteOpened(handle.get(), info.dwFileAttributes);
+    if (isLink && atLink == AtLink::RemoveItself) return DeleteOpened(handle.get(), attributes);
     if (isLink || followed) return engine::RemoveResult::Failed;
-    const bool isFolder = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+    const bool isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
     if (isFolder != (kind == Kind::Folder)) return engine::RemoveResult::Failed;
-    return DeleteOpened(handle.get(), info.dwFileAttributes);
+    return DeleteOpened(handle.get(), attributes);
   }
   return engine::RemoveResult::Failed;
 }
