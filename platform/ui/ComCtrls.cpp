@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/text/Wide.h"
+#include "platform/ui/Design.h"
 
 namespace ui {
 
@@ -294,7 +295,7 @@ void TPageControl::TabSelected(int index) {
 // move the tab set's first tab in view.
 class TTabScroller : public TCustomControl {
  public:
-  TTabScroller(TTabSet* tabSet) : TCustomControl(tabSet), tabSet_(tabSet) {}
+  explicit TTabScroller(TTabSet* tabSet) : TCustomControl(tabSet), tabSet_(tabSet) {}
 
  protected:
   void Paint() override {
@@ -464,5 +465,85 @@ void TTabSet::WndProc(TMessage& m) {
   }
   TCustomControl::WndProc(m);
 }
+
+// ---- design properties
+
+namespace {
+
+// Tab strings as designs write them: one per line.
+std::vector<std::string> ToLines(const std::string& v) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= v.size()) {
+    size_t end = v.find('\n', start);
+    std::string line = v.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+bool SetTabControlProperty(TCustomTabControl* t, const std::string& n, const std::string& v) {
+  using namespace design;
+  if (n == "TabPosition")
+    t->SetTabPosition(ToEnum<TTabPosition>(v, {{"tpTop", TTabPosition::tpTop}, {"tpBottom", TTabPosition::tpBottom},
+                                               {"tpLeft", TTabPosition::tpLeft}, {"tpRight", TTabPosition::tpRight}}));
+  else if (n == "Style")
+    t->SetStyle(ToEnum<TTabStyle>(v, {{"tsTabs", TTabStyle::tsTabs}, {"tsButtons", TTabStyle::tsButtons},
+                                      {"tsFlatButtons", TTabStyle::tsFlatButtons}}));
+  else if (n == "MultiLine") t->SetMultiLine(ToBool(v));
+  else if (n == "HotTrack") t->SetHotTrack(ToBool(v));
+  else return false;
+  return true;
+}
+
+bool SetTabsProperty(TTabControl* t, const std::string& n, const std::string& v) {
+  if (n == "Tabs") t->SetTabs(ToLines(v));
+  else if (n == "TabIndex") t->SetTabIndex(design::ToInt(v));
+  else return SetTabControlProperty(t, n, v);
+  return true;
+}
+
+bool SetPagesProperty(TPageControl* t, const std::string& n, const std::string& v) {
+  return SetTabControlProperty(t, n, v);
+}
+
+// A sheet names its page control, a component of the same owner created
+// before it in the design.
+bool SetSheetProperty(TTabSheet* s, const std::string& n, const std::string& v) {
+  if (n == "PageControl") {
+    auto* pc = s->Owner() ? dynamic_cast<TPageControl*>(s->Owner()->FindComponent(v)) : nullptr;
+    if (!pc) design::Fail("no page control " + v);
+    s->SetPageControl(pc);
+  } else if (n == "TabVisible") {
+    s->SetTabVisible(design::ToBool(v));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool SetTabSetProperty(TTabSet* t, const std::string& n, const std::string& v) {
+  using namespace design;
+  if (n == "Tabs") t->SetTabs(ToLines(v));
+  else if (n == "TabIndex") t->SetTabIndex(ToInt(v));
+  else if (n == "StartMargin") t->StartMargin = ToInt(v);
+  else if (n == "EndMargin") t->EndMargin = ToInt(v);
+  else if (n == "BackgroundColor") t->BackgroundColor = ToColor(v);
+  else if (n == "SelectedColor") t->SelectedColor = ToColor(v);
+  else if (n == "UnselectedColor") t->UnselectedColor = ToColor(v);
+  else return false;
+  return true;
+}
+
+const bool kTabControlRegistered = RegisterControl<TTabControl>("TTabControl", SetTabsProperty);
+const bool kPageControlRegistered = RegisterControl<TPageControl>("TPageControl", SetPagesProperty);
+const bool kTabSheetRegistered = RegisterControl<TTabSheet>("TTabSheet", SetSheetProperty);
+const bool kTabSetRegistered = RegisterControl<TTabSet>("TTabSet", SetTabSetProperty);
+
+}  // namespace
 
 }  // namespace ui

@@ -76,6 +76,19 @@ using TComponentFactory = std::function<TComponent*(TComponent* owner)>;
 // set (every class). Ancestor classes register their setters too.
 void RegisterComponentClass(const std::string& className, TComponentFactory factory, TPropertySetter setter);
 
+// Registers a control class T that designs create by name, with the setter of
+// its own design properties; the setter is handed only components of class T.
+template <class T>
+bool RegisterControl(const char* className, bool (*set)(T*, const std::string&, const std::string&)) {
+  RegisterComponentClass(
+      className, [](TComponent* owner) -> TComponent* { return new T(owner); },
+      [set](TComponent* c, const std::string& n, const std::string& v, const TMethodTable&) {
+        auto* t = dynamic_cast<T*>(c);
+        return t && set(t, n, v);
+      });
+  return true;
+}
+
 namespace design {
 
 // A new component of a class named in a design, owned by owner.

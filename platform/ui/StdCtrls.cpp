@@ -12,23 +12,6 @@ namespace ui {
 using text936::Cp936ToWide;
 using text936::WideToCp936;
 
-namespace {
-
-// Registers a class that designs create by name, with the setter of its own
-// design properties; the setter is handed only components of that class.
-template <class T>
-bool RegisterControl(const char* className, bool (*set)(T*, const std::string&, const std::string&)) {
-  RegisterComponentClass(
-      className, [](TComponent* owner) { return new T(owner); },
-      [set](TComponent* c, const std::string& n, const std::string& v, const TMethodTable&) {
-        auto* t = dynamic_cast<T*>(c);
-        return t && set(t, n, v);
-      });
-  return true;
-}
-
-}  // namespace
-
 // ---- TPanel
 
 TPanel::TPanel(TComponent* owner) : TCustomControl(owner) { StoreBounds(0, 0, 185, 41); }

@@ -1,6 +1,7 @@
 // Free notifications and the tabbed controls of the component layer on real
 // Windows: the page control's pages and tabs, selection by the mouse through
-// the reflected notification, and the tab set's layout with more tabs than fit.
+// the reflected notification, the tab set's layout with more tabs than fit,
+// and the controls made from a design.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Design.h"
 #include "platform/ui/Forms.h"
 
 using namespace ui;
@@ -149,6 +151,48 @@ TEST_F(TabFixture, ATabSetLaysOutTheTabsThatFitAndScrollsToTheOthers) {
   tabSet->SetTabIndex(11);
   EXPECT_LE(tabSet->FirstIndex(), 11);
   EXPECT_GT(tabSet->FirstIndex() + tabSet->VisibleTabs(), 11);
+}
+
+class TabDesignForm : public TForm {
+ public:
+  using TForm::TForm;
+
+ protected:
+  void LoadDesigns() override {
+    TForm::LoadDesigns();
+    LoadDesign({{{"Width", "400"}, {"Height", "300"}},
+                {{"TTabControl", "TabsStrip", "", {{"Top", "10"}, {"Width", "300"}, {"Height", "30"},
+                   {"Tabs", "One\r\nTwo\r\nThree"}, {"TabIndex", "2"}, {"Style", "tsFlatButtons"},
+                   {"TabPosition", "tpBottom"}, {"MultiLine", "True"}}},
+                 {"TPageControl", "Pages", "", {{"Top", "50"}, {"Width", "300"}, {"Height", "120"}}},
+                 {"TTabSheet", "SheetOne", "Pages", {{"PageControl", "Pages"}, {"Caption", "One"}}},
+                 {"TTabSheet", "SheetTwo", "Pages", {{"PageControl", "Pages"}, {"Caption", "Two"},
+                   {"TabVisible", "False"}}},
+                 {"TTabSet", "TabSet", "", {{"Top", "200"}, {"Width", "300"}, {"Height", "23"},
+                   {"Tabs", "A\r\nB"}, {"TabIndex", "1"}, {"StartMargin", "9"}}}}});
+  }
+};
+
+TEST(TabDesigns, DesignsCreateAndSetTheTabbedControls) {
+  TOwned<TabDesignForm> form = Owned(NewForm<TabDesignForm>(nullptr));
+  auto* tabs = dynamic_cast<TTabControl*>(form->FindComponent("TabsStrip"));
+  auto* pages = dynamic_cast<TPageControl*>(form->FindComponent("Pages"));
+  auto* one = dynamic_cast<TTabSheet*>(form->FindComponent("SheetOne"));
+  auto* two = dynamic_cast<TTabSheet*>(form->FindComponent("SheetTwo"));
+  auto* tabSet = dynamic_cast<TTabSet*>(form->FindComponent("TabSet"));
+  ASSERT_TRUE(tabs && pages && one && two && tabSet);
+  EXPECT_EQ(tabs->Tabs(), (std::vector<std::string>{"One", "Two", "Three"}));
+  EXPECT_EQ(tabs->TabIndex(), 2);
+  EXPECT_EQ(tabs->Style(), TTabStyle::tsFlatButtons);
+  EXPECT_EQ(tabs->TabPosition(), TTabPosition::tpBottom);
+  EXPECT_TRUE(tabs->MultiLine());
+  EXPECT_EQ(one->PageControl(), pages);
+  EXPECT_EQ(two->PageIndex(), 1);
+  EXPECT_FALSE(two->TabVisible());
+  EXPECT_EQ(pages->ActivePage(), one);
+  EXPECT_EQ(tabSet->Tabs(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(tabSet->TabIndex(), 1);
+  EXPECT_EQ(tabSet->StartMargin, 9);
 }
 
 }  // namespace
