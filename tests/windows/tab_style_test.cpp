@@ -248,19 +248,27 @@ TEST_F(TabStyleTest, ASingleTabIsDrawnUnslantedAtFullWidth) {
   }
 }
 
+// Tab style 1 (buttons) is painted with the tabs look as well.
 TEST_F(TabStyleTest, WithoutASelectionNoTabIsDrawnAsSelected) {
-  TTabControl* tabs = MakeTabs({"One", "Two", "Three"});
-  ASSERT_EQ(tabs->TabIndex(), -1);
-  TTabControlStyle* style = Style(tabs);
-  Pixels p = Paint(tabs, style);
-  const RECT client = tabs->ClientRect();
-  for (int x = client.left; x < client.right; ++x) {
-    // No tab stands above the page area, which starts one pixel below the
-    // client top and covers the inactive tabs.
-    EXPECT_EQ(p.at(x, client.top), kBandPicture) << "above the page at " << x;
-    EXPECT_EQ(p.at(x, client.top + 1), kBorder) << "page outline at " << x;
+  for (TTabStyle look : {TTabStyle::tsTabs, TTabStyle::tsButtons}) {
+    SCOPED_TRACE(look == TTabStyle::tsTabs ? "tabs" : "buttons");
+    TTabControl* tabs = MakeTabs({"One", "Two", "Three"});
+    tabs->SetStyle(look);
+    ASSERT_EQ(tabs->TabIndex(), -1);
+    TTabControlStyle* style = Style(tabs);
+    Pixels p = Paint(tabs, style);
+    const RECT client = tabs->ClientRect();
+    for (int x = client.left; x < client.right; ++x) {
+      // No tab stands above the page area, which starts one pixel below the
+      // client top and covers the inactive tabs but for their top edges.
+      const std::uint32_t above = p.at(x, client.top);
+      EXPECT_TRUE(above == kBandPicture || above == kInactiveBorder) << std::hex << above << " at " << std::dec << x;
+      EXPECT_EQ(p.at(x, client.top + 1), kBorder) << "page outline at " << x;
+    }
+    EXPECT_EQ(p.at(client.right / 2, client.bottom / 2), kActive);
+    delete style;
+    delete tabs;
   }
-  EXPECT_EQ(p.at(client.right / 2, client.bottom / 2), kActive);
 }
 
 // Tabs at the bottom: the page area above them, the tabs leaning the other
@@ -453,8 +461,19 @@ TEST_F(TabStyleTest, AFreedStyleGivesTheControlItsHandlerBack) {
   SendMessageW(tabs->Handle(), WM_ERASEBKGND, dc, 0);
   EXPECT_EQ(erases, 1);
 
-  // A style freed after its control touches nothing.
+  // The tab set style likewise.
   TTabSet* tabSet = Make<TTabSet>(200, 23);
+  int setErases = 0;
+  TWndMethod setStock = tabSet->WindowProc;
+  tabSet->WindowProc = [&setErases, setStock](TMessage& m) {
+    if (m.Msg == WM_ERASEBKGND) ++setErases;
+    setStock(m);
+  };
+  delete styles::ApplyTabSetStyle(tabSet, styles::kDefaultTabSetColors);
+  SendMessageW(tabSet->Handle(), WM_ERASEBKGND, dc, 0);
+  EXPECT_EQ(setErases, 1);
+
+  // A style freed after its control touches nothing.
   TTabSetStyle* setStyle = styles::ApplyTabSetStyle(tabSet, styles::kDefaultTabSetColors);
   delete tabSet;
   EXPECT_EQ(setStyle->Control(), nullptr);
