@@ -31,13 +31,11 @@ class THandlerHook {
     state_ = std::make_shared<State>(State{std::move(handler), slot, true});
     slot = Call{state_};
   }
-  bool Installed() const { return state_ != nullptr; }
 
-  // The handler found in the slot at Install (may be empty).
+  // Calls the handler found in the slot at Install, if there was one.
   void Forward(Args... args) const {
     if (state_ && state_->replaced) state_->replaced(std::forward<Args>(args)...);
   }
-  const Handler& Replaced() const { return state_->replaced; }
 
   // slot: where the hook was installed, or null when its owner is gone.
   void Release(Handler* slot) {
