@@ -264,6 +264,121 @@ TEST_P(SampleProductRun, PlanOfAnUnregisteredProductSaysSo) {
   EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
 }
 
+// ---- uninst.exe as a separate process
+
+// Copies a file (the built uninstaller) byte for byte.
+void CopyProgram(const std::string& from, const std::string& to) {
+  ASSERT_TRUE(CopyFileW(Cp936ToWide(from).c_str(), Cp936ToWide(to).c_str(), FALSE)) << to;
+}
+
+// Runs with the current directory set to `folder`: the self-removal batch is
+// written there.
+class CurrentDirectory {
+ public:
+  explicit CurrentDirectory(const std::string& folder) {
+    GetCurrentDirectoryW(MAX_PATH, old_);
+    SetCurrentDirectoryW(Cp936ToWide(folder).c_str());
+  }
+  ~CurrentDirectory() { SetCurrentDirectoryW(old_); }
+  CurrentDirectory(const CurrentDirectory&) = delete;
+  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+ private:
+  wchar_t old_[MAX_PATH] = {};
+};
+
+TEST_P(SampleProductRun, TheProgramWithDashFRemovesTheProductAndThenItself) {
+  const bool last = GetParam() == 1;
+  Child runningLedger("\"" + ledger_ + "\"");
+  ASSERT_TRUE(runningLedger.Started());
+  ScopedEnvironment agentReport(L"PROBE_REPORT", Cp936ToWide(report_));
+  const std::string program = root_ / "uninst.exe";
+  const std::string description = root_ / "SampleLedger.desc";
+  CopyProgram(UNINST_EXE, program);
+  WriteBytes(description, desctool::PackDescription(ReadBytes(SAMPLE_XML), ""));
+
+  CurrentDirectory here(root_.Path());
+  Child uninst("\"" + program + "\" \"" + description + "\" -F");
+  ASSERT_TRUE(uninst.Started());
+  ASSERT_TRUE(uninst.HasEnded(60000)) << "the window closes by itself after the run";
+  EXPECT_EQ(uninst.ExitCode(), 0u);
+
+  EXPECT_TRUE(runningLedger.HasEnded(1000));
+  for (const std::string& gone : {ledger_, installDir_ + "Ledger\\bin", programs_ + "\\Ledger", desktop_ + "\\Ledger.LNK",
+                                  fastName_ + ".LNK"})
+    EXPECT_FALSE(Exists(gone)) << gone;
+  EXPECT_TRUE(Exists(userFile_));
+  EXPECT_EQ(Exists(agent_), !last);
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
+  EXPECT_EQ(ReadProbeReports(report_).size(), last ? 1u : 0u);
+  // Once the program has ended, the batch deletes it, the description and itself.
+  EXPECT_TRUE(WaitUntil([&] { return !Exists(program) && !Exists(description) && !Exists(root_ / "deleteFile.bat"); },
+                        15000));
+}
+
+TEST_P(SampleProductRun, WithoutArgumentOneTheProgramRemovesTheProductButNotItself) {
+  // The description found by the program's own path less its extension.
+  const std::string program = root_ / "uninst.exe";
+  const std::string description = root_ / "uninst";
+  CopyProgram(UNINST_EXE, program);
+  WriteBytes(description, desctool::PackDescription(ReadBytes(SAMPLE_XML), ""));
+  ScopedEnvironment agentReport(L"PROBE_REPORT", Cp936ToWide(report_));
+
+  CurrentDirectory here(root_.Path());
+  Child uninst("\"" + program + "\" \"\" -F");
+  ASSERT_TRUE(uninst.HasEnded(60000));
+  EXPECT_EQ(uninst.ExitCode(), 0u);
+  EXPECT_FALSE(Exists(ledger_));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  Sleep(1000);
+  EXPECT_FALSE(Exists(root_ / "deleteFile.bat"));
+  EXPECT_TRUE(Exists(program));
+  EXPECT_TRUE(Exists(description));
+}
+
+// The error box of a process: its text, and OK pressed.
+struct ErrorBox {
+  DWORD process = 0;
+  HWND box = nullptr;
+  static BOOL CALLBACK Find(HWND w, LPARAM self) {
+    auto* e = reinterpret_cast<ErrorBox*>(self);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (pid == e->process && IsWindowVisible(w) && std::wstring(cls) == L"#32770") e->box = w;
+    return TRUE;
+  }
+};
+
+TEST_P(SampleProductRun, AFailedLoadIsReportedAndRemovesNothing) {
+  const std::string program = root_ / "uninst.exe";
+  const std::string description = root_ / "broken.desc";
+  CopyProgram(UNINST_EXE, program);
+  // A trailer over bytes that are no zlib stream.
+  WriteBytes(description, std::string(64, 'x') + "00000020FFFF");
+
+  CurrentDirectory here(root_.Path());
+  Child uninst("\"" + program + "\" \"" + description + "\" -F");
+  ErrorBox error{uninst.Id()};
+  ASSERT_TRUE(WaitUntil([&] {
+    EnumWindows(ErrorBox::Find, reinterpret_cast<LPARAM>(&error));
+    return error.box != nullptr;
+  }, 20000)) << "an error box";
+  wchar_t text[512] = {};
+  GetDlgItemTextW(error.box, 0xFFFF, text, 512);
+  EXPECT_NE(std::wstring(text), L"");
+  PostMessageW(error.box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(uninst.HasEnded(20000)) << "the program ends after the report";
+  EXPECT_EQ(uninst.ExitCode(), 0u);
+  EXPECT_TRUE(Exists(ledger_));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_TRUE(Exists(program));
+  EXPECT_TRUE(Exists(description));
+  EXPECT_FALSE(Exists(root_ / "deleteFile.bat"));
+}
+
 INSTANTIATE_TEST_SUITE_P(InstalledCount, SampleProductRun, testing::Values(1, 2));
 
 // A run killed halfway, by process id, and started again: the second run
@@ -338,6 +453,19 @@ TEST(InterruptedRun, KilledHalfwayAndRunAgainTheProductIsGone) {
   std::printf("killed with %d of %d files left\n", left, kFiles);
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, Cp936ToWide(productKey).c_str());
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, Cp936ToWide(uninstallKey).c_str());
+}
+
+// Without a usable description file the program ends at once, with exit code
+// 0 and no window.
+TEST(UninstProgram, WithoutADescriptionFileItEndsAtOnce) {
+  ScratchFolder root("vorix-e2e-nodesc");
+  const std::string notADescription = root / "plain.txt";
+  WriteBytes(notADescription, "no trailer here");
+  for (const std::string& argument : {root / "missing.desc", notADescription}) {
+    Child uninst("\"" + std::string(UNINST_EXE) + "\" \"" + argument + "\" -F");
+    ASSERT_TRUE(uninst.HasEnded(20000)) << argument;
+    EXPECT_EQ(uninst.ExitCode(), 0u) << argument;
+  }
 }
 
 }  // namespace
