@@ -25,7 +25,7 @@ wine() { env $(wine_locale_env cp936) /usr/lib/wine/wine64 "$@"; }
 
 cleanup() {
   WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-  [ -n "${WINE_XVFB_PID:-}" ] && kill "$WINE_XVFB_PID" 2>/dev/null || true
+  if [ -n "${WINE_XVFB_PID:-}" ]; then kill "$WINE_XVFB_PID" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ] || ! xwd -root -silent >/dev/null 2>&1; then
@@ -40,7 +40,9 @@ wine_prefix "$prefix" cp936
 /usr/lib/wine/wineserver -p >/dev/null 2>&1
 
 # The sample's layout: its install folder, the suite's shared folder, the
-# start menu and desktop folders, as the installer records them.
+# start menu and desktop folders, as the installer records them. Both folder
+# keys name them: Wine writes "Shell Folders" anew from "User Shell Folders"
+# whenever a program asks for a folder.
 c="$prefix/drive_c"
 app="$c/Program Files/Sample Ledger"
 shared="$c/Program Files/R8/Shared"
@@ -67,6 +69,8 @@ printf '%s\r\n' 'REGEDIT4' '' \
   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$code]" \
   '"FastName"="C:\\Sample\\Programs\\Uninstall Sample Ledger"' '' \
   '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders]' \
+  '"Programs"="C:\\Sample\\Programs"' '"Desktop"="C:\\Sample\\Desktop"' '' \
+  '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders]' \
   '"Programs"="C:\\Sample\\Programs"' '"Desktop"="C:\\Sample\\Desktop"' '' >"$c/sample.reg"
 wine regedit /S 'C:\sample.reg'
 # One product program running; the uninstall command (the agent) reports to a file.

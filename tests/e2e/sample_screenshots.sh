@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The main job as a test: scripts/run-sample.sh on the test display, then real
+# pixels of its two screenshots: the frame, the caption bar, the header's
+# band and the button bar of the waiting wizard; the status line's red text
+# and the progress bar's filled part while it runs.
+#   sample_screenshots.sh BUILD_ROOT
+set -euo pipefail
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+export BUILD_ROOT="$1"
+: "${DISPLAY:?the sample run needs the test display (DISPLAY)}"
+"$here/scripts/run-sample.sh"
+shots="$BUILD_ROOT/sample"
+
+pixel() {  # file x y -> "r g b"
+  convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)] %[fx:int(255*p{'"$2"','"$3"'}.g)] %[fx:int(255*p{'"$2"','"$3"'}.b)]\n' info:
+}
+fail=0
+check() {  # description file x y test-expression over r g b
+  local r g b
+  read -r r g b < <(pixel "$2" "$3" "$4")
+  if ! eval "$5"; then echo "FAILED: $1 at $3,$4 is $r,$g,$b" >&2; fail=1; else echo "ok: $1 ($r,$g,$b)"; fi
+}
+# The window stands at 348,157 with a 2-pixel frame: its client area starts at 350,159.
+ready="$shots/1-ready.png" running="$shots/2-running.png"
+check "frame colour" "$ready" 348 400 '[ $r = 79 ] && [ $g = 87 ] && [ $b = 138 ]'
+check "caption bar, blue" "$ready" 650 171 '[ $b -gt $((r + 40)) ]'
+check "header band" "$ready" 351 210 '[ $r = 47 ] && [ $g = 105 ] && [ $b = 179 ]'
+check "button bar, near white" "$ready" 400 490 '[ $r = $g ] && [ $g = $b ] && [ $r -ge 230 ] && [ $r -le 253 ]'
+check "progress bar filled at its left" "$running" 376 449 '[ $b -gt $((r + 40)) ]'
+red=$(convert "$running" -crop 377x13+383+418 +repage -fx 'r > 0.6 && g < 0.25 && b < 0.25' -format '%[fx:int(mean*w*h)]' info:)
+if [ "$red" -gt 20 ]; then echo "ok: red status text ($red pixels)"; else echo "FAILED: no red status text" >&2; fail=1; fi
+exit $fail
