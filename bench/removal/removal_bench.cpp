@@ -22,6 +22,7 @@
 #include "engine/win32/Win32Launcher.h"
 #include "engine/win32/Win32Processes.h"
 #include "engine/win32/Win32Registry.h"
+#include "tools/desctool/DescriptionWriter.h"
 
 namespace {
 
@@ -119,6 +120,16 @@ int Remaining(const std::string& root) {
   return left;
 }
 
+void RegisterProduct(const std::string& root) {
+  const std::string productKey = std::string(engine::kInstalledProductsKey) + kProductCode;
+  HKEY key = nullptr;
+  RegCreateKeyExW(HKEY_LOCAL_MACHINE, Wide(productKey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  std::wstring dir = Wide(root + "\\");
+  RegSetValueExW(key, L"Dir", 0, REG_SZ, reinterpret_cast<const BYTE*>(dir.c_str()),
+                 static_cast<DWORD>((dir.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
 double BareLoop(const std::string& root) {
   std::vector<std::wstring> files, folders;
   for (const std::string& f : Files()) files.push_back(Wide(root + "\\" + f));
@@ -137,13 +148,7 @@ double EngineRun(const xml::Document& document, const std::string& root) {
   win32::Launcher launcher;
   engine::NoPauses clock;
   engine::NoWindow window;
-  const std::string productKey = std::string(engine::kInstalledProductsKey) + kProductCode;
-  HKEY key = nullptr;
-  RegCreateKeyExW(HKEY_LOCAL_MACHINE, Wide(productKey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  std::wstring dir = Wide(root + "\\");
-  RegSetValueExW(key, L"Dir", 0, REG_SZ, reinterpret_cast<const BYTE*>(dir.c_str()),
-                 static_cast<DWORD>((dir.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
+  RegisterProduct(root);
 
   engine::TUninstallEngine engine(document, {registry, files, processes, launcher, clock, window});
   engine.SetProductCode(kProductCode);
@@ -159,6 +164,34 @@ double Nsis(const std::string& uninstaller, const std::string& root) {
   PROCESS_INFORMATION process{};
   auto start = std::chrono::steady_clock::now();
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return -1;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return seconds;
+}
+
+// The whole program: a fresh copy of uninst.exe started as "uninst.exe DESC -F"
+// in a folder of its own, timed from its start to its end. Its self-removal
+// batch takes the copy and the description away afterwards.
+double Program(const std::string& uninst, const std::string& root, const std::string& descriptionBytes) {
+  const std::string folder = root + "-program";
+  CreateDirectoryW(Wide(folder).c_str(), nullptr);
+  const std::string program = folder + "\\uninst.exe", description = folder + "\\bench.desc";
+  if (!CopyFileW(Wide(uninst).c_str(), Wide(program).c_str(), FALSE)) return -1;
+  HANDLE h = CreateFileW(Wide(description).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  WriteFile(h, descriptionBytes.data(), static_cast<DWORD>(descriptionBytes.size()), &written, nullptr);
+  CloseHandle(h);
+  RegisterProduct(root);
+  std::wstring line = L"\"" + Wide(program) + L"\" \"" + Wide(description) + L"\" -F";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  auto start = std::chrono::steady_clock::now();
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, Wide(folder).c_str(), &startup,
+                      &process))
+    return -1;
   WaitForSingleObject(process.hProcess, INFINITE);
   double seconds = Seconds(std::chrono::steady_clock::now() - start);
   CloseHandle(process.hThread);
@@ -186,28 +219,32 @@ int PrintNsi() {
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "nsi") return PrintNsi();
   if (argc < 4 || std::string(argv[1]) != "run") {
-    std::fprintf(stderr, "usage: removal_bench nsi | run ROUNDS FOLDER [NSIS_UNINSTALLER]\n");
+    std::fprintf(stderr, "usage: removal_bench nsi | run ROUNDS FOLDER [NSIS_UNINSTALLER [UNINST_EXE]]\n");
     return 2;
   }
   const int rounds = std::max(1, std::atoi(argv[2]));
   const std::string root = argv[3];
   const std::string nsis = argc > 4 ? argv[4] : "";
+  const std::string uninst = argc > 5 ? argv[5] : "";
+  const std::string descriptionBytes = desctool::PackDescription(Description());
   xml::Document document;
   document.Load(Description());
 
   struct Method {
     const char* name;
     std::vector<double> seconds;
-  } methods[] = {{"engine", {}}, {"bare loop", {}}, {"NSIS", {}}};
+  } methods[] = {{"engine", {}}, {"bare loop", {}}, {"NSIS", {}}, {"uninst.exe", {}}};
   for (int round = 0; round < rounds; ++round) {
     for (Method& m : methods) {
       if (m.name == std::string("NSIS") && nsis.empty()) continue;
+      if (m.name == std::string("uninst.exe") && uninst.empty()) continue;
       LayOut(root);
       double s = m.name == std::string("engine")      ? EngineRun(document, root)
                  : m.name == std::string("bare loop") ? BareLoop(root)
-                                                      : Nsis(nsis, root);
+                 : m.name == std::string("NSIS")      ? Nsis(nsis, root)
+                                                      : Program(uninst, root, descriptionBytes);
       int left = Remaining(root);
-      std::printf("round %d  %-9s  %7.3f s%s\n", round + 1, m.name, s,
+      std::printf("round %d  %-10s  %7.3f s%s\n", round + 1, m.name, s,
                   left ? ("  (" + std::to_string(left) + " items left!)").c_str() : "");
       std::fflush(stdout);
       if (left) return 1;
@@ -222,6 +259,14 @@ int main(int argc, char** argv) {
     double nsisMedian = Median(methods[2].seconds);
     std::printf("  NSIS       %7.3f s   %.2fx the bare loop, %.2fx the engine\n", nsisMedian, nsisMedian / bareMedian,
                 nsisMedian / engineMedian);
+  }
+  if (!methods[3].seconds.empty()) {
+    // The program waits by design after the shortcuts and before it closes
+    // (this product has no uninstall commands); those pauses are taken off.
+    const double pauses = (engine::kPauseAfterShortcuts + engine::kPauseBeforeClose) / 1000.0;
+    double programMedian = Median(methods[3].seconds);
+    std::printf("  uninst.exe %7.3f s   less its %.1f s of pauses %.3f s: %.2fx the bare loop\n", programMedian, pauses,
+                programMedian - pauses, (programMedian - pauses) / bareMedian);
   }
   return 0;
 }

@@ -3,8 +3,10 @@
 # Wine prefix: the engine's run with the real Win32 adapters (fixed pauses
 # skipped), a bare DeleteFileW/RemoveDirectoryW loop over the same tree, and an
 # NSIS uninstaller (one Delete per file, one RMDir per folder, run as
-# "Uninstall.exe /S _?=DIR" so that it works in place and is waited for). The
-# three alternate within every round; the driver prints each time and the medians.
+# "Uninstall.exe /S _?=DIR" so that it works in place and is waited for), and
+# the whole program, "uninst.exe DESC -F", as a process of its own: its wall
+# time less the fixed pauses its run takes by design. The four alternate within
+# every round; the driver prints each time and the medians.
 # Usage: bench/removal/run.sh [ROUNDS]        (default 5)
 #   BUILD      the win64 build folder (default: build/win64 in the source tree)
 #   WINE_ROOT  the Wine prefixes (default: $BUILD/wine); the cp936 one is used
@@ -32,4 +34,5 @@ makensis -V1 "$work/bench.nsi" >/dev/null
 (cd "$work" && run "$work/Installer.exe")   # writes Uninstall.exe next to itself
 [ -f "$work/Uninstall.exe" ] || { echo "the NSIS uninstaller was not written" >&2; exit 1; }
 
-run "$bench" run "$rounds" 'C:\vorix-removal-bench' "$(winpath "$work/Uninstall.exe")"
+run "$bench" run "$rounds" 'C:\vorix-removal-bench' "$(winpath "$work/Uninstall.exe")" \
+  "$(winpath "$build/uninstaller/uninst.exe")"
