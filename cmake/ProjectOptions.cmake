@@ -14,6 +14,13 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+# The presets turn warnings into errors for the project's own code (set after
+# GoogleTest, whose sources are not ours to keep warning-free).
+option(WARNINGS_AS_ERRORS "Compile the project's code with -Werror" OFF)
+if(WARNINGS_AS_ERRORS)
+  add_compile_options(-Werror)
+endif()
+
 # Wine prefixes of the Windows tests, one per ANSI code page. scripts/test.sh creates
 # them and keeps a wineserver running in each; the locale picks the code page.
 set(WINE_ROOT "${CMAKE_BINARY_DIR}/wine" CACHE PATH "Folder of the Wine prefixes used by the tests")
