@@ -82,7 +82,6 @@ class PaintDC {
   PaintDC& operator=(const PaintDC&) = delete;
   ~PaintDC() { EndPaint(wnd_, &ps_); }
   HDC get() const { return dc_; }
-  const PAINTSTRUCT& ps() const { return ps_; }
 
  private:
   HWND wnd_;
