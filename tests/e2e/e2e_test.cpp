@@ -218,7 +218,7 @@ TEST_P(SampleProductRun, PlanNamesWhatARunWouldDoAndChangesNothing) {
   ScopedEnvironment agentReport(L"PROBE_REPORT", Cp936ToWide(report_));
   const std::string description = root_ / "SampleLedger.desc";
   WriteBytes(description, desctool::PackDescription(ReadBytes(SAMPLE_XML), ""));
-  Sleep(300);  // the ledger is up and running
+  ASSERT_TRUE(WaitUntil([&] { return runningLedger.ShowsAsRunning(); }, 10000));
 
   Captured plan = RunAndCapture("\"" + std::string(DESCTOOL_EXE) + "\" plan \"" + description + "\"");
   EXPECT_EQ(plan.exitCode, 0u) << plan.output;

@@ -42,7 +42,7 @@ class TestForm : public TLicenseRootForm {
 
 struct FormFixture : ::testing::Test {
   ~FormFixture() override {
-    for (TCustomForm* f : forms) delete f;
+    for (TCustomForm* f : forms) f->Free();
     forms::SetColorDepthReader(nullptr);
   }
   TestForm* Make(std::vector<TDesignProperty> props, std::vector<TDesignComponent> components = {}) {

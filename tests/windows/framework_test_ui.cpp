@@ -16,26 +16,29 @@ namespace {
 // 卸载 (uninstall)
 const std::string kUninstall = "\xD0\xB6\xD4\xD8";
 
-std::vector<std::string>* gLog = nullptr;
-
 class LoggedButton : public TButton {
  public:
-  using TButton::TButton;
-  ~LoggedButton() override { gLog->push_back("button"); }
+  LoggedButton(TComponent* owner, std::vector<std::string>& log) : TButton(owner), log_(log) {}
+  ~LoggedButton() override { log_.push_back("button"); }
+
+ private:
+  std::vector<std::string>& log_;
 };
 
 class LoggedComponent : public TComponent {
  public:
-  using TComponent::TComponent;
-  ~LoggedComponent() override { gLog->push_back("component"); }
+  LoggedComponent(TComponent* owner, std::vector<std::string>& log) : TComponent(owner), log_(log) {}
+  ~LoggedComponent() override { log_.push_back("component"); }
+
+ private:
+  std::vector<std::string>& log_;
 };
 
 TEST(Components, OwnedInCreationOrderAndFreedByTheOwner) {
   std::vector<std::string> log;
-  gLog = &log;
-  auto* owner = new TComponent(nullptr);
-  auto* a = new LoggedComponent(owner);
-  auto* b = new LoggedComponent(owner);
+  auto owner = Owned(new TComponent(nullptr));
+  auto* a = new LoggedComponent(owner.get(), log);
+  auto* b = new LoggedComponent(owner.get(), log);
   a->SetName("First");
   ASSERT_EQ(owner->ComponentCount(), 2);
   EXPECT_EQ(owner->Components(0), a);
@@ -43,25 +46,24 @@ TEST(Components, OwnedInCreationOrderAndFreedByTheOwner) {
   EXPECT_EQ(owner->FindComponent("FIRST"), a);
   delete b;  // leaves its owner's list
   EXPECT_EQ(owner->ComponentCount(), 1);
-  delete owner;
+  owner.reset();
   EXPECT_EQ(log, (std::vector<std::string>{"component", "component"}));
-  gLog = nullptr;
 }
 
 TEST(Components, AFormDestroysItsControlsBeforeItsOtherComponents) {
   std::vector<std::string> log;
-  gLog = &log;
-  auto* form = NewForm<TForm>(nullptr);
-  auto* button = new LoggedButton(form);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
+  auto* button = new LoggedButton(form, log);
   button->SetParent(form);
-  new LoggedComponent(form);  // created later, so freed first by plain ownership
-  delete form;
+  new LoggedComponent(form, log);  // created later, so freed first by plain ownership
+  owned.reset();
   EXPECT_EQ(log, (std::vector<std::string>{"button", "component"}));
-  gLog = nullptr;
 }
 
 TEST(WindowProc, SavedInstalledAndForwardedWithTheSameRecord) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   auto* button = new TButton(form);
   button->SetParent(form);
   HWND wnd = button->Handle();
@@ -85,11 +87,11 @@ TEST(WindowProc, SavedInstalledAndForwardedWithTheSameRecord) {
   SendMessageW(wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"OK"));
   EXPECT_EQ(seen, (std::vector<std::string>{"second", "first:" + kUninstall, "second", "first:OK"}));
   EXPECT_EQ(button->Caption(), "OK");
-  delete form;
 }
 
 TEST(Text, CaptionsReachTheWindowAsUnicodeWhateverTheSystemCodePage) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   auto* button = new TButton(form);
   button->SetCaption(kUninstall);  // before the window exists
   button->SetParent(form);
@@ -99,7 +101,6 @@ TEST(Text, CaptionsReachTheWindowAsUnicodeWhateverTheSystemCodePage) {
   form->SetCaption(kUninstall + " A");  // after
   GetWindowTextW(form->Handle(), text, 16);
   EXPECT_EQ(std::wstring(text), L"\u5378\u8F7D A");
-  delete form;
 }
 
 // Each control's bounds against the `expected` rectangle of its case.
@@ -114,7 +115,8 @@ void ExpectBounds(const std::vector<TControl*>& controls, const Case (&cases)[N]
 }
 
 TEST(Layout, AlignmentsShareTheClientAreaInThePlatformsOrder) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   auto* panel = new TPanel(form);
   panel->SetBevelOuter(TBevelCut::bvNone);
   panel->SetBounds(0, 0, 200, 100);
@@ -138,11 +140,11 @@ TEST(Layout, AlignmentsShareTheClientAreaInThePlatformsOrder) {
     controls.push_back(p);
   }
   ExpectBounds(controls, cases);
-  delete form;
 }
 
 TEST(Layout, ANewTopControlDocksAboveTopControlsAtTheSamePlace) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   form->SetClientSize(300, 200);
   auto* existing = new TPanel(form);
   existing->SetBounds(0, 0, 300, 10);
@@ -157,11 +159,11 @@ TEST(Layout, ANewTopControlDocksAboveTopControlsAtTheSamePlace) {
   form->Realign();  // and it stays there
   EXPECT_EQ(added->Top(), 0);
   EXPECT_EQ(existing->Top(), 22);
-  delete form;
 }
 
 TEST(Layout, AnchoredControlsFollowTheirParentsSize) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   auto* panel = new TPanel(form);
   panel->SetBounds(0, 0, 499, 39);
   panel->SetBevelOuter(TBevelCut::bvNone);
@@ -185,7 +187,6 @@ TEST(Layout, AnchoredControlsFollowTheirParentsSize) {
   }
   panel->SetBounds(0, 0, 519, 44);
   ExpectBounds(controls, cases);
-  delete form;
 }
 
 TEST(Bitmaps, LoadByNameAndByNumberKeepingTheirDepth) {
@@ -309,12 +310,11 @@ class OrderForm : public TForm {
 TEST(Forms, OldCreationOrderRunsTheCreationHandlerInsideTheInheritedConstruction) {
   for (bool oldOrder : {true, false}) {
     std::vector<std::string> log;
-    auto* form = NewForm<OrderForm>(nullptr, oldOrder, log);
+    auto form = Owned(NewForm<OrderForm>(nullptr, oldOrder, log));
     std::vector<std::string> expected =
         oldOrder ? std::vector<std::string>{"FormCreate Descendant", "after inherited construction"}
                  : std::vector<std::string>{"after inherited construction", "FormCreate Descendant"};
     EXPECT_EQ(log, expected) << "old order " << oldOrder;
-    delete form;
   }
 }
 
@@ -337,7 +337,8 @@ class DesignedForm : public TForm {
 };
 
 TEST(Forms, DesignsCreateNameAndPlaceTheirComponents) {
-  auto* form = NewForm<DesignedForm>(nullptr);
+  auto owned = Owned(NewForm<DesignedForm>(nullptr));
+  auto* form = owned.get();
   auto* panel = dynamic_cast<TPanel*>(form->FindComponent("panButton"));
   auto* button = dynamic_cast<TBitBtn*>(form->FindComponent("BtnNext"));
   ASSERT_TRUE(panel && button);
@@ -351,7 +352,6 @@ TEST(Forms, DesignsCreateNameAndPlaceTheirComponents) {
   EXPECT_EQ(form->ClientHeight(), 100);
   button->Click();
   EXPECT_EQ(form->clicks, 1);
-  delete form;
 }
 
 TEST(Forms, DesignErrorsAreReported) {
@@ -364,7 +364,8 @@ TEST(Forms, DesignErrorsAreReported) {
 }
 
 TEST(Forms, ShowModalEndsWithTheModalResultOnceTheCloseQueryAllows) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   auto* ok = new TButton(form);
   ok->ModalResult = mrOk;
   ok->SetParent(form);
@@ -380,11 +381,11 @@ TEST(Forms, ShowModalEndsWithTheModalResultOnceTheCloseQueryAllows) {
   EXPECT_EQ(queries, 2);
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(form->Visible());
-  delete form;
 }
 
 TEST(Painting, FormsAndPanelsPaintOffScreenAndNeverErase) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   auto* panel = new TPanel(form);
   panel->SetParent(form);
   TBitmap target;
@@ -406,11 +407,11 @@ TEST(Painting, FormsAndPanelsPaintOffScreenAndNeverErase) {
   form->PaintTo(image.Canvas().Handle(), 0, 0);
   EXPECT_EQ(image.Canvas().Pixel(45, 5), RGB(200, 0, 0));
   EXPECT_EQ(image.Canvas().Pixel(55, 5), RGB(0, 0, 200));
-  delete form;
 }
 
 TEST(Forms, EscapeAndEnterPressTheCancelAndTheDefaultButton) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   auto* hiddenCancel = new TButton(form);
   hiddenCancel->Cancel = true;
   hiddenCancel->SetVisible(false);
@@ -428,30 +429,30 @@ TEST(Forms, EscapeAndEnterPressTheCancelAndTheDefaultButton) {
   EXPECT_EQ(clicked, (std::vector<TObject*>{cancel, ok}));
   cancel->SetEnabled(false);
   EXPECT_FALSE(form->DialogKey(VK_ESCAPE));
-  delete form;
 }
 
 TEST(Forms, ACentredFormIsPlacedWithTheSizeItsShowHandlerGaveIt) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   form->Position = TPosition::poScreenCenter;
   form->OnShow = [&](TObject*) { form->SetBounds(form->Left(), form->Top(), 320, 170); };
   form->Show();
   EXPECT_EQ(form->Left(), (GetSystemMetrics(SM_CXSCREEN) - 320) / 2);
   EXPECT_EQ(form->Top(), (GetSystemMetrics(SM_CYSCREEN) - 170) / 2);
-  delete form;
 }
 
 TEST(Forms, TheFormCanvasMeasuresInTheFormsFont) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   form->Font().SetHeight(-12);
   int small = form->Canvas().TextHeight("\xB8\xDF");  // 高
   form->Font().SetHeight(-24);
   EXPECT_GT(form->Canvas().TextHeight("\xB8\xDF"), small);
-  delete form;
 }
 
 TEST(RichEdit, TextAndDisplayLinesInCodePage936) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   auto* edit = new TRichEdit(form);
   edit->ReadOnly = true;
   edit->BorderStyle = TBorderStyle::bsNone;
@@ -465,11 +466,11 @@ TEST(RichEdit, TextAndDisplayLinesInCodePage936) {
   for (int i = 0; i < 60; ++i) words += "word ";
   edit->SetCaption(words);
   EXPECT_GT(edit->DisplayLines().size(), 2u);
-  delete form;
 }
 
 TEST(GraphicControls, AClickIsAPressAndAReleaseOnTheControl) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   form->SetClientSize(200, 100);
   auto* button = new TSpeedButton(form);
   button->SetBounds(10, 10, 20, 20);
@@ -487,11 +488,11 @@ TEST(GraphicControls, AClickIsAPressAndAReleaseOnTheControl) {
   SendMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 15));
   SendMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(15, 15));
   EXPECT_EQ(clicks, 1);
-  delete form;
 }
 
 TEST(ParentFont, ChildrenFollowTheirParentsFontUntilGivenTheirOwn) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   auto* label = new TLabel(form);
   auto* own = new TLabel(form);
   own->Font().SetHeight(-20);
@@ -505,11 +506,11 @@ TEST(ParentFont, ChildrenFollowTheirParentsFontUntilGivenTheirOwn) {
   EXPECT_EQ(own->Font().Height(), -20);
   own->SetParentFont(true);
   EXPECT_EQ(own->Font().Height(), -16);
-  delete form;
 }
 
 TEST(Application, TopMostWindowsAreNormalizedAndRestoredWithNesting) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   form->Show();
   HWND wnd = form->Handle();
   SetWindowPos(wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -522,7 +523,6 @@ TEST(Application, TopMostWindowsAreNormalizedAndRestoredWithNesting) {
   EXPECT_FALSE(topMost());
   Application().RestoreTopMosts();
   EXPECT_TRUE(topMost());
-  delete form;
 }
 
 // Answers the system message box that comes up next, noting its caption and
@@ -556,7 +556,8 @@ struct BoxAnswer {
 BoxAnswer* BoxAnswer::current = nullptr;
 
 TEST(Application, MessageBoxesDisableTheProgramsWindowsAndCarryTheTitle) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   form->Show();
   BoxAnswer answer;
   answer.form = form->Handle();
@@ -576,11 +577,11 @@ TEST(Application, MessageBoxesDisableTheProgramsWindowsAndCarryTheTitle) {
   ShowMessage("hello");
   EXPECT_EQ(answer.caption, L"framework_test");
   BoxAnswer::current = nullptr;
-  delete form;
 }
 
 TEST(Application, HintHandlersSeeAndChangeEveryHint) {
-  auto* form = NewForm<TForm>(nullptr);
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
   form->Show();
   auto* button = new TButton(form);
   button->SetParent(form);
@@ -602,7 +603,6 @@ TEST(Application, HintHandlersSeeAndChangeEveryHint) {
   button->Hint = "other";
   Application().ActivateHint(button, {100, 100});
   EXPECT_EQ(Application().ShownHint(), nullptr);  // the handler said no
-  delete form;
 }
 
 // Routes exceptions that reach the layer's barriers into a list for a scope,
@@ -610,6 +610,7 @@ TEST(Application, HintHandlersSeeAndChangeEveryHint) {
 class CaughtExceptions {
  public:
   CaughtExceptions() {
+    Application();  // made first: making it installs its own handler
     SetExceptionHandler([this](const std::exception& e) { texts.push_back(e.what()); });
   }
   ~CaughtExceptions() {
@@ -659,9 +660,9 @@ class WatchedForm : public TForm {
 TEST(Traps, TheDestroyHandlerRunsBeforeTheDerivedPartIsDestroyed) {
   const std::vector<std::string> expected{"destroy handler sees the whole form", "derived part destroyed"};
   std::vector<std::string> byOwner;
-  auto* owner = new TComponent(nullptr);
-  NewForm<WatchedForm>(owner, byOwner);
-  owner->Free();
+  auto owner = Owned(new TComponent(nullptr));
+  NewForm<WatchedForm>(owner.get(), byOwner);
+  owner.reset();
   EXPECT_EQ(byOwner, expected);
 
   std::vector<std::string> byScope;

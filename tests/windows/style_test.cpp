@@ -60,7 +60,7 @@ class ButtonStyleTest : public ::testing::Test {
     form->Show();
   }
   static void TearDownTestSuite() {
-    delete form;
+    form->Free();
     form = nullptr;
   }
   void SetUp() override { button = MakeButton<ui::TButton>(); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/win32/Win32Processes.h"
 #include "platform/text/Wide.h"
 
 using text936::Cp936ToWide;
@@ -133,6 +134,12 @@ Child::~Child() {
   if (!HasEnded()) TerminateProcess(info_.hProcess, 1);
   WaitForSingleObject(info_.hProcess, 5000);
   CloseHandle(info_.hProcess);
+}
+
+bool Child::ShowsAsRunning() const {
+  for (const engine::ProcessEntry& p : win32::Processes().Enumerate())
+    if (p.id == info_.dwProcessId) return !p.programFile.empty();
+  return false;
 }
 
 bool Child::HasEnded(DWORD waitMs) const {

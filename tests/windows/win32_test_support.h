@@ -69,6 +69,9 @@ class Child {
   DWORD Id() const { return info_.dwProcessId; }
   bool HasEnded(DWORD waitMs = 0) const;
   DWORD ExitCode() const;
+  // Up and running: the process list shows it with its program file, which
+  // is how the engine finds the processes it ends.
+  bool ShowsAsRunning() const;
 
  private:
   PROCESS_INFORMATION info_{};

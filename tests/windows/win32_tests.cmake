@@ -4,7 +4,7 @@ add_executable(probe probe.cpp)
 target_link_options(probe PRIVATE -municode)
 
 add_library(win32_test_support STATIC win32_test_support.cpp)
-target_link_libraries(win32_test_support PUBLIC engine_core text936 GTest::gtest)
+target_link_libraries(win32_test_support PUBLIC engine_core win32_adapters text936 GTest::gtest)
 wine_path(probe_exe "${CMAKE_CURRENT_BINARY_DIR}/probe.exe")
 target_compile_definitions(win32_test_support PRIVATE "PROBE_EXE=\"${probe_exe}\"")
 add_dependencies(win32_test_support probe)
