@@ -4,16 +4,19 @@
 
 namespace text936 {
 
-bool IsWellFormedCp936(std::string_view s) {
+size_t FindMalformedCp936(std::string_view s) {
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) continue;
-    if (c == 0x80 || c == 0xFF || i + 1 == s.size()) return false;
-    unsigned char trail = static_cast<unsigned char>(s[++i]);
-    if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+    if (c == 0x80 || c == 0xFF || i + 1 == s.size()) return i;
+    unsigned char trail = static_cast<unsigned char>(s[i + 1]);
+    if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return i;
+    ++i;
   }
-  return true;
+  return std::string_view::npos;
 }
+
+bool IsWellFormedCp936(std::string_view s) { return FindMalformedCp936(s) == std::string_view::npos; }
 
 static std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
   if (bytes.size() % 2 != 0) throw EncodingError("UTF-16 text of an odd number of bytes");

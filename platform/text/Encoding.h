@@ -29,4 +29,7 @@ std::string Utf8ToCp936(std::string_view utf8);
 // nowhere else.
 bool IsWellFormedCp936(std::string_view s);
 
+// Where `s` first breaks that rule; std::string_view::npos when it does not.
+size_t FindMalformedCp936(std::string_view s);
+
 }  // namespace text936

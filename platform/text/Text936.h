@@ -12,6 +12,14 @@ namespace text936 {
 
 inline bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
+// The value of an ASCII hexadecimal digit of either case; -1 for any other byte.
+inline int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 // Byte length of the character that starts at s[i]: 2 for a double-byte
 // character, else 1 (a lead byte at the very end counts as one byte).
 inline size_t CharLength(std::string_view s, size_t i) {
