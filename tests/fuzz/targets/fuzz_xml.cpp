@@ -28,7 +28,7 @@ void Walk(const xml::Node& node) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   xml::Document document;
   try {
-    document.Load(std::string_view(reinterpret_cast<const char*>(data), size));
+    document.Load(std::string(reinterpret_cast<const char*>(data), size));
   } catch (const xml::ParseError&) {
     return 0;
   }
