@@ -1,5 +1,6 @@
 #include "engine/ProductInfo.h"
 
+#include "engine/DescriptionNames.h"
 #include "platform/text/Text936.h"
 
 namespace engine {
@@ -7,19 +8,13 @@ namespace engine {
 void LoadDescription(IFileReader& file, xml::Document& document) {
   std::string text = InflateDescription(file);
   try {
-    document.Load(text);
+    document.Load(std::move(text));
   } catch (const std::exception& e) {
     throw DescriptionError(std::string("the install description is not readable XML: ") + e.what());
   }
 }
 
 namespace {
-
-const xml::Node& RequireChild(const xml::Node& parent, const char* name) {
-  const xml::Node* child = parent.FindChild(name);
-  if (!child) throw DescriptionError("the install description has no " + std::string(name) + " element");
-  return *child;
-}
 
 std::string RequireText(const xml::Node& element) {
   try {
@@ -34,11 +29,11 @@ std::string RequireText(const xml::Node& element) {
 ProductInfo ReadProductInfo(const xml::Document& document) {
   const xml::Node* root = document.DocumentElement();
   if (!root) throw DescriptionError("no install description is loaded");
-  const xml::Node& info = RequireChild(*root, "PrdInfo");
+  const xml::Node& info = RequireChild<DescriptionError>(*root, names::kPrdInfo);
   ProductInfo product;
-  product.name = RequireText(RequireChild(info, "PrdNm"));
+  product.name = RequireText(RequireChild<DescriptionError>(info, names::kPrdNm));
   product.caption = product.name + kCaptionSuffix;
-  product.code = RequireText(RequireChild(info, "PrdCode"));
+  product.code = RequireText(RequireChild<DescriptionError>(info, names::kPrdCode));
   // The code names one subkey of the installed-products key and of the
   // uninstall key; empty, or with a separator, it would name the key above
   // (every product's registration) or one of another product.

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "engine/BatchFile.h"
+#include "engine/DescriptionNames.h"
 #include "engine/PathNames.h"
 #include "platform/text/Text936.h"
 
@@ -10,19 +11,12 @@ namespace engine {
 
 namespace {
 
-// Element names of the folder tree roots, code page 936.
-constexpr char kInstallFolderRoot[] = "\xB0\xB2\xD7\xB0\xCE\xC4\xBC\xFE\xBC\xD0";  // 安装文件夹
-constexpr char kSystemFolderRoot[] = "\xCF\xB5\xCD\xB3\xCE\xC4\xBC\xFE\xBC\xD0";   // 系统文件夹
-constexpr char kStartMenuRoot[] = "\xBF\xAA\xCA\xBC\xB2\xCB\xB5\xA5";              // 开始菜单
+using namespace names;
 
 constexpr char kShortcutExtension[] = ".LNK";
 
 const xml::Node& RequireChild(const xml::Node& parent, const char* name) {
-  const xml::Node* child = parent.FindChild(name);
-  if (!child) {
-    throw RunError("the install description has no " + std::string(name) + " element in " + parent.Name());
-  }
-  return *child;
+  return engine::RequireChild<RunError>(parent, name);
 }
 
 const xml::Node& Descend(const xml::Node& root, std::initializer_list<const char*> names) {
@@ -72,7 +66,7 @@ void TUninstallEngine::AddFolderTree(const std::string& parentPath, const xml::N
   for (size_t i = 0; i < folder.ChildCount(); ++i) {
     const xml::Node& child = ElementChild(folder, i);
     RequireSafeName(child.Name());
-    TFolder row{OptionalAttribute(child, "Tag"), parentPath + child.Name() + "\\", useCount};
+    TFolder row{OptionalAttribute(child, kTag), parentPath + child.Name() + "\\", useCount};
     std::string path = row.Path;
     folderTable_.Add(std::move(row));
     AddFolderTree(path, child, useCount);
@@ -98,31 +92,31 @@ void TUninstallEngine::BuildLayout(const std::string& installDir, int installedC
 
 void TUninstallEngine::LayOut(const std::string& installDir, int installedCount, const std::string& programs) {
   const xml::Node& root = Root();
-  const xml::Node& productFolders = Descend(root, {"PrdFold", "FoldList"});
+  const xml::Node& productFolders = Descend(root, {kPrdFold, kFoldList});
 
   const xml::Node& installRoot = RequireChild(productFolders, kInstallFolderRoot);
-  folderTable_.Add(TFolder{OptionalAttribute(installRoot, "Tag"), installDir, 1});
+  folderTable_.Add(TFolder{OptionalAttribute(installRoot, kTag), installDir, 1});
   AddFolderTree(installDir, installRoot, 1);
 
   const xml::Node& systemRoot = RequireChild(productFolders, kSystemFolderRoot);
   const std::string systemFolder = UpToFirstBackslash(ports_.files.WindowsDirectory()) + kSystemFolderSuffix;
-  folderTable_.Add(TFolder{OptionalAttribute(systemRoot, "Tag"), systemFolder, installedCount});
+  folderTable_.Add(TFolder{OptionalAttribute(systemRoot, kTag), systemFolder, installedCount});
   AddFolderTree(systemFolder, systemRoot, installedCount);
 
   if (programs.empty()) throw RunError("the user's Programs folder is not recorded in the registry");
   const std::string programsFolder = IncludeTrailingBackslash(programs);
-  const xml::Node& startRoot = Descend(root, {"StartFold", "FoldList", kStartMenuRoot});
+  const xml::Node& startRoot = Descend(root, {kStartFold, kFoldList, kStartMenuRoot});
   AddFolderTree(programsFolder, startRoot, 1);
   anchors_ = {installDir, systemFolder, programsFolder};
 
-  const xml::Node& files = Descend(root, {"PrdFold", "FileList"});
+  const xml::Node& files = Descend(root, {kPrdFold, kFileList});
   for (size_t i = 0; i < files.ChildCount(); ++i) {
     const xml::Node& record = ElementChild(files, i);
-    const std::string type = RequireAttribute(record, "Type");
+    const std::string type = RequireAttribute(record, kType);
     const TFolder* folder = folderTable_.Find(type);
     if (!folder) throw RunError("a file of the install description is placed in folder \"" + type + "\", which it does not have");
-    std::string fileName = RequireAttribute(record, "FileName");
-    const std::string newName = RequireAttribute(record, "NewName");
+    std::string fileName = RequireAttribute(record, kFileName);
+    const std::string newName = RequireAttribute(record, kNewName);
     RequireSafeName(newName);
     std::string path = folder->Path + newName + std::string(text936::ExtractFileExt(fileName));
     fileTable_.Add(TFolder{std::move(fileName), std::move(path), folder->UseCount});
@@ -151,7 +145,7 @@ void TUninstallEngine::StepProgress(int units, const std::string& text) {
 }
 
 int TUninstallEngine::ProgressMaximum() const {
-  const xml::Node& commands = RequireChild(Root(), "UnInstallOper");
+  const xml::Node& commands = RequireChild(Root(), kUnInstallOper);
   return static_cast<int>(fileTable_.Count() + folderTable_.Count() + 2 * commands.ChildCount() + 3);
 }
 
@@ -218,21 +212,21 @@ void TUninstallEngine::CheckNamesBecomingPaths() const {
     for (size_t i = 0; i < list->ChildCount(); ++i) {
       const xml::Node& record = list->Child(i);
       if (!record.IsElement()) continue;
-      if (std::optional<std::string> name = record.Attribute("NewName")) RequireSafeName(*name);
+      if (std::optional<std::string> name = record.Attribute(kNewName)) RequireSafeName(*name);
     }
   };
   auto child = [](const xml::Node* parent, const char* name) { return parent ? parent->FindChild(name) : nullptr; };
 
-  const xml::Node* productFolders = child(child(&root, "PrdFold"), "FoldList");
+  const xml::Node* productFolders = child(child(&root, kPrdFold), kFoldList);
   for (const char* treeRoot : {kInstallFolderRoot, kSystemFolderRoot}) {
     if (const xml::Node* tree = child(productFolders, treeRoot)) checkTree(*tree, checkTree);
   }
-  if (const xml::Node* tree = child(child(child(&root, "StartFold"), "FoldList"), kStartMenuRoot)) {
+  if (const xml::Node* tree = child(child(child(&root, kStartFold), kFoldList), kStartMenuRoot)) {
     checkTree(*tree, checkTree);
   }
-  checkRecords(child(child(&root, "PrdFold"), "FileList"));
-  checkRecords(child(child(&root, "StartFold"), "FileList"));
-  checkRecords(child(&root, "Desktop"));
+  checkRecords(child(child(&root, kPrdFold), kFileList));
+  checkRecords(child(child(&root, kStartFold), kFileList));
+  checkRecords(child(&root, kDesktop));
 }
 
 bool IsRegistered(const std::vector<std::string>& installedProducts, const std::string& productCode) {
@@ -302,7 +296,7 @@ void TUninstallEngine::RunSteps() {
 }
 
 void TUninstallEngine::RunUninstallCommands(int installedCount) {
-  const xml::Node& commands = RequireChild(Root(), "UnInstallOper");
+  const xml::Node& commands = RequireChild(Root(), kUnInstallOper);
   if (installedCount != 1) {
     StepProgress(static_cast<int>(2 * commands.ChildCount()), kStatusCommands);
     return;
@@ -310,24 +304,24 @@ void TUninstallEngine::RunUninstallCommands(int installedCount) {
   for (size_t i = 0; i < commands.ChildCount(); ++i) {
     StepProgress(2, kStatusCommands);
     const xml::Node& record = ElementChild(commands, i);
-    const TFolder* file = fileTable_.Find(RequireAttribute(record, "FileName"));
+    const TFolder* file = fileTable_.Find(RequireAttribute(record, kFileName));
     if (!file) continue;
     // Quoted, so that a path with a blank cannot start another program that
     // happens to match its first word (C:\Program.exe for C:\Program Files\...).
-    const std::string commandLine = "\"" + file->Path + "\" " + OptionalAttribute(record, "Number");
+    const std::string commandLine = "\"" + file->Path + "\" " + OptionalAttribute(record, kNumber);
     ports_.launcher.Launch(commandLine, ShowMode::Show);
     ports_.clock.Sleep(kPauseAfterCommand);
   }
 }
 
 void TUninstallEngine::DeleteStartMenuShortcuts() {
-  const xml::Node& shortcuts = Descend(Root(), {"StartFold", "FileList"});
+  const xml::Node& shortcuts = Descend(Root(), {kStartFold, kFileList});
   for (size_t i = 0; i < shortcuts.ChildCount(); ++i) {
     const xml::Node& record = ElementChild(shortcuts, i);
-    const TFolder* folder = folderTable_.Find(RequireAttribute(record, "Type"));
+    const TFolder* folder = folderTable_.Find(RequireAttribute(record, kType));
     if (!folder) continue;
-    const std::string shortcut = folder->Path + OptionalAttribute(record, "NewName");
-    const TFolder* target = fileTable_.Find(RequireAttribute(record, "FileName"));
+    const std::string shortcut = folder->Path + OptionalAttribute(record, kNewName);
+    const TFolder* target = fileTable_.Find(RequireAttribute(record, kFileName));
     if (!target) continue;
     if (IsRemovedTarget(target->Path)) {
       const std::string path = shortcut + kShortcutExtension;
@@ -337,15 +331,15 @@ void TUninstallEngine::DeleteStartMenuShortcuts() {
 }
 
 void TUninstallEngine::DeleteDesktopShortcuts(const std::string& desktop) {
-  const xml::Node& shortcuts = RequireChild(Root(), "Desktop");
+  const xml::Node& shortcuts = RequireChild(Root(), kDesktop);
   // Without a recorded desktop the shortcuts would be looked for in the root of
   // the current drive; nothing there is the product's.
   if (desktop.empty()) return;
   const std::string desktopPath = desktop + "\\";
   for (size_t i = 0; i < shortcuts.ChildCount(); ++i) {
     const xml::Node& record = ElementChild(shortcuts, i);
-    const std::string shortcut = desktopPath + OptionalAttribute(record, "NewName");
-    const TFolder* target = fileTable_.Find(RequireAttribute(record, "FileName"));
+    const std::string shortcut = desktopPath + OptionalAttribute(record, kNewName);
+    const TFolder* target = fileTable_.Find(RequireAttribute(record, kFileName));
     if (!target) continue;
     if (IsRemovedTarget(target->Path)) ports_.files.RemoveFile(desktopPath, shortcut + kShortcutExtension);
   }
