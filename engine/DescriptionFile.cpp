@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <string_view>
+#include <vector>
 
 #include "platform/text/Text936.h"
 
@@ -24,13 +25,6 @@ namespace {
 // Fixed-size fields of the trailer are read as text up to the first zero byte.
 std::string_view UpToZero(std::string_view field) { return field.substr(0, field.find('\0')); }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // The stream length: one to eight hexadecimal digits of either case, no sign,
 // no blanks, read as a 32-bit signed integer.
 int32_t ParseLengthField(std::string_view field) {
@@ -38,7 +32,7 @@ int32_t ParseLengthField(std::string_view field) {
   if (digits.empty()) throw DescriptionError("the length field of the description trailer is empty");
   uint32_t value = 0;
   for (char c : digits) {
-    int d = HexDigit(c);
+    int d = text936::HexDigit(c);
     if (d < 0)
       throw DescriptionError("the length field of the description trailer (\"" + std::string(digits) +
                              "\") is not a hexadecimal number");
@@ -46,6 +40,37 @@ int32_t ParseLengthField(std::string_view field) {
   }
   return static_cast<int32_t>(value);
 }
+
+// The inflated text gathered in blocks and joined once at its exact size: a
+// string grown by appending would hold up to twice the text, and copy it on
+// every growth, while the document built from it needs all the room it can get.
+class InflatedText {
+ public:
+  size_t Size() const { return size_; }
+  void Append(const char* bytes, size_t count) {
+    if (count == 0) return;
+    if (blocks_.empty() || blocks_.back().size() + count > kBlock) {
+      blocks_.emplace_back();
+      blocks_.back().reserve(kBlock);
+    }
+    blocks_.back().append(bytes, count);
+    size_ += count;
+  }
+  std::string Join() {
+    std::string text;
+    text.reserve(size_);
+    for (std::string& block : blocks_) {
+      text += block;
+      std::string().swap(block);
+    }
+    return text;
+  }
+
+ private:
+  static constexpr size_t kBlock = 1u << 20;
+  std::vector<std::string> blocks_;
+  size_t size_ = 0;
+};
 
 class Inflater {
  public:
@@ -58,7 +83,7 @@ class Inflater {
 
   // Feeds one piece of the compressed stream, appending its output to `out` in
   // chunks of 1024 bytes. Returns true once the stream's end marker was read.
-  bool Feed(std::string_view input, std::string& out) {
+  bool Feed(std::string_view input, InflatedText& out) {
     stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
     stream_.avail_in = static_cast<uInt>(input.size());
     unsigned char chunk[1024];
@@ -67,9 +92,9 @@ class Inflater {
       stream_.avail_out = sizeof chunk;
       int rc = inflate(&stream_, Z_NO_FLUSH);
       size_t produced = sizeof chunk - stream_.avail_out;
-      if (produced > kMaxInflatedSize - out.size())
+      if (produced > kMaxInflatedSize - out.Size())
         throw DescriptionError("the install description inflates to more than 64 MiB");
-      out.append(reinterpret_cast<const char*>(chunk), produced);
+      out.Append(reinterpret_cast<const char*>(chunk), produced);
       if (rc == Z_STREAM_END) return true;
       if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
         throw DescriptionError(std::string("the compressed install description is corrupt: ") +
@@ -106,12 +131,12 @@ std::string InflateDescription(IFileReader& file) {
   // than the inflated-size limit allows.
   constexpr size_t kPiece = 64 * 1024;
   Inflater inflater;
-  std::string text;
+  InflatedText text;
   uint64_t offset = room - static_cast<uint64_t>(length);
   uint64_t left = static_cast<uint64_t>(length);
   while (left > 0) {
     size_t n = static_cast<size_t>(left < kPiece ? left : kPiece);
-    if (inflater.Feed(file.ReadAt(offset, n), text)) return text;
+    if (inflater.Feed(file.ReadAt(offset, n), text)) return text.Join();
     offset += n;
     left -= n;
   }
