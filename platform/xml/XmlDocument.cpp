@@ -688,6 +688,11 @@ void DecodeDocument(std::string& bytes) {
     if (bad != std::string_view::npos) throw ErrorAt(bytes, bad, "malformed GB2312/GBK text");
     return;
   }
+  // ASCII reads the same in every encoding a declaration may name here.
+  if (std::all_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    bytes.erase(0, bytes.size() - body.size());
+    return;
+  }
   convert(body, encoding);
 }
 

@@ -194,11 +194,49 @@ TEST(XmlStructure, AFailedLoadLeavesNoDocument) {
   EXPECT_EQ(d.DocumentElement(), nullptr);
 }
 
+// Hostile documents that must load, in time linear in their size and in memory
+// bounded by it (bench_load reports both).
+TEST(XmlAttacks, TwoHundredThousandAttributesOnOneElement) {
+  std::string doc = "<Install";
+  for (int i = 0; i < 200000; ++i) doc += " a" + std::to_string(i) + "='" + std::to_string(i * 7) + "'";
+  xml::Document d = Parse(doc + "/>");
+  const xml::Node* root = d.DocumentElement();
+  EXPECT_EQ(root->Attribute("a0"), "0");
+  EXPECT_EQ(root->Attribute("a199999"), std::to_string(199999 * 7));
+  EXPECT_EQ(root->Attribute("a200000"), std::nullopt);
+  EXPECT_THROW(Parse(doc + " a123456=''/>"), xml::ParseError);
+}
+
+TEST(XmlAttacks, SixteenMillionEmptyElements) {
+  constexpr size_t kCount = 16000000;
+  std::string doc;
+  doc.reserve(kCount * 4 + 32);
+  doc += "<?xml version='1.0' encoding='GB2312'?><Install>";
+  for (size_t i = 0; i < kCount; ++i) doc += "<a/>";
+  doc += "<PrdInfo/></Install>";
+  xml::Document d;
+  d.Load(std::move(doc));
+  const xml::Node* root = d.DocumentElement();
+  ASSERT_EQ(root->ChildCount(), kCount + 1);
+  EXPECT_EQ(root->Child(kCount - 1).Name(), "a");
+  EXPECT_EQ(root->Child(kCount).Name(), "PrdInfo");
+  EXPECT_EQ(root->FindChild("PrdInfo"), &root->Child(kCount));
+}
+
+// Nodes point into the document's own buffer: moving the document keeps them
+// valid, also for a text short enough to be kept inside a string.
+TEST(XmlStructure, AMovedDocumentKeepsItsText) {
+  xml::Document d = Parse("<a x='1'>t</a>");
+  xml::Document moved = std::move(d);
+  EXPECT_EQ(moved.DocumentElement()->Attribute("x"), "1");
+  EXPECT_EQ(moved.DocumentElement()->Text(), "t");
+}
+
 struct ErrorCase {
   const char* label;
   std::string bytes;
   int line;
-  int column;
+  int column;  // 0: any
   const char* reason;  // a part of the error text
 };
 
@@ -210,11 +248,16 @@ TEST_P(ParseErrors, CarryLineAndColumn) {
     Parse(c.bytes);
     FAIL() << "loaded";
   } catch (const xml::ParseError& e) {
-    EXPECT_EQ(e.line, c.line) << e.what();
-    EXPECT_EQ(e.column, c.column) << e.what();
     std::string text = e.what();
-    EXPECT_EQ(text.rfind("line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ": ", 0), 0u)
-        << text;
+    EXPECT_EQ(e.line, c.line) << text;
+    if (c.column == 0) {
+      // Somewhere on the line, wherever the limit is crossed.
+      EXPECT_EQ(text.rfind("line " + std::to_string(c.line) + ", column ", 0), 0u) << text;
+    } else {
+      EXPECT_EQ(e.column, c.column) << text;
+      EXPECT_EQ(text.rfind("line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ": ", 0), 0u)
+          << text;
+    }
     EXPECT_NE(text.find(c.reason), std::string::npos) << text;
   }
 }
@@ -243,7 +286,23 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Utf16WithoutBom", "<?xml version='1.0' encoding='UTF-16'?><a/>", 1, 1, "byte-order mark"},
         ErrorCase{"MalformedGbk", "<?xml version='1.0' encoding='GB2312'?>\n<a>ok\xFF</a>", 2, 6, "GB2312"},
         ErrorCase{"NoVersion", "<?xml encoding='GBK'?><a/>", 1, 23, "no version"},
-        ErrorCase{"TooDeep", Repeat("<e>", 257), 1, 769, "deeper than 256"}),
+        ErrorCase{"TooDeep", Repeat("<e>", 257), 1, 769, "deeper than 256"},
+        // A NUL would cut a name or a path short at the first call that takes it as C text.
+        ErrorCase{"NulInText", std::string("<a>\n Quarterly report.docx\0</a>", 29), 2, 23, "U+0000"},
+        ErrorCase{"NulInAttribute", std::string("<a>\n<Rec NewName='x\0.docx'/></a>", 30), 2, 16, "U+0000"},
+        ErrorCase{"NulInName", std::string("<a>\n<R\0ec/></a>", 13), 2, 3, "U+0000"},
+        ErrorCase{"NulInComment", std::string("<a><!--\0--></a>", 14), 1, 8, "U+0000"},
+        ErrorCase{"Utf16Nul", Utf16Bytes(u"<a>\n x" + std::u16string(1, u'\0') + u"</a>", false), 2, 3, "U+0000"},
+        ErrorCase{"ControlCharacter", "<a>\x01</a>", 1, 4, "U+0001"},
+        ErrorCase{"EscapeInAttribute", "<a x='\x1B[2J'/>", 1, 7, "U+001B"},
+        ErrorCase{"DuplicateAmongManyAttributes",
+                  "<a" + [] {
+                    std::string attrs;
+                    for (int i = 0; i < 1000; ++i) attrs += " n" + std::to_string(i) + "=''";
+                    return attrs;
+                  }() + " n500='' n7=''/>",
+                  1, 7894, "\"n500\" given twice"},
+        ErrorCase{"TooManyRecordsForTheSize", "<a>" + Repeat("x<b/>", 300000) + "</a>", 1, 0, "its size allows"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.label; });
 
 }  // namespace
