@@ -25,6 +25,24 @@ namespace {
 // Fixed-size fields of the trailer are read as text up to the first zero byte.
 std::string_view UpToZero(std::string_view field) { return field.substr(0, field.find('\0')); }
 
+// A field of the trailer as it can be shown: a damaged or truncated file puts
+// any bytes there, and they must not reach a message box or a console raw.
+std::string Printable(std::string_view field) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : field) {
+    auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F && c != '\\') {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    }
+  }
+  return out;
+}
+
 // The stream length: one to eight hexadecimal digits of either case, no sign,
 // no blanks, read as a 32-bit signed integer.
 int32_t ParseLengthField(std::string_view field) {
@@ -34,7 +52,7 @@ int32_t ParseLengthField(std::string_view field) {
   for (char c : digits) {
     int d = text936::HexDigit(c);
     if (d < 0)
-      throw DescriptionError("the length field of the description trailer (\"" + std::string(digits) +
+      throw DescriptionError("the length field of the description trailer (\"" + Printable(digits) +
                              "\") is not a hexadecimal number");
     value = value << 4 | static_cast<uint32_t>(d);
   }

@@ -1,12 +1,17 @@
 #include "engine/ProductInfo.h"
 
+#include <utility>
+
 #include "engine/DescriptionNames.h"
 #include "platform/text/Text936.h"
 
 namespace engine {
 
 void LoadDescription(IFileReader& file, xml::Document& document) {
-  std::string text = InflateDescription(file);
+  LoadDescriptionText(InflateDescription(file), document);
+}
+
+void LoadDescriptionText(std::string text, xml::Document& document) {
   try {
     document.Load(std::move(text));
   } catch (const std::exception& e) {

@@ -22,6 +22,9 @@ struct ProductInfo {
 // that does not parse is reported with its line and column.
 void LoadDescription(IFileReader& file, xml::Document& document);
 
+// The second half of LoadDescription: the inflated text into `document`.
+void LoadDescriptionText(std::string text, xml::Document& document);
+
 // The product name, caption and code. Throws DescriptionError when PrdInfo,
 // PrdNm or PrdCode is missing or holds anything but text, and when the code is
 // empty or holds "\" or "/".

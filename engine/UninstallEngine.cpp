@@ -197,8 +197,7 @@ void TUninstallEngine::Run() {
 // first deletion, so that a description naming "..\.." cannot make the run
 // remove anything at all. Sections that are missing are left to the step that
 // needs them, so that such a run stops at the same point as before.
-void TUninstallEngine::CheckNamesBecomingPaths() const {
-  const xml::Node& root = Root();
+void CheckNamesBecomingPaths(const xml::Node& root) {
   auto checkTree = [](const xml::Node& folder, auto& self) -> void {
     for (size_t i = 0; i < folder.ChildCount(); ++i) {
       const xml::Node& child = folder.Child(i);
@@ -271,7 +270,7 @@ void TUninstallEngine::RunSteps() {
   if (!IsAbsolutePath(installDir)) {
     throw RunError("the recorded install folder \"" + installDir + "\" is not a full path");
   }
-  CheckNamesBecomingPaths();
+  CheckNamesBecomingPaths(Root());
 
   // The installer records the folder with its "\"; without it the product's
   // folders would be looked for beside the install folder (D:\AppsLedger).

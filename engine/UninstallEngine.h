@@ -59,6 +59,11 @@ struct Ports {
   IProgress& progress;
 };
 
+// Every name of `root` that a run turns into a path component (folder element
+// names, NewName of file and shortcut records) passes IsSafePathComponent;
+// throws RunError naming the first that does not.
+void CheckNamesBecomingPaths(const xml::Node& root);
+
 class TUninstallEngine {
  public:
   // `document` is the window's loaded install description; it must outlive the engine.
@@ -111,7 +116,6 @@ class TUninstallEngine {
   void LayOut(const std::string& installDir, int installedCount, const std::string& programs);
   const std::string& AnchorOf(const std::string& path) const;
   void RunSteps();
-  void CheckNamesBecomingPaths() const;
   void RunUninstallCommands(int installedCount);
   void DeleteStartMenuShortcuts();
   void DeleteDesktopShortcuts(const std::string& desktop);

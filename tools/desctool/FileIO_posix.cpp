@@ -9,9 +9,40 @@
 namespace desctool {
 
 namespace {
+
 std::runtime_error FileError(const char* what, const std::string& path) {
   return std::runtime_error(std::string(what) + " " + path + ": " + std::strerror(errno));
 }
+
+class FileReader : public engine::IFileReader {
+ public:
+  FileReader(std::FILE* f, std::string path) : f_(f), path_(std::move(path)) {}
+  ~FileReader() override { std::fclose(f_); }
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  uint64_t Size() override {
+    if (fseeko(f_, 0, SEEK_END) != 0) throw engine::DescriptionError(Reason("cannot read"));
+    return static_cast<uint64_t>(ftello(f_));
+  }
+
+  std::string ReadAt(uint64_t offset, size_t count) override {
+    std::string bytes(count, '\0');
+    if (fseeko(f_, static_cast<off_t>(offset), SEEK_SET) != 0 || std::fread(bytes.data(), 1, count, f_) != count)
+      throw engine::DescriptionError(Reason("cannot read"));
+    return bytes;
+  }
+
+ private:
+  std::string Reason(const char* what) const {
+    return std::string(what) + " " + path_ + ": " + (errno ? std::strerror(errno) : "it ended early");
+  }
+  std::FILE* f_;
+  std::string path_;
+};
+
+std::FILE* StreamOf(Stream stream) { return stream == Stream::Out ? stdout : stderr; }
+
 }  // namespace
 
 std::string ReadFileBytes(const std::string& path) {
@@ -35,6 +66,24 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   if (!ok) throw FileError("cannot write", path);
 }
 
-std::string ToConsole(const std::string& cp936) { return text936::Cp936ToUtf8(cp936); }
+std::unique_ptr<engine::IFileReader> OpenForReading(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) throw FileError("cannot open", path);
+  return std::make_unique<FileReader>(f, path);
+}
+
+// Linux terminals read UTF-8. Text that is not code page 936 (a path given
+// in UTF-8) goes out as it is.
+void WriteText(Stream stream, const std::string& cp936, bool) {
+  std::string shown;
+  try {
+    shown = text936::Cp936ToUtf8(cp936);
+  } catch (const text936::EncodingError&) {
+    shown = cp936;
+  }
+  WriteBytes(stream, shown);
+}
+
+void WriteBytes(Stream stream, const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), StreamOf(stream)); }
 
 }  // namespace desctool

@@ -1,8 +1,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
+#include "engine/win32/Win32DescriptionFile.h"
+#include "platform/text/Encoding.h"
 #include "platform/text/Wide.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32Error.h"
@@ -16,12 +19,18 @@ std::runtime_error FileError(const char* what, const std::string& path) {
   return std::runtime_error(std::string(what) + " " + path + ": " + win32::ErrorText(GetLastError()));
 }
 
+HANDLE OpenToRead(const std::string& path) {
+  return CreateFileW(text936::Cp936ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+HANDLE HandleOf(Stream stream) { return GetStdHandle(stream == Stream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE); }
+
 }  // namespace
 
 std::string ReadFileBytes(const std::string& path) {
-  win32::KernelHandle f(CreateFileW(text936::Cp936ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!f) throw FileError("cannot open", path);
+  win32::KernelHandle f(OpenToRead(path));
+  if (!f.get()) throw FileError("cannot open", path);
   std::string bytes;
   char buf[65536];
   DWORD n = 0;
@@ -36,16 +45,45 @@ std::string ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   win32::KernelHandle f(CreateFileW(text936::Cp936ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!f) throw FileError("cannot create", path);
+  if (!f.get()) throw FileError("cannot create", path);
   size_t done = 0;
   while (done < bytes.size()) {
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20)), written = 0;
     if (!WriteFile(f.get(), bytes.data() + done, chunk, &written, nullptr)) throw FileError("cannot write", path);
     done += written;
   }
-  if (!f.Close()) throw FileError("cannot write", path);
 }
 
-std::string ToConsole(const std::string& cp936) { return cp936; }
+// The uninstaller's own reader, shared: desctool only looks.
+std::unique_ptr<engine::IFileReader> OpenForReading(const std::string& path) {
+  return std::make_unique<win32::DescriptionFileReader>(path, win32::Sharing::ReadShared);
+}
+
+// A console shows every character through the wide call, whatever its code
+// page; a pipe or a file gets bytes in the encoding asked for.
+void WriteText(Stream stream, const std::string& cp936, bool utf8) {
+  HANDLE h = HandleOf(stream);
+  DWORD mode = 0;
+  if (GetConsoleMode(h, &mode)) {
+    std::wstring wide = text936::Cp936ToWide(cp936);
+    DWORD written = 0;
+    WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+  if (!utf8) return WriteBytes(stream, cp936);
+  std::string shown;
+  try {
+    shown = text936::Cp936ToUtf8(cp936);
+  } catch (const text936::EncodingError&) {
+    shown = cp936;
+  }
+  WriteBytes(stream, shown);
+}
+
+void WriteBytes(Stream stream, const std::string& bytes) {
+  std::FILE* f = stream == Stream::Out ? stdout : stderr;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fflush(f);
+}
 
 }  // namespace desctool

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/DescriptionFile.h"
+#include "tools/desctool/DescriptionInput.h"
 #include "tools/desctool/FileIO.h"
 #include "tools/desctool/Plan.h"
 #include "engine/ProductInfo.h"
@@ -104,10 +104,9 @@ class NoteLaunches : public engine::ILauncher {
   std::vector<std::string> commands;
 };
 
-void Print(const std::string& text) {
-  std::string shown = ToConsole(text);
-  std::fwrite(shown.data(), 1, shown.size(), stdout);
-}
+bool gUtf8 = false;
+
+void Print(const std::string& text) { WriteText(Stream::Out, text, gUtf8); }
 
 void PrintTable(const char* title, const engine::TFolderTable& table, const std::set<std::string>& removed) {
   Print(std::string(title) + " (" + std::to_string(table.Count()) + "):\n");
@@ -124,11 +123,10 @@ void PrintList(const char* title, const std::vector<std::string>& items) {
 
 }  // namespace
 
-int RunPlan(const std::string& descriptionPath) {
-  engine::MemoryFileReader reader(ReadFileBytes(descriptionPath));
+int RunPlan(const std::string& descriptionPath, bool utf8) {
+  gUtf8 = utf8;
   xml::Document document;
-  engine::LoadDescription(reader, document);
-  engine::ProductInfo product = engine::ReadProductInfo(document);
+  engine::ProductInfo product = LoadDescriptionFile(descriptionPath, document);
 
   ReadOnlyRegistry registry;
   ReadOnlyFiles files;

@@ -1,76 +1,101 @@
 // desctool: packs, dumps and describes description files.
-#include <cstdio>
+#include <algorithm>
 #include <exception>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
-#include <tuple>
-#include <utility>
 #include <vector>
 
-#include "tools/desctool/DescTool.h"
 #include "engine/DescriptionFile.h"
-#include "tools/desctool/DescriptionWriter.h"
+#include "engine/DescriptionNames.h"
+#include "engine/ProductInfo.h"
+#include "engine/UninstallEngine.h"
 #include "platform/text/Encoding.h"
+#include "platform/xml/XmlDocument.h"
+#include "tools/desctool/DescTool.h"
+#include "tools/desctool/DescriptionInput.h"
+#include "tools/desctool/DescriptionWriter.h"
 #include "tools/desctool/FileIO.h"
 #include "tools/desctool/Plan.h"
-#include "engine/ProductInfo.h"
-#include "platform/xml/XmlDocument.h"
 
 namespace desctool {
 namespace {
 
 const char kUsage[] =
-    "usage: desctool pack INPUT.xml OUT [--image PROGRAM]\n"
-    "       desctool dump DESC [--utf8]\n"
-    "       desctool info DESC\n"
-    "       desctool plan DESC      (Windows: what an uninstall run would do here)\n";
+    "usage: desctool COMMAND ARGUMENTS [--utf8]\n"
+    "  pack INPUT.xml OUT [--image PROGRAM]\n"
+    "                 check the install description and write it as a description file\n"
+    "                 (behind PROGRAM's bytes when given)\n"
+    "  dump DESC      the stored install description, its GB2312 bytes unchanged;\n"
+    "                 with --utf8 re-encoded as UTF-8\n"
+    "  info DESC      product name, code and counts, as the uninstaller reads them\n"
+    "  plan DESC      (Windows) what an uninstall run would do on this machine\n"
+    "  --utf8         output in UTF-8 where it goes to a pipe or a file\n";
 
-struct UsageError : std::exception {};
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
-void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+struct Options {
+  std::vector<std::string> args;  // the command and its arguments, without --utf8
+  bool utf8 = false;
+};
 
-int Pack(const std::vector<std::string>& args) {
-  if (args.size() != 3 && !(args.size() == 5 && args[3] == "--image")) throw UsageError();
-  std::string image = args.size() == 5 ? ReadFileBytes(args[4]) : std::string();
-  WriteFileBytes(args[2], PackDescription(ReadFileBytes(args[1]), image));
-  return 0;
+void Print(const Options& o, const std::string& text) { WriteText(Stream::Out, text, o.utf8); }
+
+// Pack refuses what the uninstaller would refuse, and says why.
+void CheckForPacking(const std::string& path, const std::string& xmlText) {
+  auto refuse = [&](const std::string& why) { throw std::runtime_error(path + ": not packed: " + why); };
+  xml::Document document;
+  try {
+    document.Load(xmlText);
+  } catch (const xml::ParseError& e) {
+    refuse(std::string("the XML does not parse: ") + e.what());
+  }
+  engine::ProductInfo product;
+  try {
+    product = engine::ReadProductInfo(document);
+  } catch (const engine::DescriptionError& e) {
+    refuse(std::string(e.what()) + "; the root needs PrdInfo with PrdNm and PrdCode");
+  }
+  if (product.name.empty()) refuse("PrdNm is empty; the uninstaller's caption would name no product");
+  try {
+    engine::CheckNamesBecomingPaths(*document.DocumentElement());
+  } catch (const engine::RunError& e) {
+    refuse(std::string(e.what()) + "; the uninstaller would refuse to run");
+  }
 }
 
-std::string Inflate(const std::string& path) { return engine::InflateDescription(ReadFileBytes(path)); }
-
-// Where the XML declaration of `text` names its encoding: offset and length
-// of the name; length 0 when there is none.
-std::pair<size_t, size_t> DeclaredEncoding(const std::string& text) {
-  if (text.compare(0, 5, "<?xml") != 0) return {0, 0};
-  size_t end = text.find("?>");
-  size_t key = text.find("encoding");
-  if (end == std::string::npos || key == std::string::npos || key > end) return {0, 0};
-  size_t open = text.find_first_of("\"'", key);
-  size_t close = open == std::string::npos ? open : text.find(text[open], open + 1);
-  if (close == std::string::npos || close > end) return {0, 0};
-  return {open + 1, close - open - 1};
+int Pack(const Options& o) {
+  const auto& a = o.args;
+  if (a.size() != 3 && !(a.size() == 5 && a[3] == "--image")) throw UsageError("pack takes INPUT.xml OUT [--image PROGRAM]");
+  std::string xmlText = ReadFileBytes(a[1]);
+  CheckForPacking(a[1], xmlText);
+  std::string image = a.size() == 5 ? ReadFileBytes(a[4]) : std::string();
+  WriteFileBytes(a[2], PackDescription(xmlText, image));
+  return 0;
 }
 
 // The document re-encoded as UTF-8, its declaration saying so.
 std::string AsUtf8Document(const std::string& text) {
-  std::string utf8;
   bool bom = text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'));
-  auto [at, length] = DeclaredEncoding(text);
-  if (bom)
+  std::string utf8;
+  if (bom) {
     utf8 = text936::Cp936ToUtf8(text936::ToCp936(text, "UTF-16"));
-  else if (length == 0)
-    return text;
-  else
-    utf8 = text936::Cp936ToUtf8(text936::ToCp936(text, text.substr(at, length)));
-  // The declaration is ASCII: find it again in the converted text.
-  std::tie(at, length) = DeclaredEncoding(utf8);
-  return length ? utf8.replace(at, length, "UTF-8") : utf8;
+  } else {
+    xml::Declaration declared = xml::ReadDeclaration(text);
+    if (declared.encoding.empty()) return text;
+    utf8 = text936::Cp936ToUtf8(text936::ToCp936(text, declared.encoding));
+  }
+  // The declaration is ASCII: read it again in the converted text.
+  xml::Declaration d = xml::ReadDeclaration(utf8);
+  return d.encoding.empty() ? utf8 : utf8.replace(d.encodingAt, d.encoding.size(), "UTF-8");
 }
 
-int Dump(const std::vector<std::string>& args) {
-  bool utf8 = args.size() == 3 && args[2] == "--utf8";
-  if (args.size() != 2 && !utf8) throw UsageError();
-  std::string text = Inflate(args[1]);
-  Print(utf8 ? AsUtf8Document(text) : text);
+int Dump(const Options& o) {
+  if (o.args.size() != 2) throw UsageError("dump takes DESC");
+  std::string text = engine::InflateDescription(*OpenDescription(o.args[1]));
+  WriteBytes(Stream::Out, o.utf8 ? AsUtf8Document(text) : text);
   return 0;
 }
 
@@ -93,55 +118,66 @@ const xml::Node* Path(const xml::Node* node, std::initializer_list<const char*> 
   return node;
 }
 
-int Info(const std::vector<std::string>& args) {
-  if (args.size() != 2) throw UsageError();
-  engine::MemoryFileReader reader(ReadFileBytes(args[1]));
+int Info(const Options& o) {
+  namespace n = engine::names;
+  if (o.args.size() != 2) throw UsageError("info takes DESC");
   xml::Document document;
-  engine::LoadDescription(reader, document);
-  engine::ProductInfo product = engine::ReadProductInfo(document);
+  engine::ProductInfo product = LoadDescriptionFile(o.args[1], document);
   const xml::Node* root = document.DocumentElement();
 
-  // 安装文件夹, 系统文件夹, 开始菜单
-  const xml::Node* installRoot = Path(root, {"PrdFold", "FoldList", "\xB0\xB2\xD7\xB0\xCE\xC4\xBC\xFE\xBC\xD0"});
-  const xml::Node* systemRoot = Path(root, {"PrdFold", "FoldList", "\xCF\xB5\xCD\xB3\xCE\xC4\xBC\xFE\xBC\xD0"});
-  const xml::Node* startRoot = Path(root, {"StartFold", "FoldList", "\xBF\xAA\xCA\xBC\xB2\xCB\xB5\xA5"});
+  const xml::Node* installRoot = Path(root, {n::kPrdFold, n::kFoldList, n::kInstallFolderRoot});
+  const xml::Node* systemRoot = Path(root, {n::kPrdFold, n::kFoldList, n::kSystemFolderRoot});
+  const xml::Node* startRoot = Path(root, {n::kStartFold, n::kFoldList, n::kStartMenuRoot});
   size_t folders = (installRoot ? 1 + CountDescendants(installRoot) : 0) +
                    (systemRoot ? 1 + CountDescendants(systemRoot) : 0) + CountDescendants(startRoot);
   auto records = [](const xml::Node* list) { return list ? list->ChildCount() : 0; };
-  size_t files = records(Path(root, {"PrdFold", "FileList"}));
-  size_t shortcuts = records(Path(root, {"StartFold", "FileList"})) + records(Path(root, {"Desktop"}));
-  size_t commands = records(Path(root, {"UnInstallOper"}));
+  size_t files = records(Path(root, {n::kPrdFold, n::kFileList}));
+  size_t shortcuts = records(Path(root, {n::kStartFold, n::kFileList})) + records(Path(root, {n::kDesktop}));
+  size_t commands = records(Path(root, {n::kUnInstallOper}));
 
-  Print("name:      " + ToConsole(product.name) + "\n");
-  Print("caption:   " + ToConsole(product.caption) + "\n");
-  Print("code:      " + ToConsole(product.code) + "\n");
-  Print("folders:   " + std::to_string(folders) + "\n");
-  Print("files:     " + std::to_string(files) + "\n");
-  Print("shortcuts: " + std::to_string(shortcuts) + "\n");
-  Print("commands:  " + std::to_string(commands) + "\n");
+  Print(o, "name:      " + product.name + "\n");
+  Print(o, "caption:   " + product.caption + "\n");
+  Print(o, "code:      " + product.code + "\n");
+  Print(o, "folders:   " + std::to_string(folders) + "\n");
+  Print(o, "files:     " + std::to_string(files) + "\n");
+  Print(o, "shortcuts: " + std::to_string(shortcuts) + "\n");
+  Print(o, "commands:  " + std::to_string(commands) + "\n");
   return 0;
 }
 
-int Plan(const std::vector<std::string>& args) {
-  if (args.size() != 2) throw UsageError();
-  return RunPlan(args[1]);
+int Plan(const Options& o) {
+  if (o.args.size() != 2) throw UsageError("plan takes DESC");
+  return RunPlan(o.args[1], o.utf8);
+}
+
+Options Parse(const std::vector<std::string>& args) {
+  Options o;
+  for (const std::string& arg : args) {
+    if (arg == "--utf8")
+      o.utf8 = true;
+    else
+      o.args.push_back(arg);
+  }
+  return o;
 }
 
 }  // namespace
 
 int Main(const std::vector<std::string>& args) {
+  const Options o = Parse(args);
   try {
-    if (args.empty()) throw UsageError();
-    if (args[0] == "pack") return Pack(args);
-    if (args[0] == "dump") return Dump(args);
-    if (args[0] == "info") return Info(args);
-    if (args[0] == "plan") return Plan(args);
-    throw UsageError();
-  } catch (const UsageError&) {
-    std::fputs(kUsage, stderr);
+    if (o.args.empty()) throw UsageError("no command given");
+    const std::string& command = o.args[0];
+    if (command == "pack") return Pack(o);
+    if (command == "dump") return Dump(o);
+    if (command == "info") return Info(o);
+    if (command == "plan") return Plan(o);
+    throw UsageError("unknown command \"" + command + "\"");
+  } catch (const UsageError& e) {
+    WriteText(Stream::Err, std::string("desctool: ") + e.what() + "\n" + kUsage, o.utf8);
     return 2;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "desctool: %s\n", ToConsole(e.what()).c_str());
+    WriteText(Stream::Err, std::string("desctool: ") + e.what() + "\n", o.utf8);
     return 1;
   }
 }
