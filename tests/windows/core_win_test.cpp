@@ -77,6 +77,40 @@ TEST_F(DescToolRoundTrip, PackThenDumpGivesTheDocumentBack) {
   EXPECT_NE(info.output.find("name:      " + kSei), std::string::npos) << info.output;
 }
 
+TEST_F(DescToolRoundTrip, EveryReadingCommandRefusesAFileWithoutTheTrailer) {
+  testsupport::WriteBytes(folder_ / "plain.xml", "<?xml version=\"1.0\"?><Install><PrdInfo><PrdNm>x</PrdNm>"
+                                                 "<PrdCode>{c}</PrdCode></PrdInfo></Install>");
+  for (const char* command : {"info", "dump", "plan"}) {
+    auto r = RunDescTool(std::string(command) + " " + Quoted("plain.xml"));
+    EXPECT_EQ(r.exitCode, 1u) << command;
+    EXPECT_NE(r.output.find("plain.xml is not a description file (it does not end with the FFFF trailer)"),
+              std::string::npos)
+        << command << ": " << r.output;
+  }
+}
+
+// Through a pipe, as into a UTF-8 terminal under Wine: --utf8 gives UTF-8 for
+// every command, its errors included; without it the bytes are code page 936.
+TEST_F(DescToolRoundTrip, Utf8WorksForEveryCommand) {
+  const std::string xml = "<?xml version=\"1.0\" encoding=\"GB2312\"?><Install><PrdInfo><PrdNm>" + kInstall +
+                          "</PrdNm><PrdCode>{c}</PrdCode></PrdInfo></Install>";
+  testsupport::WriteBytes(folder_ / "d.xml", xml);
+  ASSERT_EQ(RunDescTool("pack --utf8 " + Quoted("d.xml") + " " + Quoted("d.desc")).exitCode, 0u);
+
+  const std::string installUtf8 = "\xE5\xAE\x89\xE8\xA3\x85";
+  auto info = RunDescTool("info " + Quoted("d.desc") + " --utf8");
+  EXPECT_EQ(info.exitCode, 0u) << info.output;
+  EXPECT_NE(info.output.find("name:      " + installUtf8), std::string::npos) << info.output;
+  auto plain = RunDescTool("info " + Quoted("d.desc"));
+  EXPECT_NE(plain.output.find("name:      " + kInstall), std::string::npos) << plain.output;
+
+  auto plan = RunDescTool("plan " + Quoted("d.desc") + " --utf8");
+  EXPECT_NE(plan.output.find("product:   " + installUtf8), std::string::npos) << plan.output;
+
+  auto missing = RunDescTool("info --utf8 " + Quoted("d.xml"));
+  EXPECT_NE(missing.output.find(installUtf8 + "\xE8\xAA\xA0-desctool"), std::string::npos) << missing.output;
+}
+
 TEST_F(DescToolRoundTrip, ErrorsGoToStandardErrorWithNonZeroExit) {
   testsupport::WriteBytes(folder_ / "d.desc", "no trailer here");
   auto dump = RunDescTool("dump " + Quoted("d.desc"));
