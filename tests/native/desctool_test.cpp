@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         PackRefusal{"NoPrdInfo", "<Install><Other/></Install>", "no PrdInfo element"},
         PackRefusal{"NoPrdCode", "<Install><PrdInfo><PrdNm>x</PrdNm></PrdInfo></Install>", "no PrdCode element"},
         PackRefusal{"EmptyPrdNm", Description("", "{A}"), "PrdNm is empty"},
+        PackRefusal{"EmptyPrdCode", Description("Ledger", ""), "not a key name"},
+        PackRefusal{"PrdCodeWithASeparator", Description("Ledger", "{A}\\..\\x"), "not a key name"},
         PackRefusal{"FolderOutside",
                     Description("Ledger", "{A}",
                                 "<PrdFold><FoldList><\xB0\xB2\xD7\xB0\xCE\xC4\xBC\xFE\xBC\xD0 Tag='1'><x:y "
