@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/DescriptionNames.h"
 #include "engine/Ports.h"
 #include "engine/Headless.h"
 #include "engine/UninstallEngine.h"
@@ -49,36 +52,49 @@ std::string FileName(int index) {
   return name;
 }
 
-// The install description: 安装文件夹 holds the folder tree, 系统文件夹 and 开始菜单 are empty.
+// A start tag `<name attribute="value"...>`, empty when `empty`.
+std::string Tag(const std::string& name, std::initializer_list<std::pair<const char*, std::string>> attributes,
+                bool empty = false) {
+  std::string tag = "<" + name;
+  for (const auto& [attribute, value] : attributes) tag += " " + std::string(attribute) + "=\"" + value + "\"";
+  return tag + (empty ? "/>" : ">");
+}
+
+std::string End(const std::string& name) { return "</" + name + ">"; }
+
+// The install description: the install folder root holds the folder tree, the
+// system folder and start-menu roots are empty.
 std::string Description() {
-  const std::string installRoot = "\xB0\xB2\xD7\xB0\xCE\xC4\xBC\xFE\xBC\xD0";
-  const std::string systemRoot = "\xCF\xB5\xCD\xB3\xCE\xC4\xBC\xFE\xBC\xD0";
-  const std::string startRoot = "\xBF\xAA\xCA\xBC\xB2\xCB\xB5\xA5";
-  std::string xml = "<?xml version=\"1.0\" encoding=\"GB2312\"?><Install><PrdInfo><PrdNm>Bench</PrdNm><PrdCode>" +
-                    std::string(kProductCode) + "</PrdCode></PrdInfo><PrdFold><FoldList><" + installRoot +
-                    " Tag=\"1\">";
+  using namespace engine::names;
+  std::string xml = "<?xml version=\"1.0\" encoding=\"GB2312\"?>" + Tag(kRoot, {}) + Tag(kPrdInfo, {}) +
+                    Tag(kPrdNm, {}) + "Bench" + End(kPrdNm) + Tag(kPrdCode, {}) + kProductCode + End(kPrdCode) +
+                    End(kPrdInfo) + Tag(kPrdFold, {}) + Tag(kFoldList, {}) + Tag(kInstallFolderRoot, {{kTag, "1"}});
   std::string files;
+  auto record = [&](int folderTag, const std::string& sourcePath, const std::string& name) {
+    files += Tag(kRecord,
+                 {{kType, std::to_string(folderTag)}, {kFileName, "X:\\build\\" + sourcePath + ".dat"}, {kNewName, name}},
+                 true);
+  };
   int tag = 2;
   for (int t = 0; t < kTopFolders; ++t) {
     char top[32];
     std::snprintf(top, sizeof top, "d%02d", t);
-    xml += "<" + std::string(top) + " Tag=\"" + std::to_string(tag++) + "\">";
+    const int topTag = tag++;
+    xml += Tag(top, {{kTag, std::to_string(topTag)}});
     for (int s = 0; s < kSubfolders; ++s) {
-      int folderTag = tag++;
-      xml += "<s" + std::to_string(s) + " Tag=\"" + std::to_string(folderTag) + "\"/>";
-      for (int f = 0; f < kFilesPerFolder; ++f)
-        files += "<Rec Type=\"" + std::to_string(folderTag) + "\" FileName=\"X:\\build\\" + top + "\\s" +
-                 std::to_string(s) + "\\" + FileName(f) + ".dat\" NewName=\"" + FileName(f) + "\"/>";
+      const int folderTag = tag++;
+      const std::string sub = "s" + std::to_string(s);
+      xml += Tag(sub, {{kTag, std::to_string(folderTag)}}, true);
+      for (int f = 0; f < kFilesPerFolder; ++f) record(folderTag, std::string(top) + "\\" + sub + "\\" + FileName(f), FileName(f));
     }
     // The top folder's own files.
-    for (int f = 0; f < kFilesPerFolder; ++f)
-      files += "<Rec Type=\"" + std::to_string(tag - kSubfolders - 1) + "\" FileName=\"X:\\build\\" + top + "\\" +
-               FileName(f) + ".dat\" NewName=\"" + FileName(f) + "\"/>";
-    xml += "</" + std::string(top) + ">";
+    for (int f = 0; f < kFilesPerFolder; ++f) record(topTag, std::string(top) + "\\" + FileName(f), FileName(f));
+    xml += End(top);
   }
-  xml += "</" + installRoot + "><" + systemRoot + " Tag=\"900\"/></FoldList><FileList>" + files +
-         "</FileList></PrdFold><StartFold><FoldList><" + startRoot + "/></FoldList><FileList/></StartFold>"
-         "<Desktop/><UnInstallOper/></Install>";
+  xml += End(kInstallFolderRoot) + Tag(kSystemFolderRoot, {{kTag, "900"}}, true) + End(kFoldList) + Tag(kFileList, {}) +
+         files + End(kFileList) + End(kPrdFold) + Tag(kStartFold, {}) + Tag(kFoldList, {}) + Tag(kStartMenuRoot, {}, true) +
+         End(kFoldList) + Tag(kFileList, {}, true) + End(kStartFold) + Tag(kDesktop, {}, true) +
+         Tag(kUnInstallOper, {}, true) + End(kRoot);
   return xml;
 }
 
