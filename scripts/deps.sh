@@ -6,7 +6,7 @@ set -euo pipefail
 
 core=(cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest)
 build=("${core[@]}" g++ g++-mingw-w64-i686-posix zlib1g-dev)
-run=(wine64 xvfb locales fonts-wqy-zenhei x11-apps imagemagick)
+run=(wine64 xvfb locales fonts-arphic-uming x11-apps imagemagick)
 test=(clang libclang-rt-14-dev libbenchmark-dev libxml2-dev python3)
 bench=(nsis time)
 

@@ -10,6 +10,7 @@
 # pages and their locales are listed once, in cmake/wine-locales.txt.
 
 WINE_LOCALES_FILE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/wine-locales.txt"
+WINE_FONTS_FILE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine-fonts.conf"
 
 wine_locale_of() {  # code page -> Unix locale
   awk -v cp="$1" '$1 == cp { print $2 }' "$WINE_LOCALES_FILE"
@@ -18,7 +19,7 @@ wine_locale_of() {  # code page -> Unix locale
 wine_locale_env() {  # code page -> environment assignments
   local locale
   locale="$(wine_locale_of "$1")"
-  echo "LANG=$locale LC_ALL=$locale LOCPATH=$WINE_ROOT/locale"
+  echo "LANG=$locale LC_ALL=$locale LOCPATH=$WINE_ROOT/locale FONTCONFIG_FILE=$WINE_FONTS_FILE"
 }
 
 # Private locale definitions: Wine takes its ANSI code page from the Unix
@@ -46,11 +47,12 @@ wine_prefix() {
   [ -f "$prefix/system.reg" ] && return 0
   local run="env $(wine_locale_env "$cp") WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml="
   $run /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
-  # Chinese glyphs for the program's face, 宋体 (SimSun).
+  # Chinese glyphs for the program's face, 宋体 (SimSun): AR PL UMing, whose
+  # bitmaps keep 12-pixel text legible (WenQuanYi Zen Hei's break its strokes).
   local face
   for face in "宋体" SimSun; do
     $run /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' \
-      /v "$face" /t REG_SZ /d "WenQuanYi Zen Hei" /f >/dev/null 2>&1 || true
+      /v "$face" /t REG_SZ /d "AR PL UMing CN" /f >/dev/null 2>&1 || true
   done
   # No window manager runs on the Xvfb display: windows neither decorated
   # nor managed by it, so that painted frames show whole and hiding a
