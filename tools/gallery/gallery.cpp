@@ -3,7 +3,9 @@
 // styled push buttons (one disabled), and a page of tab controls, a page
 // control and a tab set in the tab styles' looks (its button opens it). For
 // looking at and for screenshots.
-//   gallery [--exit-after MS] [--tabs]     --tabs: the tab page alone
+//   gallery [--exit-after MS] [--tabs | --boxes]
+//     --tabs: the tab page alone; --boxes: the framework's message box, once
+//     for each kind picture
 #include <windows.h>
 #include <shellapi.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/PacMessageBoxFrm.h"
 #include "forms/PacRootFrm.h"
 #include "platform/ui/ComCtrls.h"
 #include "styles/VXTabControlStyle.h"
@@ -191,6 +194,32 @@ void ShowTabPage(GalleryForm* form) {
     multi->SetWidth(multi->Width() + 4);
 }
 
+// The message box with each kind picture and a button set of its own, side by
+// side. Shown without a modal loop, so that all four are up at once.
+void ShowMessageBoxes() {
+  struct Box {
+    int32_t flags;
+    const char* text;
+  };
+  const Box boxes[] = {
+      {0x40, "\xD0\xC5\xCF\xA2\xA3\xBA\xD0\xB6\xD4\xD8\xD2\xD1\xCD\xEA\xB3\xC9\xA1\xA3"},              // 信息：卸载已完成。
+      {0x15, "\xB4\xED\xCE\xF3\xA3\xBA\xCE\xC4\xBC\xFE\xD5\xFD\xD4\xDA\xCA\xB9\xD3\xC3\xA1\xA3"},  // 错误：文件正在使用。
+      {0x24, "\xCE\xCA\xCC\xE2\xA3\xBA\xC8\xB7\xB6\xA8\xD2\xAA\xD0\xB6\xD4\xD8\xC2\xF0\xA3\xBF"},  // 问题：确定要卸载吗？
+      {0x33, "\xBE\xAF\xB8\xE6\xA3\xBA\xB1\xA3\xB4\xE6\xB8\xFC\xB8\xC4\xC2\xF0\xA3\xBF"},              // 警告：保存更改吗？
+  };
+  int index = 0;
+  for (const Box& b : boxes) {
+    auto* box = NewForm<forms::TPacMessageBoxForm>(&Application());
+    box->SetMessageText(b.text);
+    box->SetBoxCaption("Gallery");
+    box->SetFlags(b.flags);
+    box->Show();
+    box->SetLeft(8 + (index % 2) * 400);
+    box->SetTop(8 + (index / 2) * 250);
+    ++index;
+  }
+}
+
 void CALLBACK EndGallery(HWND, UINT, UINT_PTR, DWORD) { Application().Terminate(); }
 
 }  // namespace
@@ -199,10 +228,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   bool tabsOnly = false;
+  bool boxesOnly = false;
   for (int i = 1; argv && i < argc; ++i) {
     if (i + 1 < argc && std::wcscmp(argv[i], L"--exit-after") == 0)
       SetTimer(nullptr, 0, static_cast<UINT>(_wtoi(argv[i + 1])), EndGallery);
     if (std::wcscmp(argv[i], L"--tabs") == 0) tabsOnly = true;
+    if (std::wcscmp(argv[i], L"--boxes") == 0) boxesOnly = true;
   }
   LocalFree(argv);
 
@@ -211,6 +242,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       GalleryForm* tabs = NewTabPage();
       Application().SetMainForm(tabs);
       ShowTabPage(tabs);
+      Application().Run();
+      return 0;
+    }
+    if (boxesOnly) {
+      ShowMessageBoxes();
       Application().Run();
       return 0;
     }
