@@ -235,17 +235,16 @@ void TCustomForm::VisibleChanged() {
 
 namespace {
 
-// The first control in tab order (creation order, depth first) that can take
-// the focus. The window list cannot tell: later siblings lie above earlier
-// ones there, which is the reverse.
-TWinControl* FirstTabStop(TWinControl* parent) {
+// The controls that can take the focus, in tab order: creation order, depth
+// first. The window list cannot tell: later siblings lie above earlier ones
+// there, which is the reverse.
+void CollectTabStops(TWinControl* parent, std::vector<TWinControl*>& stops) {
   for (int i = 0; i < parent->ControlCount(); ++i) {
     auto* w = dynamic_cast<TWinControl*>(parent->Controls(i));
     if (!w || !w->Visible() || !w->Enabled()) continue;
-    if (w->TabStop) return w;
-    if (TWinControl* inner = FirstTabStop(w)) return inner;
+    if (w->TabStop) stops.push_back(w);
+    CollectTabStops(w, stops);
   }
-  return nullptr;
 }
 
 }  // namespace
@@ -253,7 +252,26 @@ TWinControl* FirstTabStop(TWinControl* parent) {
 void TCustomForm::FocusFirstControl() {
   HWND focus = GetFocus();
   if (focus && IsChild(Handle(), focus)) return;
-  if (TWinControl* first = FirstTabStop(this)) first->SetFocus();
+  std::vector<TWinControl*> stops;
+  CollectTabStops(this, stops);
+  if (!stops.empty()) stops.front()->SetFocus();
+}
+
+void TCustomForm::SelectNextTabStop(bool backwards) {
+  std::vector<TWinControl*> stops;
+  CollectTabStops(this, stops);
+  if (stops.empty()) return;
+  const HWND focus = GetFocus();
+  auto current = std::find_if(stops.begin(), stops.end(), [focus](TWinControl* w) {
+    return w->HandleAllocated() && (w->Handle() == focus || IsChild(w->Handle(), focus));
+  });
+  const size_t n = stops.size();
+  size_t next = backwards ? n - 1 : 0;
+  if (current != stops.end()) {
+    const size_t at = static_cast<size_t>(current - stops.begin());
+    next = backwards ? (at + n - 1) % n : (at + 1) % n;
+  }
+  stops[next]->SetFocus();
 }
 
 bool TCustomForm::CloseQuery() {
@@ -427,8 +445,7 @@ bool TApplication::ProcessMessage() {
       if (handled) return true;
     }
     if (form && msg.wParam == VK_TAB) {
-      bool back = GetKeyState(VK_SHIFT) < 0;
-      if (HWND next = GetNextDlgTabItem(root, GetFocus(), back)) ::SetFocus(next);
+      form->SelectNextTabStop(GetKeyState(VK_SHIFT) < 0);
       return true;
     }
   }

@@ -59,6 +59,10 @@ class TCustomForm : public TWinControl {
   // may route a key itself.
   virtual bool DialogKey(WPARAM key);
 
+  // Tab and Shift+Tab: the focus moves to the next (previous) control that
+  // can take it, in creation order, and wraps around.
+  void SelectNextTabStop(bool backwards);
+
   // The form's canvas, in the form's font: measures text at any time, and
   // draws on the form while it paints.
   TCanvas& Canvas() { return canvas_; }

@@ -431,6 +431,38 @@ TEST(Forms, EscapeAndEnterPressTheCancelAndTheDefaultButton) {
   EXPECT_FALSE(form->DialogKey(VK_ESCAPE));
 }
 
+TEST(Forms, TabMovesTheFocusInCreationOrderSkippingWhatCannotTakeIt) {
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
+  auto* first = new TButton(form);
+  first->SetParent(form);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  auto* inner = new TButton(form);
+  inner->SetParent(panel);
+  auto* disabled = new TButton(form);
+  disabled->SetEnabled(false);
+  disabled->SetParent(form);
+  auto* last = new TButton(form);
+  last->SetParent(form);
+  form->Show();
+  ASSERT_EQ(GetFocus(), first->Handle());
+
+  // Tab through the program's own message path, as a user presses it.
+  auto pressTab = [&] {
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    Application().ProcessMessages();
+    return GetFocus();
+  };
+  EXPECT_EQ(pressTab(), inner->Handle());
+  EXPECT_EQ(pressTab(), last->Handle());
+  EXPECT_EQ(pressTab(), first->Handle());
+  form->SelectNextTabStop(true);
+  EXPECT_EQ(GetFocus(), last->Handle());
+  form->SelectNextTabStop(true);
+  EXPECT_EQ(GetFocus(), inner->Handle());
+}
+
 TEST(Forms, ACentredFormIsPlacedWithTheSizeItsShowHandlerGaveIt) {
   auto owned = Owned(NewForm<TForm>(nullptr));
   auto* form = owned.get();
