@@ -28,13 +28,6 @@ engine::RemoveResult Outcome(DWORD error) {
   }
 }
 
-// What the removal may do with a link it meets as the last name of its path.
-enum class AtLink {
-  Leave,          // a product's file or folder: the link stays, and so does its target
-  RemoveItself,   // a name to be replaced: the link goes, its target stays
-};
-enum class Kind { File, Folder };
-
 std::wstring WithoutTrailingBackslashes(std::wstring path) {
   while (path.size() > 3 && path.back() == L'\\') path.pop_back();
   return path;
@@ -62,6 +55,11 @@ KernelHandle OpenName(const std::wstring& path, DWORD access, DWORD share, DWORD
   return KernelHandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, flags, nullptr));
 }
 
+bool IsPlainFolder(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 // Clears a read-only attribute (Windows Installer removes read-only files of
 // its products too), then marks the open file or folder for deletion; a
 // folder goes only when it is empty. On failure the attribute is put back.
@@ -82,83 +80,6 @@ engine::RemoveResult DeleteOpened(HANDLE handle, DWORD attributes) {
   DWORD error = GetLastError();
   if (readOnly) SetFileInformationByHandle(handle, FileBasicInfo, &kept, sizeof kept);
   return Outcome(error);
-}
-
-// Removes `path` name by name from `anchor` (a leading part of it) down,
-// never through a link. Each name below the anchor is opened without following
-// a link, and the folders on the way are held open without delete sharing
-// until the removal is done, so that none of them can be swapped for a link
-// meanwhile. A folder on the way must not be a reparse point, by its handle
-// (Windows) or by its name (Wine shows folder links only there); the last name
-// must not be one either, and the system's own idea of where it is must be
-// the anchor's plus the names: a file link that the system follows anyway
-// (Wine does) shows up there. When `path` is the anchor itself, or the anchor
-// does not start it, only its last name is checked. `resolvedFolders` keeps
-// what each anchor resolves to, so that a product of many files pays for that
-// once.
-engine::RemoveResult RemoveBelow(const std::string& anchor, const std::string& path, Kind kind, AtLink atLink,
-                                 std::map<std::wstring, std::wstring>& resolvedFolders) {
-  const std::wstring target = WithoutTrailingBackslashes(text936::Cp936ToWide(path));
-  std::wstring base = WithoutTrailingBackslashes(text936::Cp936ToWide(anchor));
-  if (target.size() <= base.size() + 1 || target[base.size()] != L'\\' ||
-      !SameName(std::wstring_view(target).substr(0, base.size()), base)) {
-    size_t last = target.find_last_of(L'\\');
-    if (last == std::wstring::npos) return engine::RemoveResult::Failed;
-    base = target.substr(0, last);
-  }
-  auto known = resolvedFolders.find(base);
-  if (known == resolvedFolders.end()) {
-    // "C:" alone would name drive C's current directory, not its root.
-    KernelHandle baseHandle =
-        OpenName(base.back() == L':' ? base + L"\\" : base, FILE_READ_ATTRIBUTES,
-                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_FLAG_BACKUP_SEMANTICS);
-    if (!baseHandle) return Outcome(GetLastError());
-    std::wstring final = FinalPath(baseHandle.get());
-    if (final.empty()) return engine::RemoveResult::Failed;
-    known = resolvedFolders.emplace(base, std::move(final)).first;
-  }
-  std::wstring resolved = known->second;
-
-  std::vector<KernelHandle> held;
-  for (size_t start = base.size() + 1; start <= target.size();) {
-    size_t end = target.find(L'\\', start);
-    if (end == std::wstring::npos) end = target.size();
-    const std::wstring name = target.substr(start, end - start);
-    start = end + 1;
-    if (name.empty()) continue;
-    const bool last = end == target.size();
-    KernelHandle handle =
-        last ? OpenName(target, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT)
-             : OpenName(target.substr(0, end), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
-    if (!handle) return Outcome(GetLastError());
-    // Only the attributes: the whole BY_HANDLE_FILE_INFORMATION asks for the
-    // volume as well, which costs Wine many times more.
-    FILE_BASIC_INFO info;
-    if (!GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info))
-      return engine::RemoveResult::Failed;
-    const DWORD attributes = info.FileAttributes;
-    resolved += L"\\" + name;
-    const bool isLink = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
-    if (!last) {
-      const DWORD byName = GetFileAttributesW(target.substr(0, end).c_str());
-      if (isLink || !(attributes & FILE_ATTRIBUTE_DIRECTORY) || byName == INVALID_FILE_ATTRIBUTES ||
-          (byName & FILE_ATTRIBUTE_REPARSE_POINT))
-        return engine::RemoveResult::Failed;
-      held.push_back(std::move(handle));
-      continue;
-    }
-    const bool followed = !isLink && !SameName(FinalPath(handle.get()), resolved);
-    // The handle is the link itself only when the system did not follow it.
-    if (isLink && atLink == AtLink::RemoveItself) return DeleteOpened(handle.get(), attributes);
-    if (isLink || followed) return engine::RemoveResult::Failed;
-    const bool isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
-    if (isFolder != (kind == Kind::Folder)) return engine::RemoveResult::Failed;
-    return DeleteOpened(handle.get(), attributes);
-  }
-  return engine::RemoveResult::Failed;
 }
 
 // The text a buffer-filling W call gives, with the buffer grown until it fits.
@@ -185,24 +106,119 @@ bool ScriptCanName(std::wstring_view path) {
 
 }  // namespace
 
+// Removes `path` name by name from `anchor` (a leading part of it) down,
+// never through a link. The folders on the way below the anchor are opened
+// one by one without following a link and held open without delete sharing,
+// so that none of them can be swapped for a link while they are held; none
+// may be a reparse point, by its handle (Windows) or by its name (Wine shows
+// folder links only there). They stay held after the removal, so that the
+// next name in the same folders, the common case of a product's files, needs
+// no new walk; what the next path does not share is let go first. The last
+// name is opened without delete sharing, so that its name keeps naming the
+// opened file or folder while it is checked: it must not be a reparse point,
+// and the system's own idea of where it is must be the anchor's plus the
+// names. That catches a file link that the system follows anyway (Wine does)
+// and any link on the way, a held folder swapped for one where the system
+// lets a held folder be renamed (Wine does) included. When `path` is the
+// anchor itself, or the anchor does not start it, only its last name is
+// checked. Where each anchor resolves to is found once.
+engine::RemoveResult FileSystem::RemoveBelow(const std::string& anchor, const std::string& path, Kind kind,
+                                             AtLink atLink) {
+  const std::wstring target = WithoutTrailingBackslashes(text936::Cp936ToWide(path));
+  std::wstring base = WithoutTrailingBackslashes(text936::Cp936ToWide(anchor));
+  if (target.size() <= base.size() + 1 || target[base.size()] != L'\\' ||
+      !SameName(std::wstring_view(target).substr(0, base.size()), base)) {
+    size_t last = target.find_last_of(L'\\');
+    if (last == std::wstring::npos) return engine::RemoveResult::Failed;
+    base = target.substr(0, last);
+  }
+  if (base != heldBase_) {
+    heldFolders_.clear();
+    heldBase_ = base;
+  }
+  auto known = resolvedFolders_.find(base);
+  if (known == resolvedFolders_.end()) {
+    // "C:" alone would name drive C's current directory, not its root.
+    KernelHandle baseHandle =
+        OpenName(base.back() == L':' ? base + L"\\" : base, FILE_READ_ATTRIBUTES,
+                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_FLAG_BACKUP_SEMANTICS);
+    if (!baseHandle) return Outcome(GetLastError());
+    std::wstring final = FinalPath(baseHandle.get());
+    if (final.empty()) return engine::RemoveResult::Failed;
+    known = resolvedFolders_.emplace(base, std::move(final)).first;
+  }
+  std::wstring resolved = known->second;
+
+  size_t depth = 0;  // folders on the way so far
+  for (size_t start = base.size() + 1; start <= target.size();) {
+    size_t end = target.find(L'\\', start);
+    if (end == std::wstring::npos) end = target.size();
+    const std::wstring name = target.substr(start, end - start);
+    start = end + 1;
+    if (name.empty()) continue;
+    resolved += L"\\" + name;
+    if (end != target.size()) {
+      const std::wstring folderPath = target.substr(0, end);
+      if (depth < heldFolders_.size() && heldFolders_[depth].path == folderPath) {
+        ++depth;
+        continue;
+      }
+      heldFolders_.resize(depth);
+      KernelHandle handle = OpenName(folderPath, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+      if (!handle) return Outcome(GetLastError());
+      // Only the attributes: the whole BY_HANDLE_FILE_INFORMATION asks for the
+      // volume as well, which costs Wine many times more.
+      FILE_BASIC_INFO info;
+      if (!GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info) ||
+          !IsPlainFolder(info.FileAttributes) || !IsPlainFolder(GetFileAttributesW(folderPath.c_str())))
+        return engine::RemoveResult::Failed;
+      heldFolders_.push_back({folderPath, std::move(handle)});
+      ++depth;
+      continue;
+    }
+    // The last name: a folder to remove must not be held by this removal itself.
+    heldFolders_.resize(depth);
+    KernelHandle handle = OpenName(target, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!handle) return Outcome(GetLastError());
+    // By name, which asks Wine for far less than a question to the handle;
+    // the name cannot be taken from the handle while it is open.
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return engine::RemoveResult::Failed;
+    const bool isLink = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    // The handle is the link itself only when the system did not follow it.
+    if (isLink) {
+      return atLink == AtLink::RemoveItself ? DeleteOpened(handle.get(), attributes) : engine::RemoveResult::Failed;
+    }
+    const bool isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+    if (isFolder != (kind == Kind::Folder) || !SameName(FinalPath(handle.get()), resolved))
+      return engine::RemoveResult::Failed;
+    return DeleteOpened(handle.get(), attributes);
+  }
+  return engine::RemoveResult::Failed;
+}
+
+
 bool FileSystem::FileExists(const std::string& path) {
   DWORD attributes = GetFileAttributesW(text936::Cp936ToWide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 engine::RemoveResult FileSystem::RemoveFile(const std::string& anchor, const std::string& path) {
-  return RemoveBelow(anchor, path, Kind::File, AtLink::Leave, resolvedFolders_);
+  return RemoveBelow(anchor, path, Kind::File, AtLink::Leave);
 }
 
 engine::RemoveResult FileSystem::RemoveEmptyDirectory(const std::string& anchor, const std::string& path) {
-  return RemoveBelow(anchor, path, Kind::Folder, AtLink::Leave, resolvedFolders_);
+  return RemoveBelow(anchor, path, Kind::Folder, AtLink::Leave);
 }
 
 void FileSystem::WriteNewTextFile(const std::string& path, const std::string& bytes) {
   // Writing through a link would put the batch, and its "del %0", at the
   // link's target. What cannot be removed safely makes the exclusive creation
   // fail, and that is reported like any failure to write.
-  RemoveBelow(std::string(), path, Kind::File, AtLink::RemoveItself, resolvedFolders_);
+  RemoveBelow(std::string(), path, Kind::File, AtLink::RemoveItself);
   KernelHandle file(CreateFileW(text936::Cp936ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) throw std::runtime_error(path + ": " + ErrorText(GetLastError()));

@@ -3,8 +3,10 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/Ports.h"
+#include "platform/win32/Handles.h"
 
 namespace win32 {
 
@@ -24,8 +26,25 @@ class FileSystem : public engine::IFileSystem {
   std::string PathForCommandScript(const std::string& path) override;
 
  private:
+  enum class Kind { File, Folder };
+  // What the removal may do with a link it meets as the last name of its path.
+  enum class AtLink {
+    Leave,         // a product's file or folder: the link stays, and so does its target
+    RemoveItself,  // a name to be replaced: the link goes, its target stays
+  };
+  struct HeldFolder {
+    std::wstring path;
+    KernelHandle handle;
+  };
+
+  engine::RemoveResult RemoveBelow(const std::string& anchor, const std::string& path, Kind kind, AtLink atLink);
+
   // The folders removals started from, and where each of them really is.
   std::map<std::wstring, std::wstring> resolvedFolders_;
+  // The folders on the way from `heldBase_` to the last name removed, each
+  // checked and held open without delete sharing.
+  std::wstring heldBase_;
+  std::vector<HeldFolder> heldFolders_;
 };
 
 }  // namespace win32

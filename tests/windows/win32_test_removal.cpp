@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "engine/BatchFile.h"
 #include "engine/Headless.h"
@@ -45,6 +46,12 @@ class Links : public testing::Test {
         !MakeLink(ledger_ + "\\ledger.exe", outside_ + "\\target.exe", false) ||
         !MakeLink(linkedAnchor_, realAnchor_, true))
       GTEST_SKIP() << "no symbolic links can be made here";
+  }
+  // Wine shows a link to a file as the file; the scratch folder's removal
+  // would take its target and leave the link.
+  void TearDown() override {
+    RemoveLink(ledger_ + "\\ledger.exe");
+    RemoveLink(folder_ / "Apps\\deleteFile.bat");
   }
 
   ScratchFolder folder_{"vorix-links"};
@@ -92,6 +99,47 @@ TEST_F(Links, TheBatchIsNeverWrittenThroughALink) {
     // Where it could not (Wine follows file links), there is no batch.
   }
   EXPECT_EQ(ReadBytes(outside_ + "\\important.txt"), "important");
+}
+
+// The folders on the way stay held from one name to the next. Windows
+// refuses to rename a held folder; where it can be renamed anyway (Wine
+// shares folders for everything) and a link put in its place, the next name
+// is refused.
+TEST_F(Links, AFolderSwappedForALinkBetweenTwoNamesIsRefused) {
+  const std::string bin = ledger_ + "\\bin";
+  MakeFolder(bin);
+  WriteBytes(bin + "\\one.dll", "1");
+  WriteBytes(bin + "\\two.dll", "2");
+  WriteBytes(outside_ + "\\two.dll", "outside");
+  ASSERT_EQ(files_.RemoveFile(anchor_, bin + "\\one.dll"), RemoveResult::Removed);
+  if (!MoveFileW(Cp936ToWide(bin).c_str(), Cp936ToWide(bin + "-old").c_str())) {
+    EXPECT_EQ(files_.RemoveFile(anchor_, bin + "\\two.dll"), RemoveResult::Removed);
+    return;
+  }
+  ASSERT_TRUE(MakeLink(bin, outside_, true));
+  EXPECT_EQ(files_.RemoveFile(anchor_, bin + "\\two.dll"), RemoveResult::Failed);
+  EXPECT_EQ(ReadBytes(outside_ + "\\two.dll"), "outside");
+  EXPECT_EQ(ReadBytes(bin + "-old\\two.dll"), "2");
+}
+
+// ---------------------------------------------------------------------------
+// Folders on the way
+
+// Names in changing folders, then the folders themselves, deepest first: a
+// folder held for the names below it is let go for its own removal.
+TEST(HeldFolders, EachFolderIsLetGoForItsOwnRemoval) {
+  ScratchFolder folder("vorix-held");
+  const std::string anchor = folder.Path() + "\\";
+  for (const char* name : {"a", "a\\b", "a\\b\\c", "x"}) MakeFolder(folder / name);
+  const std::vector<std::string> files = {"a\\b\\c\\1", "a\\b\\2", "x\\3", "a\\b\\c\\4", "a\\5"};
+  for (const std::string& name : files) WriteBytes(folder / name, name);
+  win32::FileSystem fileSystem;
+  for (const std::string& name : files)
+    EXPECT_EQ(fileSystem.RemoveFile(anchor, folder / name), RemoveResult::Removed) << name;
+  for (const char* name : {"a\\b\\c\\", "a\\b\\", "x\\", "a\\"})
+    EXPECT_EQ(fileSystem.RemoveEmptyDirectory(anchor, folder / name), RemoveResult::Removed) << name;
+  EXPECT_FALSE(Exists(folder / "a"));
+  EXPECT_FALSE(Exists(folder / "x"));
 }
 
 // ---------------------------------------------------------------------------

@@ -24,6 +24,10 @@ void RemoveTree(const std::string& path) {
   std::wstring wide = Cp936ToWide(path);
   DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {  // never into a link's target
+    RemoveLink(path);
+    return;
+  }
   if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(wide.c_str());
@@ -90,26 +94,48 @@ std::wstring HostPath(const std::string& path) {
   return wide;
 }
 
+// Runs a host program (under Wine) and waits for it; its exit code does not
+// come through Wine, so callers check what it did.
+bool RunHostProgram(const wchar_t* program, std::wstring line) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return true;
+}
+
 }  // namespace
 
 bool MakeLink(const std::string& link, const std::string& target, bool folder) {
   std::wstring hostLink = HostPath(link), hostTarget = HostPath(target);
   if (!hostLink.empty() && !hostTarget.empty()) {
-    std::wstring line = L"ln -s \"" + hostTarget + L"\" \"" + hostLink + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:\\bin\\ln", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-      return false;
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    // ln's exit code does not come through Wine; the link itself does.
-    return WaitUntil([&] { return Exists(link); }, 2000);
+    return RunHostProgram(L"Z:\\bin\\ln", L"ln -s \"" + hostTarget + L"\" \"" + hostLink + L"\"") &&
+           WaitUntil([&] { return Exists(link); }, 2000);
   }
   DWORD flags = (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
   return CreateSymbolicLinkW(Cp936ToWide(link).c_str(), Cp936ToWide(target).c_str(), flags) && Exists(link);
+}
+
+void RemoveLink(const std::string& link) {
+  std::wstring hostLink = HostPath(link);
+  if (!hostLink.empty()) {
+    // Listed by its folder even when its target is gone, unlike Exists.
+    auto listed = [&] {
+      WIN32_FIND_DATAW found;
+      HANDLE search = FindFirstFileW(Cp936ToWide(link).c_str(), &found);
+      if (search == INVALID_HANDLE_VALUE) return false;
+      FindClose(search);
+      return true;
+    };
+    if (RunHostProgram(L"Z:\\bin\\rm", L"rm -f \"" + hostLink + L"\"")) WaitUntil([&] { return !listed(); }, 2000);
+    return;
+  }
+  std::wstring wide = Cp936ToWide(link);
+  if (!RemoveDirectoryW(wide.c_str())) DeleteFileW(wide.c_str());
 }
 
 void CopyProbe(const std::string& path) {

@@ -53,6 +53,9 @@ bool WaitUntil(Done done, DWORD ms) {
 // follows a link to a file as if it were the file. False when no link could
 // be made (on Windows without the right to create links).
 bool MakeLink(const std::string& link, const std::string& target, bool folder);
+// Removes the link itself, never its target (Wine's own removal would
+// remove a file link's target).
+void RemoveLink(const std::string& link);
 
 // The probe program built with the tests, copied to `path`.
 void CopyProbe(const std::string& path);
