@@ -439,7 +439,11 @@ void TProgressBar::WindowCreated() {
   SendMessageW(Handle(), PBM_SETRANGE32, static_cast<WPARAM>(min_), max_);
   SendMessageW(Handle(), PBM_SETSTEP, static_cast<WPARAM>(step_), 0);
   SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+  shown_ = position_;
 }
+
+// Where the bar of `position` ends, in pixels of the control's width.
+int TProgressBar::Pixel(int position) { return MulDiv(position - min_, ClientWidth(), max_ - min_); }
 
 void TProgressBar::SetMin(int v) {
   min_ = v;
@@ -453,9 +457,16 @@ void TProgressBar::SetMax(int v) {
   if (HandleAllocated()) WindowCreated();
 }
 
+// The system bar repaints at once for every new position, which costs far
+// more than a step of a long run of small steps: a position reaches it when
+// it moves the bar by a pixel of the control's width, or is one of the ends.
+// The bar shown is never more than a pixel behind; Position is always exact.
 void TProgressBar::SetPosition(int v) {
   position_ = v < min_ ? min_ : v > max_ ? max_ : v;
-  if (HandleAllocated()) SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+  if (!HandleAllocated() || position_ == shown_) return;
+  if (position_ != min_ && position_ != max_ && Pixel(position_) == Pixel(shown_)) return;
+  shown_ = position_;
+  SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position_), 0);
 }
 
 void TProgressBar::SetStep(int v) {
@@ -467,7 +478,9 @@ void TProgressBar::StepIt() {
   // The system bar wraps to the minimum past the maximum; so does this one.
   int next = position_ + step_;
   position_ = next > max_ ? min_ + (next - max_) : next;
-  if (HandleAllocated()) SendMessageW(Handle(), PBM_STEPIT, 0, 0);
+  if (!HandleAllocated()) return;
+  SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+  shown_ = position_;
 }
 
 namespace {

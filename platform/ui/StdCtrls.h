@@ -154,7 +154,10 @@ class TProgressBar : public TWinControl {
   void WindowCreated() override;
 
  private:
+  int Pixel(int position);
+
   int min_ = 0, max_ = 100, position_ = 0, step_ = 10;
+  int shown_ = 0;  // the position the system bar has
 };
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };

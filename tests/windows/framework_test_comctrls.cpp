@@ -1,7 +1,7 @@
 // Free notifications and the tabbed controls of the component layer on real
 // Windows: the page control's pages and tabs, selection by the mouse through
 // the reflected notification, the tab set's layout with more tabs than fit,
-// and the controls made from a design.
+// the controls made from a design, and the progress bar's positions.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -13,6 +13,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Design.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 
 using namespace ui;
 
@@ -193,6 +194,45 @@ TEST(TabDesigns, DesignsCreateAndSetTheTabbedControls) {
   EXPECT_EQ(tabSet->Tabs(), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(tabSet->TabIndex(), 1);
   EXPECT_EQ(tabSet->StartMargin, 9);
+}
+
+// A long run of single steps: the system bar is given a position only when
+// it moves the bar by a pixel of the control's width, and always its ends;
+// Position is exact at every step.
+TEST(ProgressBar, TheSystemBarFollowsByThePixelAndReachesBothEnds) {
+  TOwned<TForm> form = Owned(NewForm<TForm>(nullptr));
+  form->SetBounds(30, 30, 300, 100);
+  auto* bar = new TProgressBar(form.get());
+  bar->SetParent(form.get());
+  bar->SetBounds(10, 10, 200, 16);
+  bar->Smooth = true;
+  form->Show();
+  constexpr int kMax = 10000;
+  bar->SetMax(kMax);
+  const int width = bar->ClientWidth();
+  ASSERT_GT(width, 100);
+  auto systemPosition = [&] { return static_cast<int>(SendMessageW(bar->Handle(), PBM_GETPOS, 0, 0)); };
+  std::vector<int> given;
+  for (int p = 1; p <= kMax; ++p) {
+    bar->SetPosition(p);
+    ASSERT_EQ(bar->Position(), p);
+    const int shown = systemPosition();
+    ASSERT_EQ(MulDiv(shown, width, kMax), MulDiv(p, width, kMax)) << "at " << p;
+    if (given.empty() || given.back() != shown) given.push_back(shown);
+  }
+  EXPECT_EQ(given.back(), kMax);
+  EXPECT_LE(given.size(), static_cast<size_t>(width + 2)) << "the start, one per pixel, the end";
+  bar->SetPosition(kMax - 1);
+  EXPECT_EQ(systemPosition(), kMax) << "less than a pixel back";
+  bar->SetPosition(0);
+  EXPECT_EQ(systemPosition(), 0);
+
+  // A step starts from the exact position, not from the one last shown.
+  bar->SetPosition(5);
+  bar->SetStep(10);
+  bar->StepIt();
+  EXPECT_EQ(bar->Position(), 15);
+  EXPECT_EQ(systemPosition(), 15);
 }
 
 }  // namespace
