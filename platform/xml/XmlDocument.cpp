@@ -416,7 +416,9 @@ class Builder : Scanner {
         ++w;
         continue;
       }
-      size_t run = pos_;
+      // The character here is ordinary (the other quote is one too): the
+      // run takes it whatever its class, so that the scan always moves on.
+      size_t run = pos_++;
       while (pos_ < n_ && !(ClassOf(s_[pos_]) & kValueStop)) ++pos_;
       Move(w, run, pos_ - run);
     }

@@ -139,6 +139,13 @@ TEST(XmlLookups, Attributes) {
   EXPECT_EQ(r->Attribute("e"), "\n");
   EXPECT_EQ(r->Attribute("A"), std::nullopt);
   EXPECT_EQ(r->Attribute("z"), std::nullopt);
+  // The other quote is an ordinary character of a value.
+  xml::Document quotes = Parse("<r a=\"it's\" b='say \"hi\"' c=\"'\" d='\"'/>");
+  r = quotes.DocumentElement();
+  EXPECT_EQ(r->Attribute("a"), "it's");
+  EXPECT_EQ(r->Attribute("b"), "say \"hi\"");
+  EXPECT_EQ(r->Attribute("c"), "'");
+  EXPECT_EQ(r->Attribute("d"), "\"");
 }
 
 TEST(XmlLookups, TextNodesHaveNoAttributes) {
