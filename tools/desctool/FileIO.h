@@ -24,6 +24,10 @@ enum class Stream { Out, Err };
 // `utf8` is set (always on Linux), else the code page 936 bytes unchanged.
 void WriteText(Stream stream, const std::string& cp936, bool utf8);
 
+// Code page 936 text in UTF-8; text that is not code page 936 (a path given
+// in UTF-8) as it is.
+std::string InUtf8(const std::string& cp936);
+
 // Writes bytes exactly as given.
 void WriteBytes(Stream stream, const std::string& bytes);
 

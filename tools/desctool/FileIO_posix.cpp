@@ -3,7 +3,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/text/Encoding.h"
 #include "tools/desctool/FileIO.h"
 
 namespace desctool {
@@ -72,17 +71,8 @@ std::unique_ptr<engine::IFileReader> OpenForReading(const std::string& path) {
   return std::make_unique<FileReader>(f, path);
 }
 
-// Linux terminals read UTF-8. Text that is not code page 936 (a path given
-// in UTF-8) goes out as it is.
-void WriteText(Stream stream, const std::string& cp936, bool) {
-  std::string shown;
-  try {
-    shown = text936::Cp936ToUtf8(cp936);
-  } catch (const text936::EncodingError&) {
-    shown = cp936;
-  }
-  WriteBytes(stream, shown);
-}
+// Linux terminals read UTF-8.
+void WriteText(Stream stream, const std::string& cp936, bool) { WriteBytes(stream, InUtf8(cp936)); }
 
 void WriteBytes(Stream stream, const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), StreamOf(stream)); }
 

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "engine/win32/Win32DescriptionFile.h"
-#include "platform/text/Encoding.h"
 #include "platform/text/Wide.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32Error.h"
@@ -70,14 +69,7 @@ void WriteText(Stream stream, const std::string& cp936, bool utf8) {
     WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     return;
   }
-  if (!utf8) return WriteBytes(stream, cp936);
-  std::string shown;
-  try {
-    shown = text936::Cp936ToUtf8(cp936);
-  } catch (const text936::EncodingError&) {
-    shown = cp936;
-  }
-  WriteBytes(stream, shown);
+  WriteBytes(stream, utf8 ? InUtf8(cp936) : cp936);
 }
 
 void WriteBytes(Stream stream, const std::string& bytes) {
