@@ -187,10 +187,15 @@ engine::RemoveResult FileSystem::RemoveBelow(const std::string& anchor, const st
     // the name cannot be taken from the handle while it is open.
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return engine::RemoveResult::Failed;
-    const bool isLink = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
-    // The handle is the link itself only when the system did not follow it.
-    if (isLink) {
-      return atLink == AtLink::RemoveItself ? DeleteOpened(handle.get(), attributes) : engine::RemoveResult::Failed;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      // The handle is the link itself only when the system did not follow
+      // it (Wine follows folder links too), and then it says so itself.
+      FILE_BASIC_INFO info;
+      if (atLink != AtLink::RemoveItself ||
+          !GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info) ||
+          !(info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return engine::RemoveResult::Failed;
+      return DeleteOpened(handle.get(), attributes);
     }
     const bool isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
     if (isFolder != (kind == Kind::Folder) || !SameName(FinalPath(handle.get()), resolved))

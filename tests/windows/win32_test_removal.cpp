@@ -101,6 +101,21 @@ TEST_F(Links, TheBatchIsNeverWrittenThroughALink) {
   EXPECT_EQ(ReadBytes(outside_ + "\\important.txt"), "important");
 }
 
+TEST_F(Links, TheBatchNeverRemovesAFolderALinkLeadsTo) {
+  // deleteFile.bat in the current directory leads to an empty folder elsewhere.
+  const std::string batch = folder_ / "Apps\\deleteFile.bat";
+  const std::string empty = outside_ + "\\empty";
+  MakeFolder(empty);
+  ASSERT_TRUE(MakeLink(batch, empty, true));
+  try {
+    files_.WriteNewTextFile(batch, "@echo off\r\n");
+    EXPECT_EQ(ReadBytes(batch), "@echo off\r\n");  // the link itself went
+  } catch (const std::runtime_error&) {
+    // Where the link could not be told from its folder (Wine), there is no batch.
+  }
+  EXPECT_TRUE(Exists(empty));
+}
+
 // The folders on the way stay held from one name to the next. Windows
 // refuses to rename a held folder; where it can be renamed anyway (Wine
 // shares folders for everything) and a link put in its place, the next name
