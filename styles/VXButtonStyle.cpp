@@ -24,39 +24,24 @@ TColor DisabledCaptionColor(TColor normalColor) {
   return RGB(scale(r), scale(g), scale(b));
 }
 
-struct TButtonStyle::Hook {
-  TButtonStyle* Style;  // null once the style is gone: messages then pass straight on
-  ui::TWndMethod FOldWindowProc;
-};
-
 TButtonStyle::TButtonStyle(ui::TComponent* owner, ui::TWinControl* control)
     : ui::TComponent(owner), FControl(control) {
   FFaceImage.LoadFromResourceName(ui::MainInstance(), "BUTTON_BACKGROUND");
   FHotFaceImage.LoadFromResourceName(ui::MainInstance(), "BUTTON_BACKGROUND_B");
-
-  FHook = std::make_shared<Hook>(Hook{this, FControl->WindowProc});
-  FControl->WindowProc = [hook = FHook](TMessage& m) {
-    if (hook->Style) hook->Style->ControlWindowProc(m);
-    else hook->FOldWindowProc(m);
-  };
-
-  try {
-    // Setting the same caption again runs through the new handler and repaints.
-    std::string caption = FControl->Caption();
-    FControl->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption.c_str()));
-    FControl->Repaint();
-  } catch (...) {
-    FHook->Style = nullptr;  // no destructor runs for a style that failed to construct
-    throw;
-  }
+  FOldWindowProc.Install(FControl->WindowProc, [this](TMessage& m) { ControlWindowProc(m); });
+  // Setting the same caption again runs through the new handler and repaints.
+  // Should that fail, the hook's end leaves the handler forwarding.
+  std::string caption = FControl->Caption();
+  FControl->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption.c_str()));
+  FControl->Repaint();
 }
 
-// The control's handler is not given back: the handler stays installed and,
-// with the style gone, forwards to the one it replaced. A control that
-// outlives its style thus keeps working with its former look.
-TButtonStyle::~TButtonStyle() { FHook->Style = nullptr; }
+// The control's handler is not given back: the hook stays installed and, with
+// the style gone, forwards to the one it replaced. A control that outlives its
+// style thus keeps working with its former look.
+TButtonStyle::~TButtonStyle() = default;
 
-void TButtonStyle::Forward(TMessage& m) { FHook->FOldWindowProc(m); }
+void TButtonStyle::Forward(TMessage& m) { FOldWindowProc.Forward(m); }
 
 void TButtonStyle::ControlWindowProc(TMessage& m) {
   switch (m.Msg) {

@@ -6,12 +6,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Types.h"
+#include "styles/HandlerHook.h"
 
 namespace styles {
 
@@ -63,8 +63,6 @@ class TButtonStyle : public ui::TComponent {
   void DrawFace(ui::TCanvas& canvas, const RECT& rect, bool normal);
 
  private:
-  struct Hook;
-
   void ControlWindowProc(ui::TMessage& m);
   void Forward(ui::TMessage& m);
   void ForwardAndRepaint(ui::TMessage& m);
@@ -79,9 +77,7 @@ class TButtonStyle : public ui::TComponent {
   ui::TWinControl* FControl;
   ui::TBitmap FBuffer;
   ui::TCanvas FPaintCanvas;
-  // The handler installed in the control refers to the style through this
-  // record, which also holds the control's previous handler (FOldWindowProc).
-  std::shared_ptr<Hook> FHook;
+  THandlerHook<ui::TMessage&> FOldWindowProc;
   TButtonStyleState FState = bssNormal;
   ui::TColor FBorderColor = 0x868888;
   ui::TColor FNormalColor = 0xDCC5C0;
