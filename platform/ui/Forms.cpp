@@ -372,11 +372,10 @@ void TCustomForm::WndProc(TMessage& m) {
 
 TApplication::TApplication()
     : TComponent(nullptr),
-      HintPause(hints_.Pause),
-      HintHidePause(hints_.HidePause),
       hints_(
           this, [this](const std::string& hint) { HintChanged(hint); },
-          [this](std::string& hint, bool& canShow, THintInfo& info) { ShowHint(hint, canShow, info); }) {
+          [this](std::string& hint, bool& canShow, THintInfo& info) { ShowHint(hint, canShow, info); }, HintPause,
+          HintHidePause) {
   gApplication = this;
   SetExceptionHandler([this](const std::exception& e) { ShowException(e); });
   SetControlDestroyingHandler([this](TControl* c) { hints_.ControlDestroying(c); });

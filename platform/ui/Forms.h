@@ -169,11 +169,11 @@ class TApplication : public TComponent {
   // Hints: OnHint gets the hint text of the control under the mouse when it
   // changes; OnShowHint (and every TApplicationEvents) may change a hint
   // before it shows.
-  // The machinery itself is THints; these are the application's handles on it.
+  // The machinery itself is THints, declared after these settings it reads.
   std::function<void(const std::string& hint)> OnHint;
   TShowHintEvent OnShowHint;
-  int& HintPause;
-  int& HintHidePause;
+  int HintPause = 500;       // ms the mouse rests before a hint shows
+  int HintHidePause = 2500;  // ms a hint stays
   // Shows the hint of a control as if the mouse rested on it at cursor (screen).
   void ActivateHint(TControl* control, POINT cursor) { hints_.Activate(control, cursor); }
   void CancelHint() { hints_.Cancel(); }

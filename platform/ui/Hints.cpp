@@ -53,8 +53,12 @@ class THintWindow : public TCustomControl {
 };
 
 THints::THints(TComponent* windowOwner, std::function<void(const std::string&)> hintChanged,
-               TShowHintEvent showHint)
-    : windowOwner_(windowOwner), hintChanged_(std::move(hintChanged)), showHint_(std::move(showHint)) {
+               TShowHintEvent showHint, const int& pause, const int& hidePause)
+    : windowOwner_(windowOwner),
+      hintChanged_(std::move(hintChanged)),
+      showHint_(std::move(showHint)),
+      pause_(pause),
+      hidePause_(hidePause) {
   gHints = this;
 }
 
@@ -93,7 +97,7 @@ void THints::MouseMessage(const MSG& msg) {
   control_ = target;
   if (hintChanged_) hintChanged_(target ? target->Hint : std::string());
   if (target && target->ShowHint && !target->Hint.empty())
-    pauseTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(Pause), TimerProc);
+    pauseTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(pause_), TimerProc);
 }
 
 void THints::Timer(UINT_PTR id) {
@@ -119,7 +123,7 @@ void THints::Activate(TControl* control, POINT cursor) {
   info.HintColor = clInfoBk;
   info.CursorPos = control->ScreenToClient(cursor);
   info.CursorRect = control->ClientRect();
-  info.HideTimeout = HidePause;
+  info.HideTimeout = hidePause_;
   info.HintStr = control->Hint;
   std::string hint = control->Hint;
   bool canShow = true;

@@ -33,14 +33,13 @@ class THintWindow;
 class THints {
  public:
   // hintChanged: the hint text under the mouse changed; showHint: handlers
-  // that may change a hint, or veto it, before it shows.
-  THints(TComponent* windowOwner, std::function<void(const std::string&)> hintChanged, TShowHintEvent showHint);
+  // that may change a hint, or veto it, before it shows; pause and hidePause:
+  // the owner's settings (ms), read each time a hint is due.
+  THints(TComponent* windowOwner, std::function<void(const std::string&)> hintChanged, TShowHintEvent showHint,
+         const int& pause, const int& hidePause);
   ~THints();
   THints(const THints&) = delete;
   THints& operator=(const THints&) = delete;
-
-  int Pause = 500;
-  int HidePause = 2500;
 
   // A mouse message taken from the queue: the control under the mouse may
   // have changed.
@@ -62,6 +61,8 @@ class THints {
   TComponent* windowOwner_;
   std::function<void(const std::string&)> hintChanged_;
   TShowHintEvent showHint_;
+  const int& pause_;
+  const int& hidePause_;
   TControl* control_ = nullptr;
   THintWindow* window_ = nullptr;  // owned by windowOwner_
   THintInfo shownInfo_;
