@@ -4,7 +4,7 @@
 // text of more than 20 lines scrolls.
 //
 // Use: NewForm<TPacMessageBoxForm>(nullptr), SetMessageText, SetBoxCaption,
-// SetFlags, ShowModal, delete.
+// SetFlags, ShowModal, Free (Owned holds it so).
 #pragma once
 
 #include <cstdint>

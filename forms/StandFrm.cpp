@@ -1,7 +1,5 @@
 #include "forms/StandFrm.h"
 
-#include <memory>
-
 #include "forms/PacMessageBoxFrm.h"
 
 namespace forms {
@@ -49,7 +47,7 @@ int TStandForm::ShowMessageBox(const char* text, const char* caption, int32_t fl
   if (mode == 1) return Application().MessageBox(text, caption, static_cast<UINT>(flags));
   if (mode != 0) return 0;
   TopMostsNormalized topMosts;
-  std::unique_ptr<TPacMessageBoxForm> box(NewForm<TPacMessageBoxForm>(nullptr));
+  TOwned<TPacMessageBoxForm> box = Owned(NewForm<TPacMessageBoxForm>(nullptr));
   SetWindowPos(box->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
   box->SetMessageText(text);
   box->SetBoxCaption(caption);
