@@ -202,12 +202,17 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
 
 SIZE TCanvas::TextExtent(const std::string& text) {
   SIZE s{0, 0};
-  HDC dc = dc_;
-  WindowDC screen(nullptr, WindowDC::Client);
-  if (!dc) dc = screen.get();
-  std::wstring w = Cp936ToWide(text);
-  SelectGuard font(dc, Font.Handle());
-  GetTextExtentPoint32W(dc, w.c_str(), static_cast<int>(w.size()), &s);
+  const std::wstring w = Cp936ToWide(text);
+  auto measure = [&](HDC dc) {
+    SelectGuard font(dc, Font.Handle());
+    GetTextExtentPoint32W(dc, w.c_str(), static_cast<int>(w.size()), &s);
+  };
+  if (dc_) {
+    measure(dc_);
+  } else {
+    WindowDC screen(nullptr, WindowDC::Client);
+    measure(screen.get());
+  }
   return s;
 }
 

@@ -3,9 +3,6 @@
 namespace ui::layout {
 namespace {
 
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
-
 // True when c1 is laid out before c2 among the children of alignment a.
 bool AlignsBefore(const RECT& c1, const RECT& c2, TAlign a) {
   switch (a) {
@@ -33,7 +30,7 @@ std::vector<size_t> AlignOrder(const std::vector<TChild>& children, TAlign a, in
 // The bounds a child of alignment a gets in area, keeping its own size
 // across the strip.
 RECT StripFor(const RECT& area, TAlign a, const RECT& child) {
-  int w = Width(child), h = Height(child);
+  int w = RectWidth(child), h = RectHeight(child);
   switch (a) {
     case TAlign::alTop: return {area.left, area.top, area.right, area.top + h};
     case TAlign::alBottom: return {area.left, area.bottom - h, area.right, area.bottom};
@@ -45,10 +42,10 @@ RECT StripFor(const RECT& area, TAlign a, const RECT& child) {
 
 void TakeStrip(RECT& area, TAlign a, const RECT& child) {
   switch (a) {
-    case TAlign::alTop: area.top += Height(child); break;
-    case TAlign::alBottom: area.bottom -= Height(child); break;
-    case TAlign::alLeft: area.left += Width(child); break;
-    case TAlign::alRight: area.right -= Width(child); break;
+    case TAlign::alTop: area.top += RectHeight(child); break;
+    case TAlign::alBottom: area.bottom -= RectHeight(child); break;
+    case TAlign::alLeft: area.left += RectWidth(child); break;
+    case TAlign::alRight: area.right -= RectWidth(child); break;
     default: break;
   }
 }
