@@ -33,17 +33,26 @@ std::wstring WithoutTrailingBackslashes(std::wstring path) {
   return path;
 }
 
+// The text a buffer-filling W call gives, with the buffer grown until it
+// fits; empty when the call fails. `call` gets the buffer and its size in
+// characters and answers like GetWindowsDirectoryW.
+template <class Call>
+std::wstring GrowingWide(Call call) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = call(buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return {};
+    if (length < buffer.size()) return buffer.substr(0, length);
+    buffer.resize(length + 1);
+  }
+}
+
 // The path the system resolves an open handle to, links followed; empty when
 // it cannot tell.
 std::wstring FinalPath(HANDLE handle) {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return {};
-    if (length < buffer.size()) return WithoutTrailingBackslashes(buffer.substr(0, length));
-    buffer.resize(length + 1);
-  }
+  return WithoutTrailingBackslashes(GrowingWide([&](wchar_t* buffer, DWORD size) {
+    return GetFinalPathNameByHandleW(handle, buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }));
 }
 
 bool SameName(std::wstring_view a, std::wstring_view b) {
@@ -82,17 +91,10 @@ engine::RemoveResult DeleteOpened(HANDLE handle, DWORD attributes) {
   return Outcome(error);
 }
 
-// The text a buffer-filling W call gives, with the buffer grown until it fits.
-// `call` gets the buffer size in characters and answers like GetWindowsDirectoryW.
+// The same, as code page 936 text.
 template <class Call>
 std::string GrowingText(Call call) {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    UINT length = call(buffer.data(), static_cast<UINT>(buffer.size()));
-    if (length == 0) return {};
-    if (length < buffer.size()) return text936::WideToCp936(std::wstring_view(buffer.data(), length));
-    buffer.resize(length + 1);
-  }
+  return text936::WideToCp936(GrowingWide(call));
 }
 
 // True when a command script in code page 936 names `path` as the command
