@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/Ports.h"
+
 namespace engine {
 
 // A description that cannot be loaded; what() names what is wrong.
@@ -23,15 +25,6 @@ constexpr size_t kMaxInflatedSize = 64u << 20;
 // Argument 1 when it is not empty; otherwise the program's path less its extension.
 std::string ResolveDescriptionFile(const std::string& argument1, const std::string& programPath);
 
-// Random access to the open description file.
-class IFileReader {
- public:
-  virtual ~IFileReader() = default;
-  virtual uint64_t Size() = 0;
-  // Exactly `count` bytes from `offset`; throws DescriptionError when they cannot be read.
-  virtual std::string ReadAt(uint64_t offset, size_t count) = 0;
-};
-
 // True when the file's last four bytes, read as text up to the first zero byte,
 // are exactly "FFFF". A file shorter than four bytes has no trailer.
 bool HasDescriptionTrailer(IFileReader& file);
@@ -42,6 +35,11 @@ std::string InflateDescription(IFileReader& file);
 
 // The same for a description file held in memory.
 std::string InflateDescription(std::string_view fileBytes);
+
+// A description file: `image` (may be empty), the zlib stream of `xml`, and
+// the trailer with the stream's length in upper-case hexadecimal digits and
+// "FFFF". Throws std::runtime_error when the description cannot be compressed.
+std::string PackDescription(std::string_view xml, std::string_view image = {});
 
 // An IFileReader over bytes in memory.
 class MemoryFileReader : public IFileReader {

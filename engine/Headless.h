@@ -14,19 +14,14 @@ class NoPauses : public IClock {
   void Sleep(uint32_t) override {}
 };
 
-// Keeps only the progress maximum, which the run reads back.
 class NoWindow : public IProgress {
  public:
   void EnterRunningState() override {}
   void SetStatus(const std::string&) override {}
-  void SetMaximum(int value) override { maximum_ = value; }
-  int Maximum() override { return maximum_; }
+  void SetMaximum(int) override {}
   void SetPosition(int) override {}
   void PumpMessages() override {}
   void CloseWindow() override {}
-
- private:
-  int maximum_ = 100;
 };
 
 }  // namespace engine

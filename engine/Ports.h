@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,10 +39,27 @@ class IRegistry {
 
 enum class RemoveResult { Removed, NotFound, InUse, Failed };
 
+// Random access to an open file, the description file above all.
+class IFileReader {
+ public:
+  virtual ~IFileReader() = default;
+  virtual uint64_t Size() = 0;
+  // Exactly `count` bytes from `offset`; throws DescriptionError when they cannot be read.
+  virtual std::string ReadAt(uint64_t offset, size_t count) = 0;
+};
+
+enum class FileSharing {
+  ReadShared,  // others may read, write and delete meanwhile
+  Exclusive,   // nobody else may open the file, for reading or deleting, while it is open
+};
+
 class IFileSystem {
  public:
   virtual ~IFileSystem() = default;
   virtual bool FileExists(const std::string& path) = 0;
+  // Opens the file for reading; it stays open as long as the reader lives.
+  // Throws DescriptionError with the system's reason when it cannot.
+  virtual std::unique_ptr<IFileReader> OpenForReading(const std::string& path, FileSharing sharing) = 0;
   // Removal of a file, or of a folder only when it is empty. `anchor` is a
   // leading part of `path` ending with "\" (or `path` itself): the folder the
   // caller trusts. The anchor may be reached through links; below it the
@@ -109,12 +127,21 @@ class IProgress {
   virtual void EnterRunningState() = 0;
   virtual void SetStatus(const std::string& text) = 0;
   virtual void SetMaximum(int maximum) = 0;
-  virtual int Maximum() = 0;
   virtual void SetPosition(int position) = 0;
   // Processes all pending window messages.
   virtual void PumpMessages() = 0;
   // Closes the window (the close rule of the self-removal runs).
   virtual void CloseWindow() = 0;
+};
+
+// Everything the engine reaches the world through.
+struct Ports {
+  IRegistry& registry;
+  IFileSystem& files;
+  IProcesses& processes;
+  ILauncher& launcher;
+  IClock& clock;
+  IProgress& progress;
 };
 
 }  // namespace engine

@@ -1,8 +1,7 @@
 #include "engine/UninstallEngine.h"
 
-#include <initializer_list>
-
 #include "engine/BatchFile.h"
+#include "engine/DescriptionFile.h"
 #include "engine/DescriptionNames.h"
 #include "engine/PathNames.h"
 #include "platform/text/Text936.h"
@@ -15,43 +14,27 @@ using namespace names;
 
 constexpr char kShortcutExtension[] = ".LNK";
 
-const xml::Node& RequireChild(const xml::Node& parent, const char* name) {
-  return engine::RequireChild<RunError>(parent, name);
-}
-
-const xml::Node& Descend(const xml::Node& root, std::initializer_list<const char*> names) {
-  const xml::Node* node = &root;
-  for (const char* name : names) node = &RequireChild(*node, name);
-  return *node;
-}
-
-// A child where the run expects an element (a folder or a record); text there
-// makes the description unusable like a missing attribute does.
-const xml::Node& ElementChild(const xml::Node& parent, size_t index) {
-  const xml::Node& child = parent.Child(index);
-  if (!child.IsElement()) throw RunError("the " + parent.Name() + " element of the install description holds text");
-  return child;
-}
-
-std::string RequireAttribute(const xml::Node& record, const char* name) {
-  std::optional<std::string> value = record.Attribute(name);
-  if (!value) throw RunError("a " + record.Name() + " record of the install description has no " + name + " attribute");
-  return *value;
-}
-
-std::string OptionalAttribute(const xml::Node& record, const char* name) {
-  return record.Attribute(name).value_or(std::string());
-}
-
-void RequireSafeName(const std::string& name) {
-  if (!IsSafePathComponent(name)) {
-    throw RunError("the install description names a folder or file \"" + name + "\" that would lie outside its folder");
-  }
-}
-
 }  // namespace
 
-TUninstallEngine::TUninstallEngine(const xml::Document& document, Ports ports) : document_(document), ports_(ports) {}
+TUninstallEngine::TUninstallEngine(Ports ports) : ports_(ports) {}
+
+// Not a description file (no such file, no trailer, or unreadable where the
+// trailer should be) ends the program silently; a description file that does
+// not load is an error the user is told about.
+bool TUninstallEngine::LoadDescriptionFile(const std::string& path) {
+  if (path.empty() || !ports_.files.FileExists(path)) return false;
+  try {
+    if (!HasDescriptionTrailer(*ports_.files.OpenForReading(path, FileSharing::ReadShared))) return false;
+  } catch (const DescriptionError&) {
+    return false;
+  }
+  descriptionFile_ = path;
+  std::unique_ptr<IFileReader> stream = ports_.files.OpenForReading(path, FileSharing::Exclusive);
+  LoadDescription(*stream, document_);
+  product_ = ReadProductInfo(document_);
+  stream_ = std::move(stream);
+  return true;
+}
 
 const xml::Node& TUninstallEngine::Root() const {
   const xml::Node* root = document_.DocumentElement();
@@ -61,17 +44,6 @@ const xml::Node& TUninstallEngine::Root() const {
 
 // ---------------------------------------------------------------------------
 // Layout resolution
-
-void TUninstallEngine::AddFolderTree(const std::string& parentPath, const xml::Node& folder, int useCount) {
-  for (size_t i = 0; i < folder.ChildCount(); ++i) {
-    const xml::Node& child = ElementChild(folder, i);
-    RequireSafeName(child.Name());
-    TFolder row{OptionalAttribute(child, kTag), parentPath + child.Name() + "\\", useCount};
-    std::string path = row.Path;
-    folderTable_.Add(std::move(row));
-    AddFolderTree(path, child, useCount);
-  }
-}
 
 std::string TUninstallEngine::ReadValue(RegRoot root, const std::string& path, const char* name) {
   try {
@@ -86,52 +58,12 @@ std::string TUninstallEngine::ReadProgramsFolder() {
   return ReadValue(RegRoot::CurrentUser, kShellFoldersKey, "Programs");
 }
 
+LayoutRoots TUninstallEngine::Roots(const std::string& installDir, const std::string& programs) {
+  return {installDir, UpToFirstBackslash(ports_.files.WindowsDirectory()) + kSystemFolderSuffix, programs};
+}
+
 void TUninstallEngine::BuildLayout(const std::string& installDir, int installedCount) {
-  LayOut(installDir, installedCount, ReadProgramsFolder());
-}
-
-void TUninstallEngine::LayOut(const std::string& installDir, int installedCount, const std::string& programs) {
-  const xml::Node& root = Root();
-  const xml::Node& productFolders = Descend(root, {kPrdFold, kFoldList});
-
-  const xml::Node& installRoot = RequireChild(productFolders, kInstallFolderRoot);
-  folderTable_.Add(TFolder{OptionalAttribute(installRoot, kTag), installDir, 1});
-  AddFolderTree(installDir, installRoot, 1);
-
-  const xml::Node& systemRoot = RequireChild(productFolders, kSystemFolderRoot);
-  const std::string systemFolder = UpToFirstBackslash(ports_.files.WindowsDirectory()) + kSystemFolderSuffix;
-  folderTable_.Add(TFolder{OptionalAttribute(systemRoot, kTag), systemFolder, installedCount});
-  AddFolderTree(systemFolder, systemRoot, installedCount);
-
-  if (programs.empty()) throw RunError("the user's Programs folder is not recorded in the registry");
-  const std::string programsFolder = IncludeTrailingBackslash(programs);
-  const xml::Node& startRoot = Descend(root, {kStartFold, kFoldList, kStartMenuRoot});
-  AddFolderTree(programsFolder, startRoot, 1);
-  anchors_ = {installDir, systemFolder, programsFolder};
-
-  const xml::Node& files = Descend(root, {kPrdFold, kFileList});
-  for (size_t i = 0; i < files.ChildCount(); ++i) {
-    const xml::Node& record = ElementChild(files, i);
-    const std::string type = RequireAttribute(record, kType);
-    const TFolder* folder = folderTable_.Find(type);
-    if (!folder) throw RunError("a file of the install description is placed in folder \"" + type + "\", which it does not have");
-    std::string fileName = RequireAttribute(record, kFileName);
-    const std::string newName = RequireAttribute(record, kNewName);
-    RequireSafeName(newName);
-    std::string path = folder->Path + newName + std::string(text936::ExtractFileExt(fileName));
-    fileTable_.Add(TFolder{std::move(fileName), std::move(path), folder->UseCount});
-  }
-}
-
-// Every path the run removes was built on one of the anchors; the longest that
-// starts it is the one it was built on, or lies below that one.
-const std::string& TUninstallEngine::AnchorOf(const std::string& path) const {
-  const std::string* best = nullptr;
-  for (const std::string& anchor : anchors_) {
-    if (path.compare(0, anchor.size(), anchor) == 0 && (!best || anchor.size() > best->size())) best = &anchor;
-  }
-  if (!best) throw RunError("the path " + path + " lies outside the product's folders");
-  return *best;
+  layout_.Build(Root(), Roots(installDir, ReadProgramsFolder()), installedCount);
 }
 
 // ---------------------------------------------------------------------------
@@ -140,16 +72,19 @@ const std::string& TUninstallEngine::AnchorOf(const std::string& path) const {
 void TUninstallEngine::StepProgress(int units, const std::string& text) {
   ports_.progress.SetStatus(text);
   progressTotal_ += units;
-  if (progressTotal_ <= ports_.progress.Maximum()) ports_.progress.SetPosition(progressTotal_);
+  if (progressTotal_ <= progressMaximum_) ports_.progress.SetPosition(progressTotal_);
   ports_.progress.PumpMessages();
 }
 
 int TUninstallEngine::ProgressMaximum() const {
   const xml::Node& commands = RequireChild(Root(), kUnInstallOper);
-  return static_cast<int>(fileTable_.Count() + folderTable_.Count() + 2 * commands.ChildCount() + 3);
+  return static_cast<int>(layout_.Files().Count() + layout_.Folders().Count() + 2 * commands.ChildCount() + 3);
 }
 
-bool TUninstallEngine::IsRemovedTarget(const std::string& path) const { return fileTable_.HasRemovedPath(path); }
+void TUninstallEngine::SetProgressMaximum(int maximum) {
+  progressMaximum_ = maximum;
+  ports_.progress.SetMaximum(maximum);
+}
 
 // ---------------------------------------------------------------------------
 // Processes
@@ -174,7 +109,7 @@ void TUninstallEngine::TerminateProcessesOf(const std::string& path) {
 // taken; only then is the list taken again, so that a product of many files
 // pays one enumeration, not one per file.
 void TUninstallEngine::RemoveProductFile(const std::string& path) {
-  const std::string& anchor = AnchorOf(path);
+  const std::string& anchor = layout_.AnchorOf(path);
   TerminateProcessesOf(path);
   if (ports_.files.RemoveFile(anchor, path) != RemoveResult::InUse) return;
   TakeProcessList();
@@ -186,46 +121,11 @@ void TUninstallEngine::RemoveProductFile(const std::string& path) {
 // The run
 
 void TUninstallEngine::Run() {
-  if (runStarted_) return;
+  if (runStarted_ || !Loaded()) return;
   runStarted_ = true;
   ports_.progress.EnterRunningState();
   ports_.progress.PumpMessages();
   RunSteps();
-}
-
-// Every name that the run turns into a path component is checked before the
-// first deletion, so that a description naming "..\.." cannot make the run
-// remove anything at all. Sections that are missing are left to the step that
-// needs them, so that such a run stops at the same point as before.
-void CheckNamesBecomingPaths(const xml::Node& root) {
-  auto checkTree = [](const xml::Node& folder, auto& self) -> void {
-    for (size_t i = 0; i < folder.ChildCount(); ++i) {
-      const xml::Node& child = folder.Child(i);
-      if (!child.IsElement()) continue;
-      RequireSafeName(child.Name());
-      self(child, self);
-    }
-  };
-  auto checkRecords = [](const xml::Node* list) {
-    if (!list) return;
-    for (size_t i = 0; i < list->ChildCount(); ++i) {
-      const xml::Node& record = list->Child(i);
-      if (!record.IsElement()) continue;
-      if (std::optional<std::string> name = record.Attribute(kNewName)) RequireSafeName(*name);
-    }
-  };
-  auto child = [](const xml::Node* parent, const char* name) { return parent ? parent->FindChild(name) : nullptr; };
-
-  const xml::Node* productFolders = child(child(&root, kPrdFold), kFoldList);
-  for (const char* treeRoot : {kInstallFolderRoot, kSystemFolderRoot}) {
-    if (const xml::Node* tree = child(productFolders, treeRoot)) checkTree(*tree, checkTree);
-  }
-  if (const xml::Node* tree = child(child(child(&root, kStartFold), kFoldList), kStartMenuRoot)) {
-    checkTree(*tree, checkTree);
-  }
-  checkRecords(child(child(&root, kPrdFold), kFileList));
-  checkRecords(child(child(&root, kStartFold), kFileList));
-  checkRecords(child(&root, kDesktop));
 }
 
 bool IsRegistered(const std::vector<std::string>& installedProducts, const std::string& productCode) {
@@ -250,15 +150,15 @@ void TUninstallEngine::RunSteps() {
   }
   if (products) {
     installedCount = static_cast<int>(products->size());
-    if (!IsRegistered(*products, productCode_)) {
+    if (!IsRegistered(*products, product_.code)) {
       ports_.progress.CloseWindow();
       return;
     }
-    installDir = ReadValue(RegRoot::LocalMachine, kInstalledProductsKey + productCode_, "Dir");
+    installDir = ReadValue(RegRoot::LocalMachine, kInstalledProductsKey + product_.code, "Dir");
   }
   const std::string programs = ReadProgramsFolder();
   const std::string desktop = ReadValue(RegRoot::CurrentUser, kShellFoldersKey, "Desktop");
-  const std::string fastName = ReadValue(RegRoot::LocalMachine, kUninstallKey + productCode_, "FastName");
+  const std::string fastName = ReadValue(RegRoot::LocalMachine, kUninstallKey + product_.code, "FastName");
 
   if (installDir.empty()) {
     // Nothing is recorded to remove: only the broken registration goes.
@@ -274,8 +174,8 @@ void TUninstallEngine::RunSteps() {
 
   // The installer records the folder with its "\"; without it the product's
   // folders would be looked for beside the install folder (D:\AppsLedger).
-  LayOut(IncludeTrailingBackslash(installDir), installedCount, programs);
-  ports_.progress.SetMaximum(ProgressMaximum());
+  layout_.Build(Root(), Roots(IncludeTrailingBackslash(installDir), programs), installedCount);
+  SetProgressMaximum(ProgressMaximum());
 
   RunUninstallCommands(installedCount);
   StepProgress(2, kStatusShortcuts);
@@ -289,7 +189,7 @@ void TUninstallEngine::RunSteps() {
   Unregister();
 
   ports_.progress.SetStatus(kStatusDone);
-  ports_.progress.SetPosition(ports_.progress.Maximum());
+  ports_.progress.SetPosition(progressMaximum_);
   ports_.clock.Sleep(kPauseBeforeClose);
   ports_.progress.CloseWindow();
 }
@@ -303,7 +203,7 @@ void TUninstallEngine::RunUninstallCommands(int installedCount) {
   for (size_t i = 0; i < commands.ChildCount(); ++i) {
     StepProgress(2, kStatusCommands);
     const xml::Node& record = ElementChild(commands, i);
-    const TFolder* file = fileTable_.Find(RequireAttribute(record, kFileName));
+    const TFolder* file = layout_.Files().Find(RequireAttribute(record, kFileName));
     if (!file) continue;
     // Quoted, so that a path with a blank cannot start another program that
     // happens to match its first word (C:\Program.exe for C:\Program Files\...).
@@ -317,14 +217,14 @@ void TUninstallEngine::DeleteStartMenuShortcuts() {
   const xml::Node& shortcuts = Descend(Root(), {kStartFold, kFileList});
   for (size_t i = 0; i < shortcuts.ChildCount(); ++i) {
     const xml::Node& record = ElementChild(shortcuts, i);
-    const TFolder* folder = folderTable_.Find(RequireAttribute(record, kType));
+    const TFolder* folder = layout_.Folders().Find(RequireAttribute(record, kType));
     if (!folder) continue;
     const std::string shortcut = folder->Path + OptionalAttribute(record, kNewName);
-    const TFolder* target = fileTable_.Find(RequireAttribute(record, kFileName));
+    const TFolder* target = layout_.Files().Find(RequireAttribute(record, kFileName));
     if (!target) continue;
-    if (IsRemovedTarget(target->Path)) {
+    if (layout_.IsRemovedTarget(target->Path)) {
       const std::string path = shortcut + kShortcutExtension;
-      ports_.files.RemoveFile(AnchorOf(path), path);
+      ports_.files.RemoveFile(layout_.AnchorOf(path), path);
     }
   }
 }
@@ -338,15 +238,15 @@ void TUninstallEngine::DeleteDesktopShortcuts(const std::string& desktop) {
   for (size_t i = 0; i < shortcuts.ChildCount(); ++i) {
     const xml::Node& record = ElementChild(shortcuts, i);
     const std::string shortcut = desktopPath + OptionalAttribute(record, kNewName);
-    const TFolder* target = fileTable_.Find(RequireAttribute(record, kFileName));
+    const TFolder* target = layout_.Files().Find(RequireAttribute(record, kFileName));
     if (!target) continue;
-    if (IsRemovedTarget(target->Path)) ports_.files.RemoveFile(desktopPath, shortcut + kShortcutExtension);
+    if (layout_.IsRemovedTarget(target->Path)) ports_.files.RemoveFile(desktopPath, shortcut + kShortcutExtension);
   }
 }
 
 void TUninstallEngine::DeleteFiles() {
   TakeProcessList();
-  for (const TFolder& row : fileTable_.Rows()) {
+  for (const TFolder& row : layout_.Files().Rows()) {
     StepProgress(1, kStatusFiles);
     if (row.UseCount == 1) RemoveProductFile(row.Path);
   }
@@ -360,22 +260,22 @@ void TUninstallEngine::DeleteUninstallEntry(const std::string& fastName) {
     const std::string shortcut = fastName + kShortcutExtension;
     if (ports_.files.FileExists(shortcut)) ports_.files.RemoveFile(ExtractFilePath(shortcut), shortcut);
   }
-  const std::string productKey = std::string(kUninstallKey) + productCode_;
+  const std::string productKey = std::string(kUninstallKey) + product_.code;
   if (ports_.registry.KeyExists(RegRoot::LocalMachine, productKey)) {
     ports_.registry.DeleteKeyTree(RegRoot::LocalMachine, productKey);
   }
 }
 
 void TUninstallEngine::RemoveFolders() {
-  const std::vector<TFolder>& rows = folderTable_.Rows();
+  const std::vector<TFolder>& rows = layout_.Folders().Rows();
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     StepProgress(1, kStatusFiles);
-    if (it->UseCount == 1) ports_.files.RemoveEmptyDirectory(AnchorOf(it->Path), it->Path);
+    if (it->UseCount == 1) ports_.files.RemoveEmptyDirectory(layout_.AnchorOf(it->Path), it->Path);
   }
 }
 
 void TUninstallEngine::Unregister() {
-  const std::string productKey = std::string(kInstalledProductsKey) + productCode_;
+  const std::string productKey = std::string(kInstalledProductsKey) + product_.code;
   if (ports_.registry.KeyExists(RegRoot::LocalMachine, productKey)) {
     ports_.registry.DeleteKeyTree(RegRoot::LocalMachine, productKey);
   }

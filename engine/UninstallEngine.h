@@ -1,27 +1,25 @@
-// The uninstall engine: layout resolution, the uninstall run, process
-// termination and the self-removal rule. The wizard window owns one engine
-// object and forwards its uninstall button (Run) and its close handler
-// (FormClose) to it; the engine reaches the world only through the ports.
+// The uninstall engine: the loaded description, layout resolution, the
+// uninstall run, process termination and the self-removal rule. The wizard
+// window owns one engine object and forwards its creation (LoadDescriptionFile),
+// its uninstall button (Run) and its close handler (FormClose) to it; the
+// engine reaches the world only through the ports.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/DescriptionAccess.h"
+#include "engine/Layout.h"
 #include "engine/Ports.h"
+#include "engine/ProductInfo.h"
 #include "engine/Tables.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace engine {
-
-// An error that stops the run (or the close rule); what() is the text the
-// window shows in its message box. What the run did before stays done.
-struct RunError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 // Registry places the engine reads, all below HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER.
 inline constexpr char kInstalledProductsKey[] = "Software\\Vorix\\Install\\";          // HKLM
@@ -50,39 +48,32 @@ inline constexpr uint32_t kTerminateWaitMs = 5000;
 // the dry run reports.
 bool IsRegistered(const std::vector<std::string>& installedProducts, const std::string& productCode);
 
-struct Ports {
-  IRegistry& registry;
-  IFileSystem& files;
-  IProcesses& processes;
-  ILauncher& launcher;
-  IClock& clock;
-  IProgress& progress;
-};
-
-// Every name of `root` that a run turns into a path component (folder element
-// names, NewName of file and shortcut records) passes IsSafePathComponent;
-// throws RunError naming the first that does not.
-void CheckNamesBecomingPaths(const xml::Node& root);
-
 class TUninstallEngine {
  public:
-  // `document` is the window's loaded install description; it must outlive the engine.
-  TUninstallEngine(const xml::Document& document, Ports ports);
+  explicit TUninstallEngine(Ports ports);
 
-  // Set by the window once the description file is loaded.
-  void SetProductCode(std::string code) { productCode_ = std::move(code); }
-  void SetDescriptionFile(std::string path) { descriptionFile_ = std::move(path); }
+  // Loads the install description of the description file at `path` and keeps
+  // the file open, without sharing, as long as the engine lives. False, with
+  // nothing loaded, when `path` is empty or names no file, or a file that does
+  // not end with the description trailer: not a description file. Throws
+  // DescriptionError naming what is wrong when the description cannot be
+  // loaded; nothing is loaded then either.
+  bool LoadDescriptionFile(const std::string& path);
 
-  const std::string& ProductCode() const { return productCode_; }
+  bool Loaded() const { return stream_ != nullptr; }
+  const xml::Document& Document() const { return document_; }
+  const ProductInfo& Product() const { return product_; }
+  const std::string& ProductCode() const { return product_.code; }
   const std::string& DescriptionFile() const { return descriptionFile_; }
   bool RunStarted() const { return runStarted_; }
   int ProgressTotal() const { return progressTotal_; }
-  const TFolderTable& FolderTable() const { return folderTable_; }
-  const TFolderTable& FileTable() const { return fileTable_; }
+  const TFolderTable& FolderTable() const { return layout_.Folders(); }
+  const TFolderTable& FileTable() const { return layout_.Files(); }
 
   // The uninstall run (the uninstall button's click). Ends by closing the
   // window through IProgress::CloseWindow, or throws RunError and leaves the
-  // window open with RunStarted set. Runs at most once.
+  // window open with RunStarted set. Runs at most once, and only once a
+  // description is loaded.
   void Run();
 
   // The window's close rule: after a run, and when the description file was
@@ -92,16 +83,14 @@ class TUninstallEngine {
   // started then. True when a batch was started.
   bool FormClose(const std::string& argument1, const std::string& programPath);
 
-  // Layout resolution: fills both tables. Throws RunError on a missing element
-  // or required attribute, a file record whose Type names no folder, an empty
-  // or non-string Programs value, or a folder or file name that would leave
-  // its folder; the rows added so far stay.
+  // Layout resolution against this machine: the Programs folder from the
+  // registry, the system folder on the Windows directory's drive. Fills both
+  // tables; throws RunError as TLayout::Build does.
   void BuildLayout(const std::string& installDir, int installedCount);
-  void AddFolderTree(const std::string& parentPath, const xml::Node& folder, int useCount);
 
+  // Reports one step: the status text, `units` more on the bar, pending
+  // window messages processed.
   void StepProgress(int units, const std::string& text);
-  int ProgressMaximum() const;
-  bool IsRemovedTarget(const std::string& path) const;
 
   // Terminates every process whose program file is `path` (ASCII letters
   // compared without case, nothing else folded) and waits for them to end, at
@@ -113,8 +102,9 @@ class TUninstallEngine {
   const xml::Node& Root() const;
   std::string ReadValue(RegRoot root, const std::string& path, const char* name);
   std::string ReadProgramsFolder();
-  void LayOut(const std::string& installDir, int installedCount, const std::string& programs);
-  const std::string& AnchorOf(const std::string& path) const;
+  LayoutRoots Roots(const std::string& installDir, const std::string& programs);
+  int ProgressMaximum() const;
+  void SetProgressMaximum(int maximum);
   void RunSteps();
   void RunUninstallCommands(int installedCount);
   void DeleteStartMenuShortcuts();
@@ -126,18 +116,17 @@ class TUninstallEngine {
   void RemoveProductFile(const std::string& path);
   void TakeProcessList();
 
-  const xml::Document& document_;
   Ports ports_;
+  xml::Document document_;
+  ProductInfo product_;
+  std::string descriptionFile_;
+  // The description file, open without sharing from loading until the engine goes.
+  std::unique_ptr<IFileReader> stream_;
   bool runStarted_ = false;
   int progressTotal_ = 0;
-  std::string productCode_;
-  std::string descriptionFile_;
-  TFolderTable folderTable_;
-  TFolderTable fileTable_;
-  // The folders the layout stands on: the install folder, the system folder
-  // and the Programs folder, each ending with "\". They may be links; nothing
-  // below them is removed through one.
-  std::vector<std::string> anchors_;
+  // The bar's maximum: a progress bar's own until the run sets one.
+  int progressMaximum_ = 100;
+  TLayout layout_;
   // Process ids by AsciiUpper of their program file, from the last enumeration.
   std::optional<std::unordered_map<std::string, std::vector<uint32_t>>> processesByProgram_;
 };

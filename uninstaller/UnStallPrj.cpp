@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "engine/DescriptionFile.h"
-#include "engine/win32/Win32Files.h"
+#include "engine/win32/Win32Ports.h"
 #include "uninstaller/UnistallUnit.h"
 
 namespace {
@@ -27,9 +27,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   RestrictDllSearch();
   const uninstaller::TCommandLine commandLine = uninstaller::ReadCommandLine();
   const std::string path = engine::ResolveDescriptionFile(commandLine.argument1, commandLine.programPath);
-  if (path.empty() || !win32::FileSystem().FileExists(path)) return 0;
+  win32::SystemPorts system;
+  if (path.empty() || !system.files.FileExists(path)) return 0;
   try {
-    ui::Application().CreateForm<uninstaller::TUnistalltForm>(commandLine);
+    ui::Application().CreateForm<uninstaller::TUnistalltForm>(commandLine, system);
     ui::Application().Run();
   } catch (const std::exception& e) {
     ui::Application().ShowException(e);

@@ -4,7 +4,6 @@
 #include <shellapi.h>
 
 #include "engine/DescriptionFile.h"
-#include "engine/ProductInfo.h"
 #include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
 
@@ -139,10 +138,8 @@ bool IsStartSwitch(const std::string& argument2) {
   return !argument2.empty() && text936::AsciiUpper(argument2) == "-F";
 }
 
-TUnistalltForm::TUnistalltForm(TComponent* owner, TCommandLine commandLine)
-    : TStandForm(owner),
-      commandLine_(std::move(commandLine)),
-      engine_(document_, {registry_, files_, processes_, launcher_, clock_, *this}) {}
+TUnistalltForm::TUnistalltForm(TComponent* owner, TCommandLine commandLine, win32::SystemPorts& system)
+    : TStandForm(owner), commandLine_(std::move(commandLine)), engine_(system.With(*this)) {}
 
 TUnistalltForm::~TUnistalltForm() {
   // The controls go with the form; the description stays open until then.
@@ -185,28 +182,13 @@ void TUnistalltForm::PublishMethods(TMethodTable& t) {
 void TUnistalltForm::RequestEnd() { Application().Terminate(); }
 
 void TUnistalltForm::FormCreate(TObject*) {
-  const std::string path = engine::ResolveDescriptionFile(commandLine_.argument1, commandLine_.programPath);
-  if (path.empty() || !files_.FileExists(path)) return RequestEnd();
-
-  bool trailer = false;
-  try {
-    win32::DescriptionFileReader file(path, win32::Sharing::ReadShared);
-    trailer = engine::HasDescriptionTrailer(file);
-  } catch (const engine::DescriptionError&) {
-    trailer = false;  // unreadable counts as no description file
-  }
-  if (!trailer) return RequestEnd();
-  engine_.SetDescriptionFile(path);
-
   // DoubleBuffered: every control of this layer already paints off-screen.
   try {
-    descriptionStream_ = std::make_unique<win32::DescriptionFileReader>(path, win32::Sharing::Exclusive);
-    engine::LoadDescription(*descriptionStream_, document_);
-    const engine::ProductInfo info = engine::ReadProductInfo(document_);
-    SetCaption(info.caption);
+    if (!engine_.LoadDescriptionFile(
+            engine::ResolveDescriptionFile(commandLine_.argument1, commandLine_.programPath)))
+      return RequestEnd();
+    SetCaption(engine_.Product().caption);
     Application().SetTitle(Caption());
-    engine_.SetProductCode(info.code);
-    loaded_ = true;
   } catch (const std::exception& e) {
     // Nothing can be removed without a description: say why, then end.
     Application().ShowException(e);
@@ -221,7 +203,7 @@ void TUnistalltForm::FormShow(TObject* sender) {
 }
 
 void TUnistalltForm::BtnNextClick(TObject*) {
-  if (!loaded_ || engine_.RunStarted()) return;
+  if (!engine_.Loaded() || engine_.RunStarted()) return;
   try {
     engine_.Run();
   } catch (const engine::RunError& e) {
@@ -261,7 +243,6 @@ void TUnistalltForm::EnterRunningState() {
 
 void TUnistalltForm::SetStatus(const std::string& text) { LabelState2->SetCaption(text); }
 void TUnistalltForm::SetMaximum(int maximum) { ProgressBar->SetMax(maximum); }
-int TUnistalltForm::Maximum() { return ProgressBar->Max(); }
 void TUnistalltForm::SetPosition(int position) { ProgressBar->SetPosition(position); }
 void TUnistalltForm::PumpMessages() { Application().ProcessMessages(); }
 

@@ -4,18 +4,12 @@
 // named on the command line.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "engine/Ports.h"
 #include "engine/UninstallEngine.h"
-#include "engine/win32/Win32DescriptionFile.h"
-#include "engine/win32/Win32Files.h"
-#include "engine/win32/Win32Launcher.h"
-#include "engine/win32/Win32Processes.h"
-#include "engine/win32/Win32Registry.h"
+#include "engine/win32/Win32Ports.h"
 #include "forms/StandFrm.h"
-#include "platform/xml/XmlDocument.h"
 
 namespace uninstaller {
 
@@ -36,7 +30,8 @@ bool IsStartSwitch(const std::string& argument2);
 
 class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
  public:
-  TUnistalltForm(ui::TComponent* owner, TCommandLine commandLine);
+  // `system`: the machine the engine works on; it must outlive the window.
+  TUnistalltForm(ui::TComponent* owner, TCommandLine commandLine, win32::SystemPorts& system);
   ~TUnistalltForm() override;
 
   void FormCreate(ui::TObject* sender);
@@ -65,10 +60,8 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
   ui::TBitBtn* BtnNext = nullptr;
   ui::TBitBtn* BtnCancel = nullptr;
 
-  // The install description; loaded at creation when the description file is good.
-  const xml::Document& XMLDocument() const { return document_; }
+  // The engine, which holds the install description once creation loaded it.
   const engine::TUninstallEngine& Engine() const { return engine_; }
-  bool DescriptionLoaded() const { return loaded_; }
   bool Running() const { return running_; }
 
  protected:
@@ -80,7 +73,6 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
   void EnterRunningState() override;
   void SetStatus(const std::string& text) override;
   void SetMaximum(int maximum) override;
-  int Maximum() override;
   void SetPosition(int position) override;
   void PumpMessages() override;
   void CloseWindow() override;
@@ -89,16 +81,7 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
   void RequestEnd();
 
   TCommandLine commandLine_;
-  xml::Document document_;
-  win32::Registry registry_;
-  win32::FileSystem files_;
-  win32::Processes processes_;
-  win32::Launcher launcher_;
-  win32::Clock clock_;
   engine::TUninstallEngine engine_;
-  // Open without sharing from creation until the window goes.
-  std::unique_ptr<win32::DescriptionFileReader> descriptionStream_;
-  bool loaded_ = false;
   bool running_ = false;
 };
 

@@ -22,7 +22,6 @@
 #include "engine/DescriptionNames.h"
 #include "platform/text/Encoding.h"
 #include "platform/xml/XmlDocument.h"
-#include "tools/desctool/DescriptionWriter.h"
 
 namespace {
 
@@ -127,7 +126,7 @@ const std::string& RecordsUtf8() {
 
 // The program's load: the description file's stream inflated, then parsed.
 void LoadDescriptionFile(benchmark::State& state, const std::string& doc) {
-  const std::string file = desctool::PackDescription(doc);
+  const std::string file = engine::PackDescription(doc);
   auto load = [&] {
     xml::Document document;
     document.Load(engine::InflateDescription(file));

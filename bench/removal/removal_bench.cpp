@@ -16,16 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/DescriptionFile.h"
 #include "engine/DescriptionNames.h"
-#include "engine/Ports.h"
 #include "engine/Headless.h"
 #include "engine/UninstallEngine.h"
+#include "engine/win32/Win32Ports.h"
 #include "platform/text/Wide.h"
-#include "engine/win32/Win32Files.h"
-#include "engine/win32/Win32Launcher.h"
-#include "engine/win32/Win32Processes.h"
-#include "engine/win32/Win32Registry.h"
-#include "tools/desctool/DescriptionWriter.h"
 
 namespace {
 
@@ -146,6 +142,13 @@ void RegisterProduct(const std::string& root) {
   RegCloseKey(key);
 }
 
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+}
+
 double BareLoop(const std::string& root) {
   std::vector<std::wstring> files, folders;
   for (const std::string& f : Files()) files.push_back(Wide(root + "\\" + f));
@@ -157,17 +160,16 @@ double BareLoop(const std::string& root) {
   return Seconds(std::chrono::steady_clock::now() - start);
 }
 
-double EngineRun(const xml::Document& document, const std::string& root) {
-  win32::Registry registry;
-  win32::FileSystem files;
-  win32::Processes processes;
-  win32::Launcher launcher;
+// The engine with the real adapters, without its pauses; loading the
+// description is not timed.
+double EngineRun(const std::string& description, const std::string& root) {
+  win32::SystemPorts system;
   engine::NoPauses clock;
   engine::NoWindow window;
   RegisterProduct(root);
 
-  engine::TUninstallEngine engine(document, {registry, files, processes, launcher, clock, window});
-  engine.SetProductCode(kProductCode);
+  engine::TUninstallEngine engine({system.registry, system.files, system.processes, system.launcher, clock, window});
+  if (!engine.LoadDescriptionFile(description)) return -1;
   auto start = std::chrono::steady_clock::now();
   engine.Run();
   return Seconds(std::chrono::steady_clock::now() - start);
@@ -195,10 +197,7 @@ double Program(const std::string& uninst, const std::string& root, const std::st
   CreateDirectoryW(Wide(folder).c_str(), nullptr);
   const std::string program = folder + "\\uninst.exe", description = folder + "\\bench.desc";
   if (!CopyFileW(Wide(uninst).c_str(), Wide(program).c_str(), FALSE)) return -1;
-  HANDLE h = CreateFileW(Wide(description).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  WriteFile(h, descriptionBytes.data(), static_cast<DWORD>(descriptionBytes.size()), &written, nullptr);
-  CloseHandle(h);
+  WriteFileBytes(description, descriptionBytes);
   RegisterProduct(root);
   std::wstring line = L"\"" + Wide(program) + L"\" \"" + Wide(description) + L"\" -F";
   STARTUPINFOW startup{};
@@ -242,9 +241,9 @@ int main(int argc, char** argv) {
   const std::string root = argv[3];
   const std::string nsis = argc > 4 ? argv[4] : "";
   const std::string uninst = argc > 5 ? argv[5] : "";
-  const std::string descriptionBytes = desctool::PackDescription(Description());
-  xml::Document document;
-  document.Load(Description());
+  const std::string descriptionBytes = engine::PackDescription(Description());
+  const std::string description = root + ".desc";
+  WriteFileBytes(description, descriptionBytes);
 
   struct Method {
     const char* name;
@@ -255,7 +254,7 @@ int main(int argc, char** argv) {
       if (m.name == std::string("NSIS") && nsis.empty()) continue;
       if (m.name == std::string("uninst.exe") && uninst.empty()) continue;
       LayOut(root);
-      double s = m.name == std::string("engine")      ? EngineRun(document, root)
+      double s = m.name == std::string("engine")      ? EngineRun(description, root)
                  : m.name == std::string("bare loop") ? BareLoop(root)
                  : m.name == std::string("NSIS")      ? Nsis(nsis, root)
                                                       : Program(uninst, root, descriptionBytes);

@@ -14,7 +14,7 @@
 
 #include "bench/LargeDescription.h"
 #include "platform/text/Wide.h"
-#include "tools/desctool/DescriptionWriter.h"
+#include "engine/DescriptionFile.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   const std::wstring description = std::wstring(temp) + L"start-bench.desc";
-  const std::string bytes = desctool::PackDescription(bench::LargeDescription());
+  const std::string bytes = engine::PackDescription(bench::LargeDescription());
   HANDLE h = CreateFileW(description.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD written = 0;
   WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);

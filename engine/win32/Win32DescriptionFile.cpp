@@ -15,9 +15,9 @@ namespace {
 
 }  // namespace
 
-DescriptionFileReader::DescriptionFileReader(const std::string& path, Sharing sharing)
+DescriptionFileReader::DescriptionFileReader(const std::string& path, engine::FileSharing sharing)
     : file_(CreateFileW(text936::Cp936ToWide(path).c_str(), GENERIC_READ,
-                        sharing == Sharing::ReadShared ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0,
+                        sharing == engine::FileSharing::ReadShared ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0,
                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)),
       path_(path) {
   if (!file_.get()) Fail("cannot open", path_);

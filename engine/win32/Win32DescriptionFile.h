@@ -8,14 +8,11 @@
 
 namespace win32 {
 
-enum class Sharing { ReadShared, Exclusive };
-
 class DescriptionFileReader : public engine::IFileReader {
  public:
-  // Opens the file for reading. Exclusive: nobody else may open it, for
-  // reading or deleting, while this reader lives. Throws
-  // engine::DescriptionError with the system's reason.
-  DescriptionFileReader(const std::string& path, Sharing sharing);
+  // Opens the file for reading. Throws engine::DescriptionError with the
+  // system's reason.
+  DescriptionFileReader(const std::string& path, engine::FileSharing sharing);
   uint64_t Size() override;
   std::string ReadAt(uint64_t offset, size_t count) override;
 

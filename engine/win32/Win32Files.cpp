@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/win32/Win32DescriptionFile.h"
 #include "platform/text/Wide.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32Error.h"
@@ -211,6 +212,10 @@ engine::RemoveResult FileSystem::RemoveBelow(const std::string& anchor, const st
 bool FileSystem::FileExists(const std::string& path) {
   DWORD attributes = GetFileAttributesW(text936::Cp936ToWide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::unique_ptr<engine::IFileReader> FileSystem::OpenForReading(const std::string& path, engine::FileSharing sharing) {
+  return std::make_unique<DescriptionFileReader>(path, sharing);
 }
 
 engine::RemoveResult FileSystem::RemoveFile(const std::string& anchor, const std::string& path) {

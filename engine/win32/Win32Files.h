@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class FileSystem : public engine::IFileSystem {
  public:
   // True for an existing file; false for a folder or nothing.
   bool FileExists(const std::string& path) override;
+  std::unique_ptr<engine::IFileReader> OpenForReading(const std::string& path, engine::FileSharing sharing) override;
   // A missing file or folder on the way gives NotFound; a file that another
   // process holds (a running program, an open file without delete sharing)
   // gives InUse; a link, or a name that leads through one, gives Failed.

@@ -7,14 +7,10 @@
 #include <cstdio>
 
 #include "engine/DescriptionFile.h"
-#include "tools/desctool/DescriptionWriter.h"
 #include "engine/ProductInfo.h"
 #include "engine/UninstallEngine.h"
+#include "engine/win32/Win32Ports.h"
 #include "platform/text/Wide.h"
-#include "engine/win32/Win32Files.h"
-#include "engine/win32/Win32Launcher.h"
-#include "engine/win32/Win32Processes.h"
-#include "engine/win32/Win32Registry.h"
 #include "tests/windows/win32_test_support.h"
 
 using engine::RegRoot;
@@ -86,8 +82,10 @@ class SampleProductRun : public testing::TestWithParam<int> {
   void SetUp() override {
     std::string xmlText = ReadBytes(SAMPLE_XML);
     ASSERT_FALSE(xmlText.empty());
-    document_.Load(xmlText);
-    code_ = engine::ReadProductInfo(document_).code;
+    xml::Document document;
+    document.Load(xmlText);
+    code_ = engine::ReadProductInfo(document).code;
+    WriteBytes(description_, engine::PackDescription(xmlText));
     productKey_ = std::string(engine::kInstalledProductsKey) + code_;
     uninstallKey_ = std::string(engine::kUninstallKey) + code_;
     vorixExisted_ = KeyExists(HKEY_LOCAL_MACHINE, "Software\\Vorix");
@@ -134,15 +132,11 @@ class SampleProductRun : public testing::TestWithParam<int> {
   ScopedRegistryValue programsValue_{HKEY_CURRENT_USER, engine::kShellFoldersKey, L"Programs", programs_};
   ScopedRegistryValue desktopValue_{HKEY_CURRENT_USER, engine::kShellFoldersKey, L"Desktop", desktop_};
 
-  xml::Document document_;
+  const std::string description_ = root_ / "ledger.desc";
   std::string code_, productKey_, uninstallKey_;
   bool vorixExisted_ = false, systemFolderExisted_ = false;
 
-  win32::Registry registry_;
-  win32::FileSystem files_;
-  win32::Processes processes_;
-  win32::Launcher launcher_;
-  win32::Clock clock_;
+  win32::SystemPorts system_;
   RecordingProgress progress_;
 };
 
@@ -154,8 +148,8 @@ TEST_P(SampleProductRun, RemovesWhatTheProductOwnsAndLeavesTheRest) {
   // What the uninstall command (the agent) reports goes here.
   ScopedEnvironment agentReport(L"PROBE_REPORT", Cp936ToWide(report_));
 
-  engine::TUninstallEngine engine(document_, {registry_, files_, processes_, launcher_, clock_, progress_});
-  engine.SetProductCode(code_);
+  engine::TUninstallEngine engine(system_.With(progress_));
+  ASSERT_TRUE(engine.LoadDescriptionFile(description_));
   ASSERT_NO_THROW(engine.Run());
 
   EXPECT_TRUE(progress_.closed);
@@ -217,7 +211,7 @@ TEST_P(SampleProductRun, PlanNamesWhatARunWouldDoAndChangesNothing) {
   ASSERT_TRUE(runningLedger.Started());
   ScopedEnvironment agentReport(L"PROBE_REPORT", Cp936ToWide(report_));
   const std::string description = root_ / "SampleLedger.desc";
-  WriteBytes(description, desctool::PackDescription(ReadBytes(SAMPLE_XML), ""));
+  WriteBytes(description, engine::PackDescription(ReadBytes(SAMPLE_XML), ""));
   ASSERT_TRUE(WaitUntil([&] { return runningLedger.ShowsAsRunning(); }, 10000));
 
   Captured plan = RunAndCapture("\"" + std::string(DESCTOOL_EXE) + "\" plan \"" + description + "\"");
@@ -256,7 +250,7 @@ TEST_P(SampleProductRun, PlanNamesWhatARunWouldDoAndChangesNothing) {
 TEST_P(SampleProductRun, PlanOfAnUnregisteredProductSaysSo) {
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, Cp936ToWide(productKey_).c_str());
   const std::string description = root_ / "SampleLedger.desc";
-  WriteBytes(description, desctool::PackDescription(ReadBytes(SAMPLE_XML), ""));
+  WriteBytes(description, engine::PackDescription(ReadBytes(SAMPLE_XML), ""));
   Captured plan = RunAndCapture("\"" + std::string(DESCTOOL_EXE) + "\" plan \"" + description + "\"");
   EXPECT_EQ(plan.exitCode, 0u);
   EXPECT_NE(plan.output.find("not registered here: a run would change nothing"), std::string::npos) << plan.output;
@@ -295,7 +289,7 @@ TEST_P(SampleProductRun, TheProgramWithDashFRemovesTheProductAndThenItself) {
   const std::string program = root_ / "uninst.exe";
   const std::string description = root_ / "SampleLedger.desc";
   CopyProgram(UNINST_EXE, program);
-  WriteBytes(description, desctool::PackDescription(ReadBytes(SAMPLE_XML), ""));
+  WriteBytes(description, engine::PackDescription(ReadBytes(SAMPLE_XML), ""));
 
   CurrentDirectory here(root_.Path());
   Child uninst("\"" + program + "\" \"" + description + "\" -F");
@@ -322,7 +316,7 @@ TEST_P(SampleProductRun, WithoutArgumentOneTheProgramRemovesTheProductButNotItse
   const std::string program = root_ / "uninst.exe";
   const std::string description = root_ / "uninst";
   CopyProgram(UNINST_EXE, program);
-  WriteBytes(description, desctool::PackDescription(ReadBytes(SAMPLE_XML), ""));
+  WriteBytes(description, engine::PackDescription(ReadBytes(SAMPLE_XML), ""));
   ScopedEnvironment agentReport(L"PROBE_REPORT", Cp936ToWide(report_));
 
   CurrentDirectory here(root_.Path());
@@ -408,7 +402,7 @@ TEST(InterruptedRun, KilledHalfwayAndRunAgainTheProductIsGone) {
     records += "<Rec Type=\"3\" FileName=\"X:\\" + name + ".dat\" NewName=\"" + name + "\"/>";
   }
   const std::string description = root / "ledger.desc";
-  WriteBytes(description, desctool::PackDescription(
+  WriteBytes(description, engine::PackDescription(
                               "<?xml version=\"1.0\" encoding=\"GB2312\"?><Install><PrdInfo><PrdNm>Ledger</PrdNm>"
                               "<PrdCode>" + code + "</PrdCode></PrdInfo><PrdFold><FoldList><" + installRoot +
                               " Tag=\"1\"><Ledger Tag=\"2\"><bin Tag=\"3\"/></Ledger></" + installRoot + "><" +

@@ -10,27 +10,12 @@
 #include <cwchar>
 #include <string>
 
-#include "engine/DescriptionFile.h"
 #include "engine/Headless.h"
-#include "engine/ProductInfo.h"
 #include "engine/UninstallEngine.h"
-#include "engine/win32/Win32Files.h"
-#include "engine/win32/Win32Launcher.h"
-#include "engine/win32/Win32Processes.h"
-#include "engine/win32/Win32Registry.h"
+#include "engine/win32/Win32Ports.h"
+#include "platform/text/Wide.h"
 
 namespace {
-
-std::string ReadWholeFile(const wchar_t* path) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string bytes(GetFileSize(file, nullptr), '\0');
-  DWORD read = 0;
-  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-  CloseHandle(file);
-  bytes.resize(read);
-  return bytes;
-}
 
 class SlowWindow : public engine::NoWindow {
  public:
@@ -45,24 +30,16 @@ class SlowWindow : public engine::NoWindow {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 3;
-  xml::Document document;
-  std::string code;
+  win32::SystemPorts system;
+  engine::NoPauses clock;
+  SlowWindow window(argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 0);
+  engine::TUninstallEngine engine({system.registry, system.files, system.processes, system.launcher, clock, window});
   try {
-    engine::MemoryFileReader reader(ReadWholeFile(argv[1]));
-    engine::LoadDescription(reader, document);
-    code = engine::ReadProductInfo(document).code;
+    if (!engine.LoadDescriptionFile(text936::WideToCp936(argv[1]))) return 3;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 3;
   }
-  win32::Registry registry;
-  win32::FileSystem files;
-  win32::Processes processes;
-  win32::Launcher launcher;
-  engine::NoPauses clock;
-  SlowWindow window(argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 0);
-  engine::TUninstallEngine engine(document, {registry, files, processes, launcher, clock, window});
-  engine.SetProductCode(code);
   try {
     engine.Run();
   } catch (const engine::RunError& e) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/DescriptionFile.h"
 #include "engine/Ports.h"
 #include "platform/text/Text936.h"
 
@@ -164,6 +166,11 @@ class FakeFileSystem : public engine::IFileSystem {
   }
 
   bool FileExists(const std::string& path) override { return files_.count(Fold(path)) > 0; }
+  std::unique_ptr<engine::IFileReader> OpenForReading(const std::string& path, engine::FileSharing) override {
+    std::optional<std::string> bytes = Contents(path);
+    if (!bytes) throw engine::DescriptionError("cannot open " + path + ": not found");
+    return std::make_unique<engine::MemoryFileReader>(*bytes);
+  }
   engine::RemoveResult RemoveFile(const std::string& anchor, const std::string& path) override {
     if (ThroughLink(anchor, path)) {
       log_->Add("link left " + path);
@@ -378,7 +385,6 @@ class FakeProgress : public engine::IProgress {
     maximum = value;
     log_->Add("maximum " + std::to_string(value));
   }
-  int Maximum() override { return maximum; }
   void SetPosition(int value) override {
     position = value;
     positions.push_back(value);

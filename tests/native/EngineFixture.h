@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/native/EngineFakes.h"
+#include "engine/DescriptionFile.h"
 #include "engine/UninstallEngine.h"
-#include "platform/xml/XmlDocument.h"
+#include "tests/native/EngineFakes.h"
 
 namespace enginetest {
 
@@ -34,6 +34,9 @@ inline const std::string kSampleMdb = "D:\\Apps\\Ledger\\Data\\sample.mdb";
 inline const std::string kAgentExe = "C:\\Program Files\\R8\\Shared\\agent.exe";
 inline const std::string kStartShortcut = "C:\\Users\\u\\Start Menu\\Programs\\Ledger\\Ledger.LNK";
 inline const std::string kDesktopShortcut = "C:\\Users\\u\\Desktop\\Ledger.LNK";
+
+// Where the fixture puts the description file it loads.
+inline const std::string kDescriptionFile = "C:\\Apps\\ledger.dat";
 
 inline const std::string kProductKey = std::string(engine::kInstalledProductsKey) + kCode;
 inline const std::string kUninstallEntryKey = std::string(engine::kUninstallKey) + kCode;
@@ -56,6 +59,7 @@ struct Description {
   std::string startShortcuts;
   std::string desktop;
   std::string commands;
+  std::string code = kCode;
   std::set<std::string> omit;
 
   std::string Xml() const {
@@ -72,7 +76,7 @@ struct Description {
              part(kStartRoot, "<" + kStartRoot + " Tag=\"301\">", startTree, "</" + kStartRoot + ">"), "</FoldList>") +
         part("StartFold/FileList", "<FileList>", startShortcuts, "</FileList>");
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Install>\n"
-           "<PrdInfo><PrdNm>Sample Ledger</PrdNm><PrdCode>" + kCode + "</PrdCode></PrdInfo>\n" +
+           "<PrdInfo><PrdNm>Sample Ledger</PrdNm><PrdCode>" + code + "</PrdCode></PrdInfo>\n" +
            part("PrdFold", "<PrdFold>", prdFold, "</PrdFold>\n") +
            part("StartFold", "<StartFold>", startFold, "</StartFold>\n") +
            part("Desktop", "<Desktop>", desktop, "</Desktop>\n") + "<DataBase/>\n" +
@@ -121,7 +125,6 @@ class EngineTest : public ::testing::Test {
   enginefakes::FakeLauncher launcher{log};
   enginefakes::FakeClock clock{log};
   enginefakes::FakeProgress progress{log};
-  xml::Document document;
   std::unique_ptr<engine::TUninstallEngine> engine;
 
   void SetUp() override { Reset(1); }
@@ -172,12 +175,21 @@ class EngineTest : public ::testing::Test {
     registry.SetString(engine::RegRoot::LocalMachine, kUninstallEntryKey, "FastName", kFastName);
   }
 
-  void Load(const Description& description) {
-    document.Load(description.Xml());
+  // A new engine that loads `description` from a description file at `path`.
+  void Load(const Description& description, const std::string& path = kDescriptionFile) {
+    if (!path.empty()) files.AddFile(path, engine::PackDescription(description.Xml()));
     engine = std::make_unique<engine::TUninstallEngine>(
-        document, engine::Ports{registry, files, processes, launcher, clock, progress});
-    engine->SetProductCode(kCode);
-    engine->SetDescriptionFile("C:\\Apps\\ledger.dat");
+        engine::Ports{registry, files, processes, launcher, clock, progress});
+    engine->LoadDescriptionFile(path);
+  }
+
+  // The files on the disk but the description file.
+  std::vector<std::string> FilesLeft() const {
+    std::vector<std::string> left;
+    for (const std::string& file : files.AllFiles()) {
+      if (file != kDescriptionFile) left.push_back(file);
+    }
+    return left;
   }
 
   // Runs and returns the text of the error that stopped the run; empty when none did.

@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include "engine/DescriptionFile.h"
-#include "tools/desctool/DescriptionWriter.h"
 #include "engine/ProductInfo.h"
 
 namespace {
@@ -136,7 +135,7 @@ class InflatedSizeTest : public testing::TestWithParam<size_t> {};
 TEST_P(InflatedSizeTest, ChunksAreAssembledInOrder) {
   std::string text;
   for (size_t i = 0; i < GetParam(); ++i) text += static_cast<char>('a' + (i * 7 + i / 26) % 26);
-  EXPECT_EQ(Inflate(desctool::PackDescription(text)), text);
+  EXPECT_EQ(Inflate(engine::PackDescription(text)), text);
 }
 
 INSTANTIATE_TEST_SUITE_P(AroundTheChunkSize, InflatedSizeTest, testing::Values(0, 1, 1023, 1024, 1025, 2048, 300000));
@@ -163,12 +162,12 @@ TEST(DescriptionStream, CorruptOrTruncatedStreamsAreFailedLoadsWithoutPartialTex
 
 TEST(DescriptionStream, InflatedSizeIsCappedAt64MiB) {
   const std::string limit(engine::kMaxInflatedSize, ' ');
-  EXPECT_EQ(Inflate(desctool::PackDescription(limit)).size(), engine::kMaxInflatedSize);
-  EXPECT_NE(ErrorOf(desctool::PackDescription(limit + " ")).find("64 MiB"), std::string::npos);
+  EXPECT_EQ(Inflate(engine::PackDescription(limit)).size(), engine::kMaxInflatedSize);
+  EXPECT_NE(ErrorOf(engine::PackDescription(limit + " ")).find("64 MiB"), std::string::npos);
 }
 
 TEST(DescriptionWriter, WritesUpperCaseLengthAndFFFFBehindTheImage) {
-  std::string file = desctool::PackDescription("<Install/>", "IMAGE");
+  std::string file = engine::PackDescription("<Install/>", "IMAGE");
   EXPECT_EQ(file.substr(0, 5), "IMAGE");
   std::string trailer = file.substr(file.size() - 12);
   EXPECT_EQ(trailer.substr(8), "FFFF");
@@ -181,7 +180,7 @@ TEST(DescriptionWriter, WritesUpperCaseLengthAndFFFFBehindTheImage) {
 const std::string kSuffix = " \xD0\xB6\xD4\xD8";
 
 engine::ProductInfo InfoOf(const std::string& xml) {
-  engine::MemoryFileReader reader(desctool::PackDescription(xml));
+  engine::MemoryFileReader reader(engine::PackDescription(xml));
   xml::Document document;
   engine::LoadDescription(reader, document);
   return engine::ReadProductInfo(document);

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "engine/DescriptionFile.h"
-#include "tools/desctool/DescriptionWriter.h"
 
 namespace {
 
@@ -90,7 +89,7 @@ TEST_F(DescTool, ADamagedLengthFieldIsShownEscaped) {
 // A description behind a 3 GB image: read from its tail, it loads within a
 // memory limit far below the file's size.
 TEST_F(DescTool, OnlyTheTailOfALargeFileIsRead) {
-  WriteBytes(folder_ / "d.desc", desctool::PackDescription(Description("Ledger", "{A}")));
+  WriteBytes(folder_ / "d.desc", engine::PackDescription(Description("Ledger", "{A}")));
   const std::string packed = ReadBytes(folder_ / "d.desc");
   {
     std::ofstream big(folder_ / "big.desc", std::ios::binary);
@@ -107,7 +106,7 @@ TEST_F(DescTool, OnlyTheTailOfALargeFileIsRead) {
 
 TEST_F(DescTool, DumpWritesTheStoredBytesUnchangedAndUtf8OnRequest) {
   const std::string xml = Description("Ledger " + kUninstallGb, "{A}");
-  WriteBytes(folder_ / "d.desc", desctool::PackDescription(xml));
+  WriteBytes(folder_ / "d.desc", engine::PackDescription(xml));
   EXPECT_EQ(Tool("dump " + At("d.desc")).output, xml);
   Result utf8 = Tool("dump " + At("d.desc") + " --utf8");
   EXPECT_NE(utf8.output.find("encoding=\"UTF-8\""), std::string::npos) << utf8.output;

@@ -215,15 +215,14 @@ TEST_F(Layout, StopsWithAnErrorAndKeepsTheRowsAddedSoFar) {
 TEST_F(Layout, MissingOrEmptyProgramsValueStopsIt) {
   for (bool present : {false, true}) {
     SCOPED_TRACE(present ? "empty value" : "no key at all");
-    enginefakes::FakeRegistry machine(log);
-    if (present) machine.SetString(RegRoot::CurrentUser, engine::kShellFoldersKey, "Programs", "");
-    document.Load(Example().Xml());
-    engine::TUninstallEngine run(document, engine::Ports{machine, files, processes, launcher, clock, progress});
-    EXPECT_THROW(run.BuildLayout(kInstallDir, 1), engine::RunError);
-    EXPECT_EQ(run.FolderTable().Count(), 6u);
-    EXPECT_EQ(run.FileTable().Count(), 0u);
+    registry = enginefakes::FakeRegistry(log);
+    if (present) registry.SetString(RegRoot::CurrentUser, engine::kShellFoldersKey, "Programs", "");
+    Load(Example());
+    EXPECT_THROW(engine->BuildLayout(kInstallDir, 1), engine::RunError);
+    EXPECT_EQ(engine->FolderTable().Count(), 6u);
+    EXPECT_EQ(engine->FileTable().Count(), 0u);
     // The shell-folders key is opened with creation, as the installer expects it there.
-    EXPECT_TRUE(machine.KeyExists(RegRoot::CurrentUser, engine::kExplorerKey));
+    EXPECT_TRUE(registry.KeyExists(RegRoot::CurrentUser, engine::kExplorerKey));
   }
 }
 

@@ -137,7 +137,6 @@ TEST_F(FileStep, TerminateProcessesOfTakesAListWhenThereIsNone) {
 // The close rule and the self-removal batch
 
 const std::string kProgram = "C:\\Apps\\uninst.exe";
-const std::string kDescriptionFile = "C:\\Apps\\ledger.dat";
 const std::string kBatchPath = "C:\\Apps\\deleteFile.bat";
 
 class SelfRemoval : public EngineTest {
@@ -146,7 +145,6 @@ class SelfRemoval : public EngineTest {
     EngineTest::SetUp();
     files.currentDirectory = "C:\\Apps";
     files.AddFile(kProgram);
-    files.AddFile(kDescriptionFile);
   }
 };
 
@@ -165,8 +163,7 @@ TEST_F(SelfRemoval, AfterARunWithTheDescriptionNamedTheBatchIsWrittenAndStartedH
 }
 
 TEST_F(SelfRemoval, RelativeDescriptionPathStaysRelativeInTheBatch) {
-  Load(Example());
-  engine->SetDescriptionFile("ledger.dat");
+  Load(Example(), "ledger.dat");
   engine->Run();
   EXPECT_TRUE(engine->FormClose("ledger.dat", kProgram));
   const std::optional<std::string> batch = files.Contents(kBatchPath);
@@ -178,10 +175,8 @@ TEST_F(SelfRemoval, PathsTheConsoleCannotShowAreWrittenInTheirShortForm) {
   const std::string program = "C:\\\xB2\xFA\xC6\xB7\\uninst.exe";       // 产品
   const std::string description = "C:\\\xB2\xFA\xC6\xB7\\ledger.dat";
   files.AddFile(program);
-  files.AddFile(description);
   files.commandScriptPaths = {{program, "C:\\D0EF~1\\uninst.exe"}, {description, "C:\\D0EF~1\\ledger.dat"}};
-  Load(Example());
-  engine->SetDescriptionFile(description);
+  Load(Example(), description);
   engine->Run();
   EXPECT_TRUE(engine->FormClose(description, program));
   EXPECT_EQ(files.Contents(kBatchPath),
@@ -229,9 +224,10 @@ TEST_F(SelfRemoval, NoBatchWithoutARunOrWithoutTheDescriptionNamedExactly) {
 }
 
 TEST_F(SelfRemoval, EmptyDescriptionPathNeverMatchesAMissingArgument) {
-  Load(Example());
-  engine->SetDescriptionFile("");
+  Load(Example(), "");
+  EXPECT_FALSE(engine->Loaded());
   engine->Run();
+  EXPECT_FALSE(engine->RunStarted());
   EXPECT_FALSE(engine->FormClose("", kProgram));
   EXPECT_FALSE(files.FileExists(kBatchPath));
 }

@@ -91,13 +91,12 @@ TEST_F(Run, MessagesArePumpedAfterEveryStep) {
 
 TEST_F(Run, PositionBeyondTheMaximumIsNotShown) {
   // Before the maximum is set the bar keeps its own; a total above it leaves the bar.
-  progress.maximum = 0;
-  engine::TUninstallEngine run(document, engine::Ports{registry, files, processes, launcher, clock, progress});
-  run.StepProgress(0, kPreparing);
-  run.StepProgress(3, kFiles);
+  Load(Example());
+  engine->StepProgress(0, kPreparing);
+  engine->StepProgress(101, kFiles);
   EXPECT_EQ(progress.positions, (std::vector<int>{0}));
   EXPECT_EQ(progress.status, kFiles);
-  EXPECT_EQ(run.ProgressTotal(), 3);
+  EXPECT_EQ(engine->ProgressTotal(), 101);
   EXPECT_EQ(progress.pumps, 2);
 }
 
@@ -120,7 +119,7 @@ TEST_F(Run, SampleProductRemovesWhatIsItsAloneAndKeepsUserFiles) {
     Load(Example());
     ASSERT_EQ(RunAndCatch(), "");
 
-    std::vector<std::string> left = files.AllFiles();
+    std::vector<std::string> left = FilesLeft();
     std::vector<std::string> expectedLeft = c.filesLeft;
     std::sort(left.begin(), left.end());
     std::sort(expectedLeft.begin(), expectedLeft.end());
@@ -179,13 +178,13 @@ TEST_F(Run, UnregisteredProductClosesTheWindowAndChangesNothing) {
   SetShellFolders();
   SetUninstallEntry();
   const size_t keys = registry.KeyCount();
-  const std::vector<std::string> before = files.AllFiles();
+  const std::vector<std::string> before = FilesLeft();
   Load(Example());
   EXPECT_EQ(RunAndCatch(), "");
   EXPECT_TRUE(progress.closed);
   EXPECT_TRUE(engine->RunStarted());
   EXPECT_EQ(registry.KeyCount(), keys);
-  EXPECT_EQ(files.AllFiles(), before);
+  EXPECT_EQ(FilesLeft(), before);
   EXPECT_TRUE(Changes().empty());
   EXPECT_EQ(progress.statuses, (std::vector<std::string>{kPreparing}));
 }
@@ -193,8 +192,9 @@ TEST_F(Run, UnregisteredProductClosesTheWindowAndChangesNothing) {
 TEST_F(Run, ProductCodeIsFoundWithoutRegardToCase) {
   std::string lower = kCode;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
-  Load(Example());
-  engine->SetProductCode(lower);
+  Description d = Example();
+  d.code = lower;
+  Load(d);
   EXPECT_EQ(RunAndCatch(), "");
   EXPECT_FALSE(ProductKeyExists());
   EXPECT_FALSE(files.FileExists(kLedgerExe));

@@ -35,7 +35,7 @@ class Safety : public EngineTest {
   }
   // Everything of the sample product is gone, and the user's file is left.
   void ExpectProductGone() {
-    std::vector<std::string> left = files.AllFiles();
+    std::vector<std::string> left = FilesLeft();
     EXPECT_EQ(left, std::vector<std::string>{"D:\\Apps\\Ledger\\Data\\notes.txt"});
     for (const char* gone : {"D:\\Apps\\Ledger\\bin", "C:\\Program Files\\R8\\Shared", "C:\\Program Files\\R8"})
       EXPECT_FALSE(files.DirectoryExists(gone)) << gone;

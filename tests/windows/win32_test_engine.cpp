@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 
 #include "engine/BatchFile.h"
-#include "platform/text/Text936.h"
+#include "engine/DescriptionFile.h"
 #include "engine/UninstallEngine.h"
-#include "platform/text/Wide.h"
 #include "engine/win32/Win32Files.h"
 #include "engine/win32/Win32Launcher.h"
 #include "engine/win32/Win32Processes.h"
-#include "engine/win32/Win32Registry.h"
+#include "platform/text/Text936.h"
+#include "platform/text/Wide.h"
 #include "tests/windows/win32_test_support.h"
 
 using text936::Cp936ToWide;
@@ -36,16 +37,15 @@ class NothingRegistered : public engine::IRegistry {
 
 class EngineOnWindows : public testing::Test {
  protected:
-  void SetUp() override { document_.Load("<Install/>"); }
+  engine::Ports Ports() { return {registry_, files_, processes_, launcher_, clock_, progress_}; }
 
-  xml::Document document_;
   NothingRegistered registry_;
   win32::FileSystem files_;
   win32::Processes processes_;
   win32::Launcher launcher_;
   win32::Clock clock_;
   RecordingProgress progress_;
-  engine::TUninstallEngine engine_{document_, {registry_, files_, processes_, launcher_, clock_, progress_}};
+  engine::TUninstallEngine engine_{Ports()};
 };
 
 TEST_F(EngineOnWindows, TerminatesEveryInstanceOfAProductFileWhateverItsAsciiLetterCase) {
@@ -98,7 +98,8 @@ TEST_P(SelfRemoval, TheBatchDeletesTheProgramOnceItHasEnded) {
   const std::string description = folder / "product %VORIXDECOY%.desc";
   const std::string decoys[] = {folder / "unstall decoy.exe", folder / "product decoy.desc"};
   CopyProbe(program);
-  WriteBytes(description, "description");
+  WriteBytes(description, engine::PackDescription("<Install><PrdInfo><PrdNm>Ledger</PrdNm><PrdCode>{L}</PrdCode>"
+                                                  "</PrdInfo></Install>"));
   for (const std::string& d : decoys) WriteBytes(d, "decoy");
   // A current directory named with "%VORIXDECOY%": had its path stood on
   // cmd.exe's command line, the batch planted where that name expands to
@@ -109,20 +110,17 @@ TEST_P(SelfRemoval, TheBatchDeletesTheProgramOnceItHasEnded) {
     WriteBytes(*planted / engine::kBatchFileName, "@echo off\r\necho planted> \"" + *planted / "ran.txt" + "\"\r\n");
   }
 
-  // The running program holds its description file open without sharing.
+  // The running program; its engine holds the description file open without sharing.
   Child uninstaller("\"" + program + "\" \"" + description + "\"");
   ASSERT_TRUE(uninstaller.Started());
-  HANDLE held = CreateFileW(Cp936ToWide(description).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-
-  engine_.SetDescriptionFile(description);
-  engine_.Run();
+  auto engine = std::make_unique<engine::TUninstallEngine>(Ports());
+  ASSERT_TRUE(engine->LoadDescriptionFile(description));
+  engine->Run();
   ASSERT_TRUE(progress_.closed) << "nothing registered: the run closes the window at once";
   wchar_t previous[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, previous);
   ASSERT_TRUE(SetCurrentDirectoryW(Cp936ToWide(folder.Path()).c_str()));
-  bool started = engine_.FormClose(description, program);
+  bool started = engine->FormClose(description, program);
   SetCurrentDirectoryW(previous);
   ASSERT_TRUE(started);
   const std::string batch = folder / engine::kBatchFileName;
@@ -135,7 +133,7 @@ TEST_P(SelfRemoval, TheBatchDeletesTheProgramOnceItHasEnded) {
   EXPECT_TRUE(Exists(description));
 
   // An ending program lets go of its open files before its program file.
-  CloseHandle(held);
+  engine.reset();
   processes_.Terminate({uninstaller.Id()}, 5000);
   EXPECT_TRUE(WaitUntil([&] { return !Exists(program) && !Exists(description) && !Exists(batch); }, 30000))
       << "program " << Exists(program) << ", description " << Exists(description) << ", batch " << Exists(batch);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/BatchFile.h"
+#include "engine/DescriptionFile.h"
 #include "engine/Headless.h"
 #include "engine/UninstallEngine.h"
 #include "engine/win32/Win32Files.h"
@@ -261,19 +262,23 @@ double RemoveProductOf(int count, bool readOnly, int* enumerations) {
   const std::string installRoot = "\xB0\xB2\xD7\xB0\xCE\xC4\xBC\xFE\xBC\xD0";
   const std::string systemRoot = "\xCF\xB5\xCD\xB3\xCE\xC4\xBC\xFE\xBC\xD0";
   const std::string startRoot = "\xBF\xAA\xCA\xBC\xB2\xCB\xB5\xA5";
-  xml::Document document;
-  document.Load("<?xml version=\"1.0\" encoding=\"GB2312\"?><Install><PrdFold><FoldList><" + installRoot +
-                " Tag=\"1\"><bin Tag=\"2\"/></" + installRoot + "><" + systemRoot + " Tag=\"9\"/></FoldList><FileList>" +
-                records + "</FileList></PrdFold><StartFold><FoldList><" + startRoot +
-                "/></FoldList><FileList/></StartFold><Desktop/><UnInstallOper/></Install>");
-  OneProduct registry("{BE7C4A00-0000-4000-8000-00000000BE7C}", install, folder / "Programs");
+  const std::string code = "{BE7C4A00-0000-4000-8000-00000000BE7C}";
+  const std::string description = folder / "product.desc";
+  WriteBytes(description,
+             engine::PackDescription("<?xml version=\"1.0\" encoding=\"GB2312\"?><Install><PrdInfo><PrdNm>P</PrdNm>"
+                                     "<PrdCode>" + code + "</PrdCode></PrdInfo><PrdFold><FoldList><" + installRoot +
+                                     " Tag=\"1\"><bin Tag=\"2\"/></" + installRoot + "><" + systemRoot +
+                                     " Tag=\"9\"/></FoldList><FileList>" + records + "</FileList></PrdFold><StartFold>"
+                                     "<FoldList><" + startRoot + "/></FoldList><FileList/></StartFold><Desktop/>"
+                                     "<UnInstallOper/></Install>"));
+  OneProduct registry(code, install, folder / "Programs");
   win32::FileSystem files;
   CountingProcesses processes;
   win32::Launcher launcher;
   engine::NoPauses clock;
   engine::NoWindow window;
-  engine::TUninstallEngine engine(document, {registry, files, processes, launcher, clock, window});
-  engine.SetProductCode("{BE7C4A00-0000-4000-8000-00000000BE7C}");
+  engine::TUninstallEngine engine({registry, files, processes, launcher, clock, window});
+  EXPECT_TRUE(engine.LoadDescriptionFile(description));
   const auto start = std::chrono::steady_clock::now();
   engine.Run();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -117,7 +117,6 @@ class RecordingProgress : public engine::IProgress {
   void EnterRunningState() override { running = true; }
   void SetStatus(const std::string& text) override { statuses.push_back(text); }
   void SetMaximum(int value) override { maximum = value; }
-  int Maximum() override { return maximum; }
   void SetPosition(int value) override { positions.push_back(value); }
   void PumpMessages() override {}
   void CloseWindow() override { closed = true; }

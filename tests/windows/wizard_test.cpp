@@ -10,7 +10,7 @@
 #include "engine/UninstallEngine.h"
 #include "platform/text/Wide.h"
 #include "tests/windows/win32_test_support.h"
-#include "tools/desctool/DescriptionWriter.h"
+#include "engine/DescriptionFile.h"
 #include "uninstaller/UnistallUnit.h"
 
 using namespace ui;
@@ -66,8 +66,8 @@ struct WizardFixture : ::testing::Test {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, text936::Cp936ToWide(std::string(engine::kUninstallKey) + kCode).c_str());
   }
   TUnistalltForm* Make(const std::string& argument2 = "", const std::string& xml = Description("Sample Suite")) {
-    testsupport::WriteBytes(descPath, desctool::PackDescription(xml));
-    form = NewForm<TUnistalltForm>(nullptr, TCommandLine{programFile, descPath, argument2});
+    testsupport::WriteBytes(descPath, engine::PackDescription(xml));
+    form = NewForm<TUnistalltForm>(nullptr, TCommandLine{programFile, descPath, argument2}, system);
     return form;
   }
   // The product installed: its folder and file, and its registration.
@@ -94,6 +94,7 @@ struct WizardFixture : ::testing::Test {
   const std::string descPath = folder / "product.desc";
   const std::string installDir = folder / "Product\\";
   const std::string appFile = installDir + "App\\app.exe";
+  win32::SystemPorts system;
   TUnistalltForm* form = nullptr;
 };
 
@@ -104,7 +105,7 @@ TEST_F(WizardFixture, TheCaptionIsTheProductNameWithUninstallAndBecomesTheApplic
   for (const Case& c : cases) {
     delete form;
     Make("", Description(c.name));
-    EXPECT_TRUE(form->DescriptionLoaded());
+    EXPECT_TRUE(form->Engine().Loaded());
     EXPECT_EQ(form->Caption(), c.caption);
     EXPECT_EQ(Application().Title(), c.caption);
     EXPECT_EQ(form->TitlePanel()->Title(), " " + c.caption);
@@ -298,9 +299,10 @@ TEST(WizardCommandLine, DashFAsArgumentOneIsADescriptionPathNotTheSwitch) {
   wchar_t old[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, old);
   SetCurrentDirectoryW(text936::Cp936ToWide(folder.Path()).c_str());
-  testsupport::WriteBytes("-F", desctool::PackDescription(Description("Dash")));
-  auto* form = NewForm<TUnistalltForm>(nullptr, TCommandLine{folder / "uninst.exe", "-F", ""});
-  EXPECT_TRUE(form->DescriptionLoaded());
+  testsupport::WriteBytes("-F", engine::PackDescription(Description("Dash")));
+  win32::SystemPorts system;
+  auto* form = NewForm<TUnistalltForm>(nullptr, TCommandLine{folder / "uninst.exe", "-F", ""}, system);
+  EXPECT_TRUE(form->Engine().Loaded());
   EXPECT_EQ(form->Engine().DescriptionFile(), "-F");
   form->Show();
   Application().ProcessMessages();

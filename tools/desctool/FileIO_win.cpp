@@ -55,7 +55,7 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 
 // The uninstaller's own reader, shared: desctool only looks.
 std::unique_ptr<engine::IFileReader> OpenForReading(const std::string& path) {
-  return std::make_unique<win32::DescriptionFileReader>(path, win32::Sharing::ReadShared);
+  return std::make_unique<win32::DescriptionFileReader>(path, engine::FileSharing::ReadShared);
 }
 
 // A console shows every character through the wide call, whatever its code

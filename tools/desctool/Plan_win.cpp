@@ -3,6 +3,7 @@
 // registry and the file system are read for real; every deletion, launch and
 // termination is noted instead of done. What the engine asked for is the plan.
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ class ReadOnlyRegistry : public engine::IRegistry {
 class ReadOnlyFiles : public engine::IFileSystem {
  public:
   bool FileExists(const std::string& path) override { return real_.FileExists(path); }
+  // Shared even where the program opens without sharing: a dry run keeps nobody out.
+  std::unique_ptr<engine::IFileReader> OpenForReading(const std::string& path, engine::FileSharing) override {
+    return real_.OpenForReading(path, engine::FileSharing::ReadShared);
+  }
   RemoveResult RemoveFile(const std::string&, const std::string& path) override {
     removedFiles.push_back(path);
     return RemoveResult::Removed;
@@ -125,8 +130,9 @@ void PrintList(const char* title, const std::vector<std::string>& items) {
 
 int RunPlan(const std::string& descriptionPath, bool utf8) {
   gUtf8 = utf8;
+  // Refused as desctool's other commands refuse it, with their messages.
   xml::Document document;
-  engine::ProductInfo product = LoadDescriptionFile(descriptionPath, document);
+  const engine::ProductInfo product = LoadDescriptionFile(descriptionPath, document);
 
   ReadOnlyRegistry registry;
   ReadOnlyFiles files;
@@ -134,8 +140,8 @@ int RunPlan(const std::string& descriptionPath, bool utf8) {
   NoteLaunches launcher;
   engine::NoPauses clock;
   engine::NoWindow window;
-  engine::TUninstallEngine engine(document, {registry, files, processes, launcher, clock, window});
-  engine.SetProductCode(product.code);
+  engine::TUninstallEngine engine({registry, files, processes, launcher, clock, window});
+  engine.LoadDescriptionFile(descriptionPath);
 
   Print("product:   " + product.name + "  " + product.code + "\n");
   std::string stopped;

@@ -14,7 +14,6 @@
 #include "platform/xml/XmlDocument.h"
 #include "tools/desctool/DescTool.h"
 #include "tools/desctool/DescriptionInput.h"
-#include "tools/desctool/DescriptionWriter.h"
 #include "tools/desctool/FileIO.h"
 #include "tools/desctool/Plan.h"
 
@@ -72,7 +71,7 @@ int Pack(const Options& o) {
   std::string xmlText = ReadFileBytes(a[1]);
   CheckForPacking(a[1], xmlText);
   std::string image = a.size() == 5 ? ReadFileBytes(a[4]) : std::string();
-  WriteFileBytes(a[2], PackDescription(xmlText, image));
+  WriteFileBytes(a[2], engine::PackDescription(xmlText, image));
   return 0;
 }
 

@@ -8,14 +8,13 @@
 #include <string>
 
 #include "engine/DescriptionFile.h"
-#include "tools/desctool/DescriptionWriter.h"
 #include "engine/ProductInfo.h"
 #include "platform/xml/XmlDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  std::string file = data[0] & 1 ? desctool::PackDescription(rest) : rest;
+  std::string file = data[0] & 1 ? engine::PackDescription(rest) : rest;
   engine::MemoryFileReader reader(std::move(file));
   xml::Document document;
   try {

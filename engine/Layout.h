@@ -1,0 +1,57 @@
+// The product's installed layout: the folder table and the file table, resolved
+// from the install description's folder trees and file records against the
+// folders of this machine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Tables.h"
+#include "platform/xml/XmlDocument.h"
+
+namespace engine {
+
+// The folders a layout stands on, each as this machine records it.
+struct LayoutRoots {
+  std::string installDir;    // the product's install folder, ending with "\"
+  std::string systemFolder;  // the suite's shared folder, ending with "\"
+  std::string programs;      // the user's Programs folder; empty when not recorded
+};
+
+class TLayout {
+ public:
+  // Fills both tables: the install tree (use count 1), the system tree (use
+  // count `installedCount`), the start-menu tree, then one row per file record.
+  // Throws RunError on a missing element or required attribute, a file record
+  // whose Type names no folder, an empty Programs folder, or a name that would
+  // leave its folder; the rows added so far stay.
+  void Build(const xml::Node& root, const LayoutRoots& roots, int installedCount);
+
+  // Appends one row for every folder element below `folder`, pre-order,
+  // siblings in document order.
+  void AddFolderTree(const std::string& parentPath, const xml::Node& folder, int useCount);
+
+  const TFolderTable& Folders() const { return folders_; }
+  const TFolderTable& Files() const { return files_; }
+
+  // The folder that `path` was built on: the longest of the roots that starts
+  // it. Throws RunError for a path outside all of them.
+  const std::string& AnchorOf(const std::string& path) const;
+
+  // True when a file row the run removes has this path (see TFolderTable::HasRemovedPath).
+  bool IsRemovedTarget(const std::string& path) const { return files_.HasRemovedPath(path); }
+
+ private:
+  TFolderTable folders_;
+  TFolderTable files_;
+  // The folders the layout stands on, each ending with "\". They may be links;
+  // nothing below them is removed through one.
+  std::vector<std::string> anchors_;
+};
+
+// Every name of `root` that a run turns into a path component (folder element
+// names, NewName of file and shortcut records) passes IsSafePathComponent;
+// throws RunError naming the first that does not.
+void CheckNamesBecomingPaths(const xml::Node& root);
+
+}  // namespace engine
