@@ -66,13 +66,18 @@ void TLayout::Build(const xml::Node& root, const LayoutRoots& roots, int install
 
 // Every path the run removes was built on one of the anchors; the longest that
 // starts it is the one it was built on, or lies below that one.
-const std::string& TLayout::AnchorOf(const std::string& path) const {
+const std::string* TLayout::FindAnchor(const std::string& path) const {
   const std::string* best = nullptr;
   for (const std::string& anchor : anchors_) {
     if (path.compare(0, anchor.size(), anchor) == 0 && (!best || anchor.size() > best->size())) best = &anchor;
   }
-  if (!best) throw RunError("the path " + path + " lies outside the product's folders");
-  return *best;
+  return best;
+}
+
+const std::string& TLayout::AnchorOf(const std::string& path) const {
+  const std::string* anchor = FindAnchor(path);
+  if (!anchor) throw RunError("the path " + path + " lies outside the product's folders");
+  return *anchor;
 }
 
 // Every name that the run turns into a path component is checked before the

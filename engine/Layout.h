@@ -37,6 +37,8 @@ class TLayout {
   // The folder that `path` was built on: the longest of the roots that starts
   // it. Throws RunError for a path outside all of them.
   const std::string& AnchorOf(const std::string& path) const;
+  // The same, nullptr for a path outside all of them.
+  const std::string* FindAnchor(const std::string& path) const;
 
   // True when a file row the run removes has this path (see TFolderTable::HasRemovedPath).
   bool IsRemovedTarget(const std::string& path) const { return files_.HasRemovedPath(path); }

@@ -258,7 +258,12 @@ void TUninstallEngine::DeleteUninstallEntry(const std::string& fastName) {
   // the current directory, like the desktop shortcuts without a desktop.
   if (!fastName.empty()) {
     const std::string shortcut = fastName + kShortcutExtension;
-    if (ports_.files.FileExists(shortcut)) ports_.files.RemoveFile(ExtractFilePath(shortcut), shortcut);
+    // In the product's start-menu folder, every folder on the way below the
+    // Programs folder is checked, as for the other shortcuts: a start-menu
+    // folder swapped for a link must not lead the removal elsewhere.
+    const std::string* anchor = layout_.FindAnchor(shortcut);
+    if (ports_.files.FileExists(shortcut))
+      ports_.files.RemoveFile(anchor ? *anchor : ExtractFilePath(shortcut), shortcut);
   }
   const std::string productKey = std::string(kUninstallKey) + product_.code;
   if (ports_.registry.KeyExists(RegRoot::LocalMachine, productKey)) {

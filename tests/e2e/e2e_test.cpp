@@ -204,6 +204,28 @@ TEST_P(SampleProductRun, RemovesWhatTheProductOwnsAndLeavesTheRest) {
   }
 }
 
+// The uninstall shortcut in the product's start-menu folder, which a link to
+// another folder has replaced: the file of that name behind the link stays.
+TEST_P(SampleProductRun, TheUninstallShortcutIsNotRemovedThroughALinkedStartMenuFolder) {
+  ScratchFolder elsewhere("vorix-e2e-elsewhere");
+  WriteBytes(elsewhere / "Uninstall.LNK", "not the product's");
+  RemoveTree(programs_ + "\\Ledger");
+  ASSERT_TRUE(MakeLink(programs_ + "\\Ledger", elsewhere.Path(), true));
+  // The link goes before its target, so that no dangling link is left behind.
+  struct Unlink {
+    std::string link;
+    ~Unlink() { RemoveLink(link); }
+  } unlink{programs_ + "\\Ledger"};
+  SetString(HKEY_LOCAL_MACHINE, uninstallKey_, L"FastName", programs_ + "\\Ledger\\Uninstall");
+
+  engine::TUninstallEngine engine(system_.With(progress_));
+  ASSERT_TRUE(engine.LoadDescriptionFile(description_));
+  ASSERT_NO_THROW(engine.Run());
+  EXPECT_TRUE(Exists(elsewhere / "Uninstall.LNK"));
+  EXPECT_FALSE(Exists(ledger_)) << "the rest goes as usual";
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
+}
+
 // desctool plan on the same machine: the run's decisions, nothing changed.
 TEST_P(SampleProductRun, PlanNamesWhatARunWouldDoAndChangesNothing) {
   const bool last = GetParam() == 1;

@@ -191,6 +191,19 @@ TEST_F(Safety, NothingIsRemovedThroughALinkBelowTheAnchors) {
   EXPECT_FALSE(ProductKeyExists());
 }
 
+TEST_F(Safety, TheUninstallShortcutIsNotRemovedThroughALinkOnItsWay) {
+  // The uninstall shortcut in the product's start-menu folder, which leads elsewhere.
+  const std::string inStartFolder = kPrograms + "\\Ledger\\Uninstall Ledger";
+  registry.SetString(RegRoot::LocalMachine, kUninstallEntryKey, "FastName", inStartFolder);
+  files.AddFile(inStartFolder + ".LNK");
+  files.MakeLink(kPrograms + "\\Ledger");
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_TRUE(files.FileExists(inStartFolder + ".LNK"));
+  EXPECT_GE(log.IndexOf("link left " + inStartFolder + ".LNK"), 0);
+  EXPECT_FALSE(UninstallKeyExists()) << "the rest goes as usual";
+}
+
 TEST_F(Safety, AnchorsMayBeLinksAndStayThemselves) {
   // A redirected Programs folder, an install folder and a system folder that are links.
   files.MakeLink(kPrograms);
