@@ -4,6 +4,7 @@
 #include "engine/DescriptionFile.h"
 #include "engine/DescriptionNames.h"
 #include "engine/PathNames.h"
+#include "engine/UninstallCommand.h"
 #include "platform/text/Text936.h"
 
 namespace engine {
@@ -205,10 +206,9 @@ void TUninstallEngine::RunUninstallCommands(int installedCount) {
     const xml::Node& record = ElementChild(commands, i);
     const TFolder* file = layout_.Files().Find(RequireAttribute(record, kFileName));
     if (!file) continue;
-    // Quoted, so that a path with a blank cannot start another program that
-    // happens to match its first word (C:\Program.exe for C:\Program Files\...).
-    const std::string commandLine = "\"" + file->Path + "\" " + OptionalAttribute(record, kNumber);
-    ports_.launcher.Launch(commandLine, ShowMode::Show);
+    const std::optional<std::string> commandLine = UninstallCommandLine(file->Path, OptionalAttribute(record, kNumber));
+    if (!commandLine) continue;
+    ports_.launcher.Launch(*commandLine, ShowMode::Show);
     ports_.clock.Sleep(kPauseAfterCommand);
   }
 }

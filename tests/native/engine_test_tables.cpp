@@ -1,7 +1,8 @@
-// The folder and file tables, the engine's path rules and the self-removal
-// batch text.
+// The folder and file tables, the engine's path rules, uninstall command
+// lines and the self-removal batch text.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/BatchFile.h"
 #include "engine/PathNames.h"
 #include "engine/Tables.h"
+#include "engine/UninstallCommand.h"
 #include "platform/text/Text936.h"
 
 namespace {
@@ -178,6 +180,36 @@ TEST(PathNames, TrailingBackslashAndDriveRootRespectDoubleByteCharacters) {
   EXPECT_EQ(engine::UpToFirstBackslash("D:\\WINNT\\system32"), "D:\\");
   EXPECT_EQ(engine::UpToFirstBackslash("\xD5\x5C\\x"), "\xD5\x5C\\");
   EXPECT_EQ(engine::UpToFirstBackslash("WINDOWS"), "");
+}
+
+struct CommandCase {
+  const char* name;
+  std::string program, arguments;
+  std::optional<std::string> commandLine;
+};
+
+TEST(UninstallCommandLine, ScriptArgumentsStayArguments) {
+  const std::string exe = "D:\\Apps\\un.exe", bat = "D:\\Apps\\un.bat";
+  const CommandCase cases[] = {
+      {"a program gets its arguments as written", exe, "-q & other.exe", "\"" + exe + "\" -q & other.exe"},
+      {"a program may take a percent sign", exe, "-p 100%", "\"" + exe + "\" -p 100%"},
+      {"a script's plain arguments", bat, "-q /s", "\"" + bat + "\" -q /s"},
+      {"no arguments", bat, "", "\"" + bat + "\" "},
+      {"a second command", bat, "-q & other.exe", "\"" + bat + "\" -q ^& other.exe"},
+      {"pipes, redirections, groups and carets", "D:\\Apps\\un.CMD", "a|b<c>d(e)^f",
+       "\"D:\\Apps\\un.CMD\" a^|b^<c^>d^(e^)^^f"},
+      {"quoted text is the interpreter's literal", bat, "\"a & b\" & c", "\"" + bat + "\" \"a & b\" ^& c"},
+      {"a trail byte 0x7C is no pipe", bat, "\xD6\x7C", "\"" + bat + "\" \xD6\x7C"},
+      {"a percent sign in a script's arguments", bat, "%COMSPEC%", std::nullopt},
+      {"a percent sign inside quotes", bat, "\"%x%\"", std::nullopt},
+      {"an exclamation mark", bat, "!x!", std::nullopt},
+      {"a line break", bat, "-q\r\nother.exe", std::nullopt},
+      {"a percent sign in a script's path", "D:\\100%\\un.bat", "-q", std::nullopt},
+  };
+  for (const CommandCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(engine::UninstallCommandLine(c.program, c.arguments), c.commandLine);
+  }
 }
 
 TEST(SelfRemovalBatch, TriesAtOnceThenOncePerSecondForTwoMinutesAndDeletesItself) {

@@ -5,14 +5,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
-#include "platform/text/Text936.h"
-#include "platform/text/Wide.h"
+#include "engine/UninstallCommand.h"
 #include "engine/win32/Win32Files.h"
 #include "engine/win32/Win32Launcher.h"
 #include "engine/win32/Win32Processes.h"
 #include "engine/win32/Win32Registry.h"
+#include "platform/text/Text936.h"
+#include "platform/text/Wide.h"
 #include "tests/windows/win32_test_support.h"
 
 using engine::RegRoot;
@@ -356,6 +358,21 @@ TEST_F(LauncherAdapter, StartsTheCommandLineWithTheShowModeAndDoesNotWait) {
   EXPECT_EQ(reports[0].show, std::to_wstring(SW_HIDE));
   EXPECT_EQ(reports[1].show, std::to_wstring(SW_SHOW));
   for (const ProbeReport& r : reports) EXPECT_EQ(r.commandLine, Cp936ToWide(commandLine));
+}
+
+TEST_F(LauncherAdapter, AScriptsArgumentsStartNoSecondProgram) {
+  // The command interpreter runs the script; unescaped, "&" would end the
+  // script's command line and start the program after it.
+  ScopedEnvironment report(L"PROBE_REPORT", Cp936ToWide(report_));
+  const std::string script = folder_ / (kProduct + " " + kSei) + "\\un.bat";
+  const std::string ran = folder_ / "ran.txt";
+  WriteBytes(script, "@echo ran> \"" + ran + "\"\r\n");
+  const std::optional<std::string> commandLine =
+      engine::UninstallCommandLine(script, "-q & \"" + program_ + "\" injected");
+  ASSERT_TRUE(commandLine.has_value());
+  ASSERT_TRUE(launcher_.Launch(*commandLine, engine::ShowMode::Hide));
+  ASSERT_TRUE(WaitUntil([&] { return Exists(ran); }, 20000)) << "the script did not run";
+  EXPECT_FALSE(WaitUntil([&] { return Exists(report_); }, 3000)) << "a second program started";
 }
 
 TEST_F(LauncherAdapter, AProgramThatCannotStartIsReported) {
