@@ -107,6 +107,23 @@ bool ScriptCanName(std::wstring_view path) {
   return true;
 }
 
+constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
+constexpr std::wstring_view kLongUncPrefix = L"\\\\?\\UNC\\";
+
+// An absolute path in the form the W calls take at any length.
+std::wstring LongForm(const std::wstring& path) {
+  if (path.rfind(kLongPrefix, 0) == 0) return path;
+  if (path.rfind(L"\\\\", 0) == 0) return std::wstring(kLongUncPrefix) + path.substr(2);
+  return std::wstring(kLongPrefix) + path;
+}
+
+// The path without the long-form prefix.
+std::wstring WithoutLongPrefix(const std::wstring& path) {
+  if (path.rfind(kLongUncPrefix, 0) == 0) return L"\\\\" + path.substr(kLongUncPrefix.size());
+  if (path.rfind(kLongPrefix, 0) == 0) return path.substr(kLongPrefix.size());
+  return path;
+}
+
 }  // namespace
 
 // Removes `path` name by name from `anchor` (a leading part of it) down,
@@ -255,12 +272,21 @@ std::string FileSystem::FullPath(const std::string& path) {
   return GrowingText([&](wchar_t* buffer, UINT size) { return GetFullPathNameW(wide.c_str(), size, buffer, nullptr); });
 }
 
+// The command interpreter takes a path of MAX_PATH characters or more only in
+// its long form (\\?\...), and Wine's not even so: such a path is named by
+// its short form when that is shorter, else by its long form.
 std::string FileSystem::PathForCommandScript(const std::string& path) {
   std::wstring wide = text936::Cp936ToWide(path);
-  if (ScriptCanName(wide)) return path;
-  std::string shortPath =
-      GrowingText([&](wchar_t* buffer, UINT size) { return GetShortPathNameW(wide.c_str(), buffer, size); });
-  return !shortPath.empty() && ScriptCanName(text936::Cp936ToWide(shortPath)) ? shortPath : path;
+  const bool tooLong = wide.size() >= MAX_PATH;
+  if (!tooLong && ScriptCanName(wide)) return path;
+  if (tooLong) wide = LongForm(GrowingWide([&](wchar_t* buffer, DWORD size) {
+    return GetFullPathNameW(wide.c_str(), size, buffer, nullptr);
+  }));
+  std::wstring shortPath =
+      WithoutLongPrefix(GrowingWide([&](wchar_t* buffer, DWORD size) { return GetShortPathNameW(wide.c_str(), buffer, size); }));
+  if (!shortPath.empty() && shortPath.size() < MAX_PATH && ScriptCanName(shortPath))
+    return text936::WideToCp936(shortPath);
+  return tooLong ? text936::WideToCp936(wide) : path;
 }
 
 }  // namespace win32

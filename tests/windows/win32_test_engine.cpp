@@ -94,9 +94,15 @@ TEST_P(SelfRemoval, TheBatchDeletesTheProgramOnceItHasEnded) {
   // %VORIXDECOY% and delete the decoys instead.
   ScopedEnvironment decoy(L"VORIXDECOY", L"decoy");
   ScratchFolder folder("vorix-selfremoval-" + GetParam());
+  // The long case: a description in a folder whose path alone passes
+  // MAX_PATH, which the command interpreter's del takes only in another form.
+  // (No program starts from such a folder.)
+  std::string place = folder.Path();
+  if (GetParam() == "long")
+    for (int i = 0; i < 5; ++i) MakeFolder(place += "\\" + std::string(50, 'd'));
   const std::string program = folder / "unstall %VORIXDECOY%.exe";
-  const std::string description = folder / "product %VORIXDECOY%.desc";
-  const std::string decoys[] = {folder / "unstall decoy.exe", folder / "product decoy.desc"};
+  const std::string description = place + "\\product %VORIXDECOY%.desc";
+  const std::string decoys[] = {folder / "unstall decoy.exe", place + "\\product decoy.desc"};
   CopyProbe(program);
   WriteBytes(description, engine::PackDescription("<Install><PrdInfo><PrdNm>Ledger</PrdNm><PrdCode>{L}</PrdCode>"
                                                   "</PrdInfo></Install>"));
@@ -144,11 +150,12 @@ TEST_P(SelfRemoval, TheBatchDeletesTheProgramOnceItHasEnded) {
 }
 
 // Plain, Chinese, and current directories that cmd.exe would expand: with
-// "%WINDIR%" the batch used never to run, "!" would go with delayed expansion.
-const char* const kFolderKinds[] = {"Plain", "Chinese", "PercentAndBang", "PlantedBatch"};
+// "%WINDIR%" the batch used never to run, "!" would go with delayed expansion;
+// and a description whose path passes MAX_PATH.
+const char* const kFolderKinds[] = {"Plain", "Chinese", "PercentAndBang", "PlantedBatch", "LongerThanMaxPath"};
 INSTANTIATE_TEST_SUITE_P(Names, SelfRemoval,
                          testing::Values(std::string("plain"), kProduct + kSei, std::string("cwd %WINDIR% x!y!"),
-                                         std::string("%VORIXDECOY%")),
+                                         std::string("%VORIXDECOY%"), std::string("long")),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return std::string(kFolderKinds[info.index]);
                          });
