@@ -576,7 +576,23 @@ const bool kDesignRegistered = [] {
 
 }  // namespace
 
+// Nothing is laid out while a design loads, as in the designer's loading
+// state: laid out at each Align, a control would go first among its
+// alignment while its siblings do not yet stand where the design puts them,
+// and two of one alignment could come out in the wrong order. Once loaded,
+// every windowed control the design touched lays out once, parents before
+// their children, each alignment in the order of the designed places. A
+// design that fails to load leaves the form unusable, so nothing is laid out
+// then either.
 void TCustomForm::LoadDesign(const TFormDesign& design) {
+  std::vector<TWinControl*> held{this};
+  DisableAlign();
+  auto hold = [&held](TComponent* c) {
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (!w || std::find(held.begin(), held.end(), w) != held.end()) return;
+    w->DisableAlign();
+    held.push_back(w);
+  };
   for (const TDesignProperty& p : design.Properties) design::ApplyProperty(this, std::string(), p, methods_);
   for (const TDesignComponent& d : design.Components) {
     TComponent* c = nullptr;
@@ -587,6 +603,7 @@ void TCustomForm::LoadDesign(const TFormDesign& design) {
       c = design::CreateComponent(d.ClassName, this);
       c->SetName(d.Name);
     }
+    hold(c);
     if (!d.ClassName.empty() || !d.Parent.empty()) {
       if (auto* control = dynamic_cast<TControl*>(c)) {
         TWinControl* parent = this;
@@ -594,11 +611,13 @@ void TCustomForm::LoadDesign(const TFormDesign& design) {
           parent = dynamic_cast<TWinControl*>(FindComponent(d.Parent));
           if (!parent) design::Fail("no parent " + d.Parent + " for " + d.Name);
         }
+        hold(parent);
         control->SetParent(parent);
       }
     }
     for (const TDesignProperty& p : d.Properties) design::ApplyProperty(c, d.ClassName, p, methods_);
   }
+  for (TWinControl* w : held) w->EnableAlign();
 }
 
 }  // namespace ui
