@@ -15,6 +15,7 @@
 #include "engine/win32/Win32Processes.h"
 #include "engine/win32/Win32Registry.h"
 #include "forms/StandFrm.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace uninstaller {
