@@ -35,6 +35,9 @@ endforeach()
 # add_gtest(NAME <name> SOURCES <files...> [LIBS <libs...>] [CODEPAGES cp936 cp1252] [TIMEOUT <s>])
 # Builds one GoogleTest program. Natively it is registered once; for Windows it is
 # registered once per listed code page (default cp936), each run in its own prefix.
+# A skipped test fails the run: a test that skips itself (no symbolic link can
+# be made, say) has checked nothing, and a green run must not hide that.
+set(GTEST_SKIPPED_OUTPUT "\\[  SKIPPED \\]")
 function(add_gtest)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;CODEPAGES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -47,7 +50,7 @@ function(add_gtest)
   endif()
   if(NOT WIN32)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} FAIL_REGULAR_EXPRESSION "${GTEST_SKIPPED_OUTPUT}")
     return()
   endif()
   if(NOT T_CODEPAGES)
@@ -56,6 +59,7 @@ function(add_gtest)
   foreach(cp IN LISTS T_CODEPAGES)
     add_test(NAME ${T_NAME}_${cp} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME}_${cp} PROPERTIES TIMEOUT ${T_TIMEOUT}
+      FAIL_REGULAR_EXPRESSION "${GTEST_SKIPPED_OUTPUT}"
       ENVIRONMENT "WINEPREFIX=${WINE_ROOT}/${cp};LANG=${WINE_LOCALE_${cp}};LC_ALL=${WINE_LOCALE_${cp}};LOCPATH=${WINE_ROOT}/locale")
   endforeach()
 endfunction()

@@ -40,14 +40,6 @@ const TFormDesign kRootDesign = {
     {},
 };
 
-// The program's four push-button colours.
-const styles::TButtonStyleColors kButtonColors = {
-    0x868888,  // BorderColor: RGB(136, 136, 134)
-    0xDCC5C0,  // NormalColor: RGB(192, 197, 220)
-    0xC5A29A,  // HotColor:    RGB(154, 162, 197)
-    0xC5A29A,  // DownColor:   RGB(154, 162, 197)
-};
-
 }  // namespace
 
 int GetColorDepth() {
@@ -121,7 +113,7 @@ void TLicenseRootForm::SkinComponents(TComponent* component) {
       label->SetAutoSize(true);
       label->SetParentFont(true);
     } else if (auto* button = dynamic_cast<TButton*>(c)) {
-      styles::ApplyButtonStyle(button, kButtonColors);
+      styles::ApplyButtonStyle(button, styles::kDefaultButtonColors);
     } else if (auto* tabSet = dynamic_cast<TTabSet*>(c)) {
       styles::ApplyTabSetStyle(tabSet, styles::kDefaultTabSetColors);
     } else if (auto* tabs = dynamic_cast<TTabControl*>(c)) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 

@@ -24,24 +24,16 @@ TColor DisabledCaptionColor(TColor normalColor) {
   return RGB(scale(r), scale(g), scale(b));
 }
 
-TButtonStyle::TButtonStyle(ui::TComponent* owner, ui::TWinControl* control)
-    : ui::TComponent(owner), FControl(control) {
+TButtonStyle::TButtonStyle(ui::TComponent* owner, ui::TWinControl* control) : TControlStyle(owner) {
   FFaceImage.LoadFromResourceName(ui::MainInstance(), "BUTTON_BACKGROUND");
   FHotFaceImage.LoadFromResourceName(ui::MainInstance(), "BUTTON_BACKGROUND_B");
-  FOldWindowProc.Install(FControl->WindowProc, [this](TMessage& m) { ControlWindowProc(m); });
+  Hook(control, [this](TMessage& m) { ControlWindowProc(m); });
   // Setting the same caption again runs through the new handler and repaints.
-  // Should that fail, the hook's end leaves the handler forwarding.
+  // Should that fail, the base gives the control its handler back.
   std::string caption = FControl->Caption();
   FControl->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption.c_str()));
   FControl->Repaint();
 }
-
-// The control's handler is not given back: the hook stays installed and, with
-// the style gone, forwards to the one it replaced. A control that outlives its
-// style thus keeps working with its former look.
-TButtonStyle::~TButtonStyle() = default;
-
-void TButtonStyle::Forward(TMessage& m) { FOldWindowProc.Forward(m); }
 
 void TButtonStyle::ControlWindowProc(TMessage& m) {
   switch (m.Msg) {
@@ -129,7 +121,7 @@ void TButtonStyle::DrawButton(TCanvas& canvas) {
   DrawFace(canvas, client, !(FState == bssDown || FState == bssHot));
 
   canvas.Brush.Style = ui::TBrushStyle::bsClear;
-  canvas.Pen.Color = FBorderColor;
+  canvas.Pen.Color = FColors.BorderColor;
   canvas.Pen.Width = 1;
   canvas.Pen.Style = ui::TPenStyle::psSolid;
   canvas.Rectangle(client);
@@ -158,17 +150,14 @@ void TButtonStyle::DrawCaption(TCanvas& canvas, const std::string& text, const R
     canvas.Font.SetColor(ui::clBtnHighlight);
     canvas.DrawText(text, r, kCaptionFormat);
     OffsetRect(&r, -1, -1);
-    canvas.Font.SetColor(DisabledCaptionColor(FNormalColor));
+    canvas.Font.SetColor(DisabledCaptionColor(FColors.NormalColor));
   }
   canvas.DrawText(text, r, kCaptionFormat);
 }
 
 TButtonStyle* ApplyButtonStyle(ui::TWinControl* control, const TButtonStyleColors& colors) {
   auto* style = new TButtonStyle(control->Owner(), control);
-  style->SetBorderColor(colors.BorderColor);
-  style->SetNormalColor(colors.NormalColor);
-  style->SetHotColor(colors.HotColor);
-  style->SetDownColor(colors.DownColor);
+  style->SetColors(colors);
   return style;
 }
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/Controls.h"
+#include "platform/ui/WinControl.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Types.h"
-#include "styles/HandlerHook.h"
+#include "styles/ControlStyle.h"
 
 namespace styles {
 
@@ -20,6 +20,14 @@ struct TButtonStyleColors {
   ui::TColor NormalColor;  // base of the disabled caption colour
   ui::TColor HotColor;     // kept; the face images cover the whole face
   ui::TColor DownColor;    // kept; the face images cover the whole face
+};
+
+// The colours a style starts with, which the skinning walk passes too.
+inline constexpr TButtonStyleColors kDefaultButtonColors{
+    0x868888,  // BorderColor: RGB(136, 136, 134)
+    0xDCC5C0,  // NormalColor: RGB(192, 197, 220)
+    0xC5A29A,  // HotColor:    RGB(154, 162, 197)
+    0xC5A29A,  // DownColor:   RGB(154, 162, 197)
 };
 
 enum TButtonStyleState : std::uint8_t { bssNormal, bssDown, bssReleased, bssHot };
@@ -32,30 +40,27 @@ enum TCaptionKind : std::uint8_t { ckNormal = 0, ckDisabled = 1, ckPressed = 2 }
 // modulo 256.
 ui::TColor DisabledCaptionColor(ui::TColor normalColor);
 
-class TButtonStyle : public ui::TComponent {
+class TButtonStyle : public TControlStyle<ui::TWinControl> {
  public:
   // Hooks control at once. Throws ui::EResNotFound, before hooking, when the
   // program lacks the face bitmaps.
   TButtonStyle(ui::TComponent* owner, ui::TWinControl* control);
-  ~TButtonStyle() override;
 
   // Each only stores the colour; it shows at the next paint. The hot and down
   // colours are stored and never painted with: the face images cover the
   // whole face in those states.
-  void SetBorderColor(ui::TColor c) { FBorderColor = c; }
-  void SetNormalColor(ui::TColor c) { FNormalColor = c; }
-  void SetHotColor(ui::TColor c) { FHotColor = c; }
-  void SetDownColor(ui::TColor c) { FDownColor = c; }
-  ui::TColor BorderColor() const { return FBorderColor; }
-  ui::TColor NormalColor() const { return FNormalColor; }
-  ui::TColor HotColor() const { return FHotColor; }
-  ui::TColor DownColor() const { return FDownColor; }
+  void SetColors(const TButtonStyleColors& c) { FColors = c; }
+  void SetBorderColor(ui::TColor c) { FColors.BorderColor = c; }
+  void SetNormalColor(ui::TColor c) { FColors.NormalColor = c; }
+  void SetHotColor(ui::TColor c) { FColors.HotColor = c; }
+  void SetDownColor(ui::TColor c) { FColors.DownColor = c; }
+  const TButtonStyleColors& Colors() const { return FColors; }
+  ui::TColor BorderColor() const { return FColors.BorderColor; }
+  ui::TColor NormalColor() const { return FColors.NormalColor; }
+  ui::TColor HotColor() const { return FColors.HotColor; }
+  ui::TColor DownColor() const { return FColors.DownColor; }
 
-  ui::TWinControl* Control() const { return FControl; }
   TButtonStyleState State() const { return FState; }
-  // The off-screen image of the latest paint, for inspection (a window's
-  // pixels cannot be read back on every display).
-  const ui::TBitmap& Buffer() const { return FBuffer; }
 
   virtual void DrawCaption(ui::TCanvas& canvas, const std::string& text, const RECT& rect, TCaptionKind kind);
   // Paints the whole button for the current state.
@@ -64,7 +69,6 @@ class TButtonStyle : public ui::TComponent {
 
  private:
   void ControlWindowProc(ui::TMessage& m);
-  void Forward(ui::TMessage& m);
   void ForwardAndRepaint(ui::TMessage& m);
   void OnPaint(ui::TMessage& m);
   void OnMouseMove(ui::TMessage& m);
@@ -74,15 +78,8 @@ class TButtonStyle : public ui::TComponent {
   void OnLButtonUp(ui::TMessage& m);
   void BecomeHot();
 
-  ui::TWinControl* FControl;
-  ui::TBitmap FBuffer;
-  ui::TCanvas FPaintCanvas;
-  THandlerHook<ui::TMessage&> FOldWindowProc;
   TButtonStyleState FState = bssNormal;
-  ui::TColor FBorderColor = 0x868888;
-  ui::TColor FNormalColor = 0xDCC5C0;
-  ui::TColor FHotColor = 0xC5A29A;
-  ui::TColor FDownColor = 0xC5A29A;
+  TButtonStyleColors FColors = kDefaultButtonColors;
   ui::TBitmap FFaceImage;
   ui::TBitmap FHotFaceImage;
 };

@@ -39,25 +39,22 @@ void Fill(TCanvas& canvas, const RECT& r, TColor color) {
 
 }  // namespace
 
-TTabControlStyle::TTabControlStyle(ui::TComponent* owner, ui::TWinControl* control)
-    : ui::TComponent(owner), FControl(control) {
+TTabControlStyle::TTabControlStyle(ui::TComponent* owner, ui::TWinControl* control) : TControlStyle(owner) {
   // The picture is loaded before anything is hooked, so that a program
   // without it leaves the control untouched.
   FBackgroundImage.LoadFromResourceName(ui::MainInstance(), "PAGECONTROLBACKGROUND");
-  auto* tabs = dynamic_cast<ui::TTabControl*>(FControl);
+  auto* tabs = dynamic_cast<ui::TTabControl*>(control);
   if (tabs && tabs->MultiLine())
     FOldOnResize.Install(tabs->OnResize, [this](ui::TObject* sender) { FitHeightOnResize(sender); });
-  FOldWindowProc.Install(FControl->WindowProc, [this](TMessage& m) { ControlWindowProc(m); });
-  FControl->FreeNotification(this);
+  Hook(control, [this](TMessage& m) { ControlWindowProc(m); });
   try {
     // The pages are laid out again through the widened display rectangle.
     FControl->Realign();
     FControl->Repaint();
   } catch (...) {
-    // No destructor runs for a style that failed to construct.
+    // No destructor of this class runs for a style that failed to construct;
+    // the base's gives the window procedure back.
     FOldOnResize.Release(tabs ? &tabs->OnResize : nullptr);
-    FOldWindowProc.Release(&FControl->WindowProc);
-    FControl->RemoveFreeNotification(this);
     throw;
   }
 }
@@ -65,16 +62,12 @@ TTabControlStyle::TTabControlStyle(ui::TComponent* owner, ui::TWinControl* contr
 TTabControlStyle::~TTabControlStyle() {
   auto* tabs = dynamic_cast<ui::TTabControl*>(FControl);
   FOldOnResize.Release(tabs ? &tabs->OnResize : nullptr);
-  FOldWindowProc.Release(FControl ? &FControl->WindowProc : nullptr);
-  if (FControl) {
-    FControl->RemoveFreeNotification(this);
-    FControl->Realign();
-    FControl->Invalidate();
+  // Laid out again through the stock display rectangle; the base then
+  // finds nothing left to give back.
+  if (ui::TWinControl* control = Detach()) {
+    control->Realign();
+    control->Invalidate();
   }
-}
-
-void TTabControlStyle::Notification(ui::TComponent* c, ui::TOperation op) {
-  if (op == ui::TOperation::opRemove && c == FControl) FControl = nullptr;
 }
 
 // ---- messages
@@ -84,14 +77,14 @@ void TTabControlStyle::ControlWindowProc(TMessage& m) {
     case WM_PAINT: return OnPaint(m);
     case WM_ERASEBKGND: return OnEraseBackground(m);
     case TCM_ADJUSTRECT: return OnAdjustRect(m);
-    default: return FOldWindowProc.Forward(m);
+    default: return Forward(m);
   }
 }
 
 void TTabControlStyle::OnEraseBackground(TMessage& m) {
   // The buffer covers the whole control, unless the stock painting does the work.
   TTabPosition p = GetTabPosition();
-  if (p != TTabPosition::tpTop && p != TTabPosition::tpBottom) FOldWindowProc.Forward(m);
+  if (p != TTabPosition::tpTop && p != TTabPosition::tpBottom) Forward(m);
   m.Result = 1;
 }
 
@@ -106,7 +99,7 @@ void TTabControlStyle::OnAdjustRect(TMessage& m) {
     r->right += 2;
     r->bottom += 2;
   }
-  FOldWindowProc.Forward(m);
+  Forward(m);
 }
 
 void TTabControlStyle::OnPaint(TMessage& m) {
@@ -115,7 +108,7 @@ void TTabControlStyle::OnPaint(TMessage& m) {
   bool done = GetTabStyle() == TTabStyle::tsFlatButtons ? PaintFlatButtons(FBuffer.Canvas())
                                                          : PaintTabs(FBuffer.Canvas());
   if (!done) {
-    FOldWindowProc.Forward(m);
+    Forward(m);
     m.Result = 1;
     return;
   }
@@ -123,7 +116,7 @@ void TTabControlStyle::OnPaint(TMessage& m) {
   ui::TCanvasBinding binding(FPaintCanvas, surface.get());
   // The stock handling still runs; BeginPaint has validated the window, so it
   // paints nothing visible, and the block copy covers it anyway.
-  FOldWindowProc.Forward(m);
+  Forward(m);
   BitBlt(FPaintCanvas.Handle(), 0, 0, width, height, FBuffer.Canvas().Handle(), 0, 0, SRCCOPY);
   m.Result = 1;
 }
@@ -220,8 +213,8 @@ bool TTabControlStyle::PaintTabs(TCanvas& canvas) {
     if (i != active && GetTabVisible(i)) DrawTab(canvas, i, t, tkOther);
   }
 
-  Fill(canvas, page, FActiveTabColor);
-  Outline(canvas, page, FTabBorderColor);
+  Fill(canvas, page, FColors.ActiveTabColor);
+  Outline(canvas, page, FColors.TabBorderColor);
 
   if (count > 1) t = tabRect(active);
   // Last, over its neighbours and the page area's outline.
@@ -236,7 +229,7 @@ void TTabControlStyle::DrawTab(TCanvas& canvas, int index, const RECT& rect, TTa
   // The right edge leans by v to each side of r; a single tab stands upright.
   const int w = GetTabCount() > 1 ? b - t : 0;
   const int v = w / 2;
-  const TColor base = kind == tkOther ? FInactiveTabColor : FActiveTabColor;
+  const TColor base = kind == tkOther ? FColors.InactiveTabColor : FColors.ActiveTabColor;
   canvas.Pen.Width = 1;
   canvas.Pen.Style = ui::TPenStyle::psSolid;
   const bool top = GetTabPosition() == TTabPosition::tpTop;
@@ -245,7 +238,7 @@ void TTabControlStyle::DrawTab(TCanvas& canvas, int index, const RECT& rect, TTa
   FillGradient(canvas, {l, t, r + v, b}, base, kind);
   canvas.ResetClip();
 
-  canvas.Pen.Color = kind == tkSelected ? FTabBorderColor : FInactiveTabBorderColor;
+  canvas.Pen.Color = kind == tkSelected ? FColors.TabBorderColor : FColors.InactiveTabBorderColor;
   // The bottom edge stays open.
   if (top) {
     canvas.MoveTo(l, t);
@@ -290,7 +283,7 @@ void TTabControlStyle::DrawTabCaption(TCanvas& canvas, int, const std::string& t
   canvas.Font.Assign(GetTabFont());
   if (kind == tkOther) {
     OffsetRect(&r, 1, 1);
-    canvas.Font.SetColor(DarkenByShare(FInactiveTabColor, kCaptionDarkening));
+    canvas.Font.SetColor(DarkenByShare(FColors.InactiveTabColor, kCaptionDarkening));
   }
   canvas.DrawText(text, r, kTabCaptionFormat);
 }
@@ -319,8 +312,8 @@ bool TTabControlStyle::PaintFlatButtons(TCanvas& canvas) {
     tabs->SetHotTrack(true);
   }
   const RECT c = FControl->ClientRect();
-  Fill(canvas, c, FTabBackgroundColor);
-  Outline(canvas, c, FTabBorderColor);
+  Fill(canvas, c, FColors.TabBackgroundColor);
+  Outline(canvas, c, FColors.TabBorderColor);
 
   const int count = GetTabCount();
   const int active = GetActiveTab();
@@ -330,8 +323,8 @@ bool TTabControlStyle::PaintFlatButtons(TCanvas& canvas) {
   const RECT page = position == TTabPosition::tpTop ? RECT{c.left, c.top + h + 1, c.right, c.bottom}
                                                     : RECT{c.left, c.top, c.right, c.bottom - h - 1};
   if (dynamic_cast<ui::TPageControl*>(FControl)) {
-    Fill(canvas, page, FActiveTabColor);
-    Outline(canvas, page, FTabBorderColor);
+    Fill(canvas, page, FColors.ActiveTabColor);
+    Outline(canvas, page, FColors.TabBorderColor);
   }
 
   RECT t{0, 0, 0, 0};
@@ -350,10 +343,10 @@ void TTabControlStyle::DrawFlatTab(TCanvas& canvas, int index, const RECT& rect,
   RECT r = rect;
   r.right += 10;
   canvas.ClipToRect(r);
-  Fill(canvas, r, kind == tkOther ? FTabBackgroundColor : ui::clWhite);
+  Fill(canvas, r, kind == tkOther ? FColors.TabBackgroundColor : ui::clWhite);
   canvas.ResetClip();
 
-  canvas.Pen.Color = FTabBorderColor;
+  canvas.Pen.Color = FColors.TabBorderColor;
   canvas.Pen.Width = 1;
   canvas.Pen.Style = ui::TPenStyle::psSolid;
   const int q = (r.bottom - r.top) / 4;
@@ -397,11 +390,7 @@ void TTabControlStyle::FitHeightOnResize(ui::TObject* sender) {
 
 TTabControlStyle* ApplyTabControlStyle(ui::TWinControl* control, const TTabControlStyleColors& colors) {
   auto* style = new TTabControlStyle(control->Owner(), control);
-  style->SetTabBorderColor(colors.TabBorderColor);
-  style->SetInactiveTabBorderColor(colors.InactiveTabBorderColor);
-  style->SetTabBackgroundColor(colors.TabBackgroundColor);
-  style->SetActiveTabColor(colors.ActiveTabColor);
-  style->SetInactiveTabColor(colors.InactiveTabColor);
+  style->SetColors(colors);
   return style;
 }
 

@@ -14,8 +14,9 @@
 #include <string>
 
 #include "platform/ui/ComCtrls.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/WinControl.h"
 #include "platform/ui/Graphics.h"
+#include "styles/ControlStyle.h"
 #include "styles/HandlerHook.h"
 
 namespace styles {
@@ -35,7 +36,7 @@ inline constexpr TTabControlStyleColors kDefaultTabControlColors{0xAB6F51, 0x909
 // Which tab a drawing operation draws.
 enum TTabKind : std::uint8_t { tkSelected = 0, tkOther = 1 };
 
-class TTabControlStyle : public ui::TComponent {
+class TTabControlStyle : public TControlStyle<ui::TWinControl> {
  public:
   // Hooks control at once, then lays out and repaints it. Throws
   // ui::EResNotFound, before hooking, when the program lacks the tab band's
@@ -45,20 +46,13 @@ class TTabControlStyle : public ui::TComponent {
   ~TTabControlStyle() override;
 
   // Each only stores the colour; it shows at the next paint.
-  void SetTabBorderColor(ui::TColor c) { FTabBorderColor = c; }
-  void SetInactiveTabBorderColor(ui::TColor c) { FInactiveTabBorderColor = c; }
-  void SetTabBackgroundColor(ui::TColor c) { FTabBackgroundColor = c; }
-  void SetActiveTabColor(ui::TColor c) { FActiveTabColor = c; }
-  void SetInactiveTabColor(ui::TColor c) { FInactiveTabColor = c; }
-  TTabControlStyleColors Colors() const {
-    return {FTabBorderColor, FInactiveTabBorderColor, FTabBackgroundColor, FActiveTabColor, FInactiveTabColor};
-  }
-
-  // Null once the control is gone.
-  ui::TWinControl* Control() const { return FControl; }
-  // The off-screen image of the latest paint, for inspection (a window's
-  // pixels cannot be read back on every display).
-  const ui::TBitmap& Buffer() const { return FBuffer; }
+  void SetColors(const TTabControlStyleColors& c) { FColors = c; }
+  void SetTabBorderColor(ui::TColor c) { FColors.TabBorderColor = c; }
+  void SetInactiveTabBorderColor(ui::TColor c) { FColors.InactiveTabBorderColor = c; }
+  void SetTabBackgroundColor(ui::TColor c) { FColors.TabBackgroundColor = c; }
+  void SetActiveTabColor(ui::TColor c) { FColors.ActiveTabColor = c; }
+  void SetInactiveTabColor(ui::TColor c) { FColors.InactiveTabColor = c; }
+  const TTabControlStyleColors& Colors() const { return FColors; }
 
   // Each paints the whole control into canvas; false when it did not paint.
   virtual bool PaintTabs(ui::TCanvas& canvas);
@@ -89,9 +83,6 @@ class TTabControlStyle : public ui::TComponent {
   // the number of tab rows.
   void FitHeightOnResize(ui::TObject* sender);
 
- protected:
-  void Notification(ui::TComponent* c, ui::TOperation op) override;
-
  private:
   void ControlWindowProc(ui::TMessage& m);
   void OnPaint(ui::TMessage& m);
@@ -103,16 +94,8 @@ class TTabControlStyle : public ui::TComponent {
   // stretched over the client height.
   RECT FlatTabRect(int index);
 
-  ui::TWinControl* FControl;
-  ui::TBitmap FBuffer;
-  ui::TCanvas FPaintCanvas;
-  THandlerHook<ui::TMessage&> FOldWindowProc;
-  ui::TColor FTabBackgroundColor = kDefaultTabControlColors.TabBackgroundColor;
-  ui::TColor FActiveTabColor = kDefaultTabControlColors.ActiveTabColor;
-  ui::TColor FInactiveTabColor = kDefaultTabControlColors.InactiveTabColor;
-  ui::TColor FTabBorderColor = kDefaultTabControlColors.TabBorderColor;
+  TTabControlStyleColors FColors = kDefaultTabControlColors;
   ui::TBitmap FBackgroundImage;
-  ui::TColor FInactiveTabBorderColor = kDefaultTabControlColors.InactiveTabBorderColor;
   THandlerHook<ui::TObject*> FOldOnResize;
 };
 

@@ -17,29 +17,16 @@ constexpr TColor kInactiveCaptionColor = 0x7F7F7F;
 
 }  // namespace
 
-TTabSetStyle::TTabSetStyle(ui::TComponent* owner, ui::TTabSet* tabSet) : ui::TComponent(owner), FControl(tabSet) {
+TTabSetStyle::TTabSetStyle(ui::TComponent* owner, ui::TTabSet* tabSet) : TControlStyle(owner) {
   FBackgroundImage.LoadFromResourceName(ui::MainInstance(), "TABSETBACK_S");
-  FOldWindowProc.Install(FControl->WindowProc, [this](TMessage& m) { ControlWindowProc(m); });
-  FControl->FreeNotification(this);
-}
-
-TTabSetStyle::~TTabSetStyle() {
-  FOldWindowProc.Release(FControl ? &FControl->WindowProc : nullptr);
-  if (FControl) {
-    FControl->RemoveFreeNotification(this);
-    FControl->Invalidate();
-  }
-}
-
-void TTabSetStyle::Notification(ui::TComponent* c, ui::TOperation op) {
-  if (op == ui::TOperation::opRemove && c == FControl) FControl = nullptr;
+  Hook(tabSet, [this](TMessage& m) { ControlWindowProc(m); });
 }
 
 void TTabSetStyle::ControlWindowProc(TMessage& m) {
   switch (m.Msg) {
     case WM_PAINT: return OnPaint(m);
     case WM_ERASEBKGND: m.Result = 1; return;  // the strip covers everything
-    default: return FOldWindowProc.Forward(m);
+    default: return Forward(m);
   }
 }
 
@@ -48,10 +35,10 @@ void TTabSetStyle::OnPaint(TMessage& m) {
   FBuffer.SetSize(width, height);
   win32::PaintDC surface(FControl->Handle());
   // The tab set's own paint handling lays its tabs out before they are read.
-  FOldWindowProc.Forward(m);
+  Forward(m);
   PaintTabSet(FBuffer.Canvas());
   ui::TCanvasBinding binding(FPaintCanvas, surface.get());
-  FOldWindowProc.Forward(m);
+  Forward(m);
   BitBlt(FPaintCanvas.Handle(), 0, 0, width, height, FBuffer.Canvas().Handle(), 0, 0, SRCCOPY);
   m.Result = 1;
 }
@@ -90,9 +77,9 @@ void TTabSetStyle::DrawTab(TCanvas& canvas, int index, const RECT& rect, TTabKin
   const int slant = ui::TTabSet::kSlant;
   const int l = rect.left, b = rect.bottom;
   int r = rect.right;
-  TColor color = FInactiveTabColor;
+  TColor color = FColors.InactiveTabColor;
   if (kind == tkSelected) {
-    color = FActiveTabColor;
+    color = FColors.ActiveTabColor;
     // Half the caption's length in 8-bit code units: a double-byte character counts 2.
     r += static_cast<int>(GetTabCaption(index).size()) / 2;
   }
@@ -105,7 +92,7 @@ void TTabSetStyle::DrawTab(TCanvas& canvas, int index, const RECT& rect, TTabKin
   if (kind == tkSelected) {
     // The top edge stays open across the selected tab, which thus joins the
     // area above the strip.
-    canvas.Pen.Color = FTabBorderColor;
+    canvas.Pen.Color = FColors.TabBorderColor;
     canvas.MoveTo(r + slant, c.top);
     canvas.LineTo(c.right, c.top);
     canvas.MoveTo(r + slant, c.top);
@@ -114,7 +101,7 @@ void TTabSetStyle::DrawTab(TCanvas& canvas, int index, const RECT& rect, TTabKin
     canvas.LineTo(l - slant, c.top);
     canvas.LineTo(c.left, c.top);
   } else {
-    canvas.Pen.Color = FInactiveTabBorderColor;
+    canvas.Pen.Color = FColors.InactiveTabBorderColor;
     canvas.MoveTo(r + slant, c.top);
     canvas.LineTo(r, b + 2);
     canvas.LineTo(l, b + 2);
@@ -150,11 +137,7 @@ void TTabSetStyle::DrawTabCaption(TCanvas& canvas, const std::string& text, cons
 
 TTabSetStyle* ApplyTabSetStyle(ui::TTabSet* tabSet, const TTabSetStyleColors& colors) {
   auto* style = new TTabSetStyle(tabSet->Owner(), tabSet);
-  style->SetTabBorderColor(colors.TabBorderColor);
-  style->SetInactiveTabBorderColor(colors.InactiveTabBorderColor);
-  style->SetTabBackgroundColor(colors.TabBackgroundColor);
-  style->SetActiveTabColor(colors.ActiveTabColor);
-  style->SetInactiveTabColor(colors.InactiveTabColor);
+  style->SetColors(colors);
   return style;
 }
 

@@ -11,7 +11,7 @@
 
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Graphics.h"
-#include "styles/HandlerHook.h"
+#include "styles/ControlStyle.h"
 #include "styles/VXTabControlStyle.h"
 
 namespace styles {
@@ -28,29 +28,21 @@ struct TTabSetStyleColors {
 // The colours a style starts with, which the skinning walk passes too.
 inline constexpr TTabSetStyleColors kDefaultTabSetColors{0xAB6F51, 0x909090, 0xEFEFEF, 0xF3E7DD, 0xDCDCDC};
 
-class TTabSetStyle : public ui::TComponent {
+class TTabSetStyle : public TControlStyle<ui::TTabSet> {
  public:
   // Hooks tabSet at once; it shows from its next paint. Throws
   // ui::EResNotFound, before hooking, when the program lacks the strip's
   // picture.
   TTabSetStyle(ui::TComponent* owner, ui::TTabSet* tabSet);
-  // Gives the tab set its handler back when it lives on.
-  ~TTabSetStyle() override;
 
   // Each only stores the colour; it shows at the next paint.
-  void SetTabBorderColor(ui::TColor c) { FTabBorderColor = c; }
-  void SetInactiveTabBorderColor(ui::TColor c) { FInactiveTabBorderColor = c; }
-  void SetTabBackgroundColor(ui::TColor c) { FTabBackgroundColor = c; }
-  void SetActiveTabColor(ui::TColor c) { FActiveTabColor = c; }
-  void SetInactiveTabColor(ui::TColor c) { FInactiveTabColor = c; }
-  TTabSetStyleColors Colors() const {
-    return {FTabBorderColor, FInactiveTabBorderColor, FTabBackgroundColor, FActiveTabColor, FInactiveTabColor};
-  }
-
-  // Null once the tab set is gone.
-  ui::TTabSet* Control() const { return FControl; }
-  // The off-screen image of the latest paint, for inspection.
-  const ui::TBitmap& Buffer() const { return FBuffer; }
+  void SetColors(const TTabSetStyleColors& c) { FColors = c; }
+  void SetTabBorderColor(ui::TColor c) { FColors.TabBorderColor = c; }
+  void SetInactiveTabBorderColor(ui::TColor c) { FColors.InactiveTabBorderColor = c; }
+  void SetTabBackgroundColor(ui::TColor c) { FColors.TabBackgroundColor = c; }
+  void SetActiveTabColor(ui::TColor c) { FColors.ActiveTabColor = c; }
+  void SetInactiveTabColor(ui::TColor c) { FColors.InactiveTabColor = c; }
+  const TTabSetStyleColors& Colors() const { return FColors; }
 
   // Paints the strip; always true.
   virtual bool PaintTabSet(ui::TCanvas& canvas);
@@ -68,23 +60,12 @@ class TTabSetStyle : public ui::TComponent {
   // top to color at the bottom.
   void FillGradient(ui::TCanvas& canvas, const RECT& rect, ui::TColor color, TTabKind kind);
 
- protected:
-  void Notification(ui::TComponent* c, ui::TOperation op) override;
-
  private:
   void ControlWindowProc(ui::TMessage& m);
   void OnPaint(ui::TMessage& m);
 
-  ui::TTabSet* FControl;
-  ui::TBitmap FBuffer;
-  ui::TCanvas FPaintCanvas;
-  THandlerHook<ui::TMessage&> FOldWindowProc;
-  ui::TColor FTabBackgroundColor = kDefaultTabSetColors.TabBackgroundColor;
-  ui::TColor FActiveTabColor = kDefaultTabSetColors.ActiveTabColor;
-  ui::TColor FInactiveTabColor = kDefaultTabSetColors.InactiveTabColor;
-  ui::TColor FTabBorderColor = kDefaultTabSetColors.TabBorderColor;
+  TTabSetStyleColors FColors = kDefaultTabSetColors;
   ui::TBitmap FBackgroundImage;
-  ui::TColor FInactiveTabBorderColor = kDefaultTabSetColors.InactiveTabBorderColor;
 };
 
 // Attaches a new style to a tab set; the tab set's owner owns the style.

@@ -10,6 +10,7 @@
 #include "engine/UninstallEngine.h"
 #include "engine/win32/Win32Ports.h"
 #include "forms/StandFrm.h"
+#include "platform/ui/ComCtrls.h"
 
 namespace uninstaller {
 

@@ -546,4 +546,87 @@ const bool kTabSetRegistered = RegisterControl<TTabSet>("TTabSet", SetTabSetProp
 
 }  // namespace
 
+// ---- TProgressBar
+
+TProgressBar::TProgressBar(TComponent* owner) : TWinControl(owner) {
+  StoreBounds(0, 0, 150, 16);
+  static bool initialized = false;
+  if (!initialized) {
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&icc);
+    initialized = true;
+  }
+}
+
+void TProgressBar::CreateParams(TCreateParams& p) {
+  TWinControl::CreateParams(p);
+  p.SystemClass = PROGRESS_CLASSW;
+  if (Smooth) p.Style |= PBS_SMOOTH;
+}
+
+void TProgressBar::WindowCreated() {
+  SendMessageW(Handle(), PBM_SETRANGE32, static_cast<WPARAM>(min_), max_);
+  SendMessageW(Handle(), PBM_SETSTEP, static_cast<WPARAM>(step_), 0);
+  SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+  shown_ = position_;
+}
+
+// Where the bar of `position` ends, in pixels of the control's width.
+int TProgressBar::Pixel(int position) { return MulDiv(position - min_, ClientWidth(), max_ - min_); }
+
+void TProgressBar::SetMin(int v) {
+  min_ = v;
+  if (position_ < min_) position_ = min_;
+  if (HandleAllocated()) WindowCreated();
+}
+
+void TProgressBar::SetMax(int v) {
+  max_ = v;
+  if (position_ > max_) position_ = max_;
+  if (HandleAllocated()) WindowCreated();
+}
+
+// The system bar repaints at once for every new position, which costs far
+// more than a step of a long run of small steps: a position reaches it when
+// it moves the bar by a pixel of the control's width, or is one of the ends.
+// The bar shown is never more than a pixel behind; Position is always exact.
+void TProgressBar::SetPosition(int v) {
+  position_ = v < min_ ? min_ : v > max_ ? max_ : v;
+  if (!HandleAllocated() || position_ == shown_) return;
+  if (position_ != min_ && position_ != max_ && Pixel(position_) == Pixel(shown_)) return;
+  shown_ = position_;
+  SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+}
+
+void TProgressBar::SetStep(int v) {
+  step_ = v;
+  if (HandleAllocated()) SendMessageW(Handle(), PBM_SETSTEP, static_cast<WPARAM>(step_), 0);
+}
+
+void TProgressBar::StepIt() {
+  // The system bar wraps to the minimum past the maximum; so does this one.
+  int next = position_ + step_;
+  position_ = next > max_ ? min_ + (next - max_) : next;
+  if (!HandleAllocated()) return;
+  SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+  shown_ = position_;
+}
+
+namespace {
+
+bool SetProgressBarProperty(TProgressBar* p, const std::string& n, const std::string& v) {
+  using namespace design;
+  if (n == "Smooth") p->Smooth = ToBool(v);
+  else if (n == "Min") p->SetMin(ToInt(v));
+  else if (n == "Max") p->SetMax(ToInt(v));
+  else if (n == "Position") p->SetPosition(ToInt(v));
+  else if (n == "Step") p->SetStep(ToInt(v));
+  else return false;
+  return true;
+}
+
+const bool kProgressBarRegistered = RegisterControl<TProgressBar>("TProgressBar", SetProgressBarProperty);
+
+}  // namespace
+
 }  // namespace ui

@@ -1,7 +1,8 @@
-// Tabbed controls: the system's tab control (a strip of tabs whose captions
-// are a string list), the page control built on it (a stack of pages, each
-// with its own tab), and the tab set (a strip of tabs hanging down from its
-// top edge, drawn by the layer itself).
+// The common controls: the system's tab control (a strip of tabs whose
+// captions are a string list), the page control built on it (a stack of
+// pages, each with its own tab), the tab set (a strip of tabs hanging down
+// from its top edge, drawn by the layer itself), and the system's progress
+// bar.
 //
 // The tab geometry of the system's control is asked for through its TCM_
 // messages, sent through WindowProc, so a style that hooks the control sees
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/WinControl.h"
 
 namespace ui {
 
@@ -213,6 +215,31 @@ class TTabSet : public TCustomControl {
   std::vector<RECT> itemRects_;
   bool layoutValid_ = false;
   TTabScroller* scroller_ = nullptr;
+};
+
+class TProgressBar : public TWinControl {
+ public:
+  explicit TProgressBar(TComponent* owner);
+  bool Smooth = false;
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Position() const { return position_; }
+  int Step() const { return step_; }
+  void SetMin(int v);
+  void SetMax(int v);
+  void SetPosition(int v);
+  void SetStep(int v);
+  void StepIt();
+
+ protected:
+  void CreateParams(TCreateParams& p) override;
+  void WindowCreated() override;
+
+ private:
+  int Pixel(int position);
+
+  int min_ = 0, max_ = 100, position_ = 0, step_ = 10;
+  int shown_ = 0;  // the position the system bar has
 };
 
 }  // namespace ui

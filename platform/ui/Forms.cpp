@@ -2,50 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
+#include "platform/ui/Application.h"
 
 namespace ui {
 
 using text936::Cp936ToWide;
 
 namespace {
-
-TApplication* gApplication = nullptr;
-
-BOOL CALLBACK CollectWindow(HWND w, LPARAM list) {
-  reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
-  return TRUE;
-}
-
-// Top-level windows of this thread, for modal shows and message boxes.
-std::vector<HWND> ThreadWindows() {
-  std::vector<HWND> list;
-  EnumThreadWindows(GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&list));
-  return list;
-}
-
-// Disables the thread's enabled, visible top-level windows but one, and
-// enables them again at the end of the scope.
-class TaskWindowsDisabled {
- public:
-  explicit TaskWindowsDisabled(HWND except) {
-    for (HWND w : ThreadWindows())
-      if (w != except && IsWindowVisible(w) && IsWindowEnabled(w)) {
-        EnableWindow(w, FALSE);
-        disabled_.push_back(w);
-      }
-  }
-  ~TaskWindowsDisabled() {
-    for (HWND w : disabled_)
-      if (IsWindow(w)) EnableWindow(w, TRUE);
-  }
-  TaskWindowsDisabled(const TaskWindowsDisabled&) = delete;
-  TaskWindowsDisabled& operator=(const TaskWindowsDisabled&) = delete;
-
- private:
-  std::vector<HWND> disabled_;
-};
 
 // Offers a dialog key to the visible, enabled controls, depth first; the
 // first that takes it ends the walk.
@@ -79,7 +43,7 @@ TCustomForm::~TCustomForm() {
   // Deleted without Free: the handler still runs, though only this part of
   // the form is left by now.
   DoDestroy();
-  if (gApplication && gApplication->MainForm() == this) gApplication->SetMainForm(nullptr);
+  if (TApplication* app = ExistingApplication(); app && app->MainForm() == this) app->SetMainForm(nullptr);
 }
 
 void TCustomForm::BeforeDestruction() { DoDestroy(); }
@@ -289,8 +253,8 @@ void TCustomForm::Close() {
   TCloseAction action = TCloseAction::caHide;
   DoClose(action);
   if (action == TCloseAction::caNone) return;
-  if (gApplication && gApplication->MainForm() == this) {
-    gApplication->Terminate();
+  if (TApplication* app = ExistingApplication(); app && app->MainForm() == this) {
+    app->Terminate();
   } else if (action == TCloseAction::caHide) {
     Hide();
   } else if (action == TCloseAction::caMinimize) {
@@ -368,169 +332,6 @@ void TCustomForm::WndProc(TMessage& m) {
   TWinControl::WndProc(m);
 }
 
-// ---- TApplication
-
-TApplication::TApplication()
-    : TComponent(nullptr),
-      hints_(
-          this, [this](const std::string& hint) { HintChanged(hint); },
-          [this](std::string& hint, bool& canShow, THintInfo& info) { ShowHint(hint, canShow, info); }, HintPause,
-          HintHidePause) {
-  gApplication = this;
-  SetExceptionHandler([this](const std::exception& e) { ShowException(e); });
-  SetControlDestroyingHandler([this](TControl* c) { hints_.ControlDestroying(c); });
-}
-
-TApplication::~TApplication() {
-  hints_.Cancel();
-  DestroyComponents();
-  handle_.Reset();
-  SetControlDestroyingHandler(nullptr);
-  SetExceptionHandler(nullptr);
-  gApplication = nullptr;
-}
-
-TApplication& Application() {
-  static TApplication app;
-  return app;
-}
-
-void ShowMessage(const std::string& text) {
-  std::string caption = Application().Title();
-  if (caption.empty()) {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::string file = text936::WideToCp936(path);
-    file = file.substr(text936::LastDelimiter(file, "\\:") + 1);
-    caption = std::string(text936::RemoveFileExt(file));
-  }
-  Application().MessageBox(text, caption, MB_OK);
-}
-
-void TApplication::SetTitle(const std::string& t) {
-  title_ = t;
-  if (handle_.get()) SetWindowTextW(handle_.get(), Cp936ToWide(t).c_str());
-}
-
-HWND TApplication::Handle() {
-  if (!handle_.get()) {
-    std::wstring title = Cp936ToWide(title_);
-    handle_ = win32::WindowHandle(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", title.c_str(), WS_POPUP, 0, 0, 0,
-                                                  0, nullptr, nullptr, MainInstance(), nullptr));
-  }
-  return handle_.get();
-}
-
-bool TApplication::ProcessMessage() {
-  MSG msg;
-  if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
-  if (msg.message == WM_QUIT) {
-    terminated_ = true;
-    return true;
-  }
-  if (msg.message == WM_MOUSEMOVE) hints_.MouseMessage(msg);
-  if (msg.message == WM_KEYDOWN || msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN) hints_.Cancel();
-  if (msg.message == WM_KEYDOWN) {
-    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-    auto* form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(root));
-    if (form && (msg.wParam == VK_ESCAPE || msg.wParam == VK_RETURN)) {
-      bool handled = false;
-      try {
-        handled = form->DialogKey(msg.wParam);
-      } catch (const std::exception& e) {
-        ShowException(e);
-        handled = true;
-      }
-      if (handled) return true;
-    }
-    if (form && msg.wParam == VK_TAB) {
-      form->SelectNextTabStop(GetKeyState(VK_SHIFT) < 0);
-      return true;
-    }
-  }
-  TranslateMessage(&msg);
-  DispatchMessageW(&msg);
-  return true;
-}
-
-void TApplication::ProcessMessages() {
-  while (ProcessMessage()) {
-  }
-}
-
-void TApplication::HandleMessage() {
-  if (!ProcessMessage()) WaitMessage();
-}
-
-void TApplication::Run() {
-  if (mainForm_ && !mainForm_->Visible()) mainForm_->Show();
-  while (!terminated_) HandleMessage();
-}
-
-void TApplication::Terminate() {
-  if (!terminated_) PostQuitMessage(0);
-  terminated_ = true;
-}
-
-int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
-  std::wstring t = Cp936ToWide(text), c = Cp936ToWide(caption);
-  HWND owner = GetActiveWindow();
-  if (!owner) owner = Handle();
-  TaskWindowsDisabled disabled(nullptr);
-  return ::MessageBoxW(owner, t.c_str(), c.c_str(), flags);
-}
-
-void TApplication::NormalizeTopMosts() {
-  if (topMostLevel_++ > 0) return;
-  topMosts_.clear();
-  for (HWND w : ThreadWindows()) {
-    if (w == handle_.get() || w == hints_.WindowHandle()) continue;
-    if (IsWindowVisible(w) && (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
-      topMosts_.push_back(w);
-      SetWindowPos(w, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
-  }
-}
-
-void TApplication::RestoreTopMosts() {
-  if (topMostLevel_ == 0 || --topMostLevel_ > 0) return;
-  for (auto it = topMosts_.rbegin(); it != topMosts_.rend(); ++it)
-    if (IsWindow(*it)) SetWindowPos(*it, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  topMosts_.clear();
-}
-
-void TApplication::ShowException(const std::exception& e) {
-  std::wstring text = Cp936ToWide(e.what());
-  std::wstring caption = Cp936ToWide(title_);
-  HWND owner = GetActiveWindow();
-  ::MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
-}
-
-void TApplication::HintChanged(const std::string& hint) {
-  if (OnHint) OnHint(hint);
-  for (TApplicationEvents* e : std::vector<TApplicationEvents*>(events_))
-    if (e->OnHint) e->OnHint(hint);
-}
-
-void TApplication::ShowHint(std::string& hint, bool& canShow, THintInfo& info) {
-  if (OnShowHint) OnShowHint(hint, canShow, info);
-  for (TApplicationEvents* e : std::vector<TApplicationEvents*>(events_))
-    if (e->OnShowHint) e->OnShowHint(hint, canShow, info);
-}
-
-// ---- TApplicationEvents
-
-TApplicationEvents::TApplicationEvents(TComponent* owner) : TComponent(owner) {
-  Application().events_.push_back(this);
-}
-
-TApplicationEvents::~TApplicationEvents() {
-  if (gApplication) {
-    auto& list = gApplication->events_;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-  }
-}
-
 // ---- Design properties
 
 namespace {
@@ -576,7 +377,23 @@ const bool kDesignRegistered = [] {
 
 }  // namespace
 
+// Nothing is laid out while a design loads, as in the designer's loading
+// state: laid out at each Align, a control would go first among its
+// alignment while its siblings do not yet stand where the design puts them,
+// and two of one alignment could come out in the wrong order. Once loaded,
+// every windowed control the design touched lays out once, parents before
+// their children, each alignment in the order of the designed places. A
+// design that fails to load leaves the form unusable, so nothing is laid out
+// then either.
 void TCustomForm::LoadDesign(const TFormDesign& design) {
+  std::vector<TWinControl*> held{this};
+  DisableAlign();
+  auto hold = [&held](TComponent* c) {
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (!w || std::find(held.begin(), held.end(), w) != held.end()) return;
+    w->DisableAlign();
+    held.push_back(w);
+  };
   for (const TDesignProperty& p : design.Properties) design::ApplyProperty(this, std::string(), p, methods_);
   for (const TDesignComponent& d : design.Components) {
     TComponent* c = nullptr;
@@ -587,6 +404,7 @@ void TCustomForm::LoadDesign(const TFormDesign& design) {
       c = design::CreateComponent(d.ClassName, this);
       c->SetName(d.Name);
     }
+    hold(c);
     if (!d.ClassName.empty() || !d.Parent.empty()) {
       if (auto* control = dynamic_cast<TControl*>(c)) {
         TWinControl* parent = this;
@@ -594,11 +412,13 @@ void TCustomForm::LoadDesign(const TFormDesign& design) {
           parent = dynamic_cast<TWinControl*>(FindComponent(d.Parent));
           if (!parent) design::Fail("no parent " + d.Parent + " for " + d.Name);
         }
+        hold(parent);
         control->SetParent(parent);
       }
     }
     for (const TDesignProperty& p : d.Properties) design::ApplyProperty(c, d.ClassName, p, methods_);
   }
+  for (TWinControl* w : held) w->EnableAlign();
 }
 
 }  // namespace ui

@@ -1,4 +1,6 @@
-// Forms, the application object with its message loop, and application events.
+// Forms: top-level windows with a border, modal shows, dialog keys and the
+// tab order, and the designs they load (the application object that runs
+// them is in Application.h).
 //
 // Construction of a form runs in two steps, like the platform's virtual
 // constructors: the C++ object is built first (members only), then Create()
@@ -14,8 +16,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Design.h"
-#include "platform/ui/Hints.h"
-#include "platform/win32/Handles.h"
+#include "platform/ui/WinControl.h"
 
 namespace ui {
 
@@ -127,89 +128,5 @@ T* NewForm(TComponent* owner, Args&&... args) {
   }
   return form;
 }
-
-class TApplicationEvents;
-
-class TApplication : public TComponent {
- public:
-  TApplication();
-  ~TApplication() override;
-
-  template <class T, class... Args>
-  T* CreateForm(Args&&... args) {
-    T* form = NewForm<T>(this, std::forward<Args>(args)...);
-    if (!mainForm_) mainForm_ = form;
-    return form;
-  }
-  TCustomForm* MainForm() const { return mainForm_; }
-  void SetMainForm(TCustomForm* f) { mainForm_ = f; }
-
-  const std::string& Title() const { return title_; }
-  void SetTitle(const std::string& t);
-  // The hidden window that owns message boxes.
-  HWND Handle();
-
-  // Shows the main form and handles messages until Terminate.
-  void Run();
-  // Handles every waiting message, then returns.
-  void ProcessMessages();
-  // Handles one message, or waits for one.
-  void HandleMessage();
-  void Terminate();
-  bool Terminated() const { return terminated_; }
-
-  // The system message box owned by the application window; the program's
-  // other windows are disabled while it is up.
-  int MessageBox(const std::string& text, const std::string& caption, UINT flags);
-  // The program's top-most windows become ordinary for a while; calls nest.
-  void NormalizeTopMosts();
-  void RestoreTopMosts();
-  void ShowException(const std::exception& e);
-
-  // Hints: OnHint gets the hint text of the control under the mouse when it
-  // changes; OnShowHint (and every TApplicationEvents) may change a hint
-  // before it shows.
-  // The machinery itself is THints, declared after these settings it reads.
-  std::function<void(const std::string& hint)> OnHint;
-  TShowHintEvent OnShowHint;
-  int HintPause = 500;       // ms the mouse rests before a hint shows
-  int HintHidePause = 2500;  // ms a hint stays
-  // Shows the hint of a control as if the mouse rested on it at cursor (screen).
-  void ActivateHint(TControl* control, POINT cursor) { hints_.Activate(control, cursor); }
-  void CancelHint() { hints_.Cancel(); }
-  // The hint on screen (its information as the handlers left it), or null.
-  const THintInfo* ShownHint() const { return hints_.Shown(); }
-
- private:
-  friend class TApplicationEvents;
-  bool ProcessMessage();
-  void HintChanged(const std::string& hint);
-  void ShowHint(std::string& hint, bool& canShow, THintInfo& info);
-
-  std::vector<TApplicationEvents*> events_;
-  THints hints_;
-  TCustomForm* mainForm_ = nullptr;
-  std::string title_;
-  win32::WindowHandle handle_;
-  bool terminated_ = false;
-  int topMostLevel_ = 0;
-  std::vector<HWND> topMosts_;
-};
-
-// The one application object.
-TApplication& Application();
-
-// The stock message: the text with one OK button, captioned with the
-// application title (the program's file name while there is no title).
-void ShowMessage(const std::string& text);
-
-// A component that receives the application's events along with every other one.
-class TApplicationEvents : public TComponent {
- public:
-  explicit TApplicationEvents(TComponent* owner);
-  ~TApplicationEvents() override;
-  TShowHintEvent OnShowHint;
-  std::function<void(const std::string& hint)> OnHint;
-};
 
 }  // namespace ui

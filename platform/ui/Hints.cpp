@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/ui/WinControl.h"
+
 namespace ui {
 
 namespace {

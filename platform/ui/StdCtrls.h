@@ -1,12 +1,13 @@
 // The standard controls: panel, label, image, shape, speed button (drawn by
 // their parent or by themselves with the layer's pipeline), and the system's
-// push button, progress bar and rich edit.
+// push button and rich edit.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/WinControl.h"
 
 namespace ui {
 
@@ -133,31 +134,6 @@ class TBitBtn : public TButton {
  private:
   void DrawItem(const DRAWITEMSTRUCT& di);
   TBitmap glyph_;
-};
-
-class TProgressBar : public TWinControl {
- public:
-  explicit TProgressBar(TComponent* owner);
-  bool Smooth = false;
-  int Min() const { return min_; }
-  int Max() const { return max_; }
-  int Position() const { return position_; }
-  int Step() const { return step_; }
-  void SetMin(int v);
-  void SetMax(int v);
-  void SetPosition(int v);
-  void SetStep(int v);
-  void StepIt();
-
- protected:
-  void CreateParams(TCreateParams& p) override;
-  void WindowCreated() override;
-
- private:
-  int Pixel(int position);
-
-  int min_ = 0, max_ = 100, position_ = 0, step_ = 10;
-  int shown_ = 0;  // the position the system bar has
 };
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };

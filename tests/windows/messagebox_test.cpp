@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,46 @@ TEST(MessageBoxLayout, KindPictureAndWordsStandCentredAsOnePair) {
   EXPECT_EQ(box->imgLine->Picture().Width(), 283);
   EXPECT_EQ(box->imgLine->Picture().Height(), 9);
 }
+
+struct Strip {
+  std::string name;
+  int top;
+  bool operator==(const Strip& o) const { return name == o.name && top == o.top; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Strip& s) { return out << s.name << '@' << s.top; }
+
+// From top to bottom: the title panel, the blank strip, the icon strip, the
+// message between its margins, the blank strip and the button bar at the
+// very bottom, however tall the message makes the box.
+class MessageBoxStrips : public ::testing::TestWithParam<int> {};
+
+TEST_P(MessageBoxStrips, ThePanelsStackFromTitleToButtonBar) {
+  auto box = Box(Lines(GetParam()));
+  box->Show();
+  std::vector<TControl*> panels;
+  for (int i = 0; i < box->ControlCount(); ++i)
+    if (box->Controls(i)->Visible()) panels.push_back(box->Controls(i));
+  std::stable_sort(panels.begin(), panels.end(), [](TControl* a, TControl* b) {
+    return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
+  });
+  std::vector<Strip> shown;
+  for (TControl* c : panels) shown.push_back({c == box->TitlePanel() ? "TitlePanel" : c->Name(), c->Top()});
+  const int h = box->ClientHeight();
+  const std::vector<Strip> expected = {
+      {"TitlePanel", 0},      {"pnlDisplayTop", 22},         {"pnlIcon", 32},
+      {"pnlDisplayLeft", 70}, {"pnlDisplayInfo", 70},        {"pnlDisplayRight", 70},
+      {"pnlDisplayBottom", h - 37 - 22}, {"panButton", h - 37},
+  };
+  EXPECT_EQ(shown, expected) << "client height " << h;
+  EXPECT_EQ(box->pnlDisplayInfo->Height(), h - 70 - 37 - 22);
+  // The hidden title panel takes no part in the layout and keeps its designed place.
+  const RECT designed{0, 48, 703, 50}, stored = box->PanelTitle->BoundsRect();
+  EXPECT_TRUE(EqualRect(&stored, &designed)) << stored.left << ',' << stored.top << ' ' << stored.right << ','
+                                              << stored.bottom;
+}
+
+INSTANTIATE_TEST_SUITE_P(EmptyAndLong, MessageBoxStrips, ::testing::Values(0, 25));
 
 struct FlagsCase {
   int32_t flags;

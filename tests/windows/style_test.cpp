@@ -11,6 +11,7 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/win32/Handles.h"
 #include "styles/VXButtonStyle.h"
 #include "tests/windows/style_test_pixels.h"
 #include "tests/windows/style_test_rows.h"
@@ -311,6 +312,33 @@ TEST_F(ButtonStyleTest, AButtonOutlivingItsStyleKeepsWorking) {
   button->Repaint();
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(button->Caption(), "x");
+}
+
+// The button style follows the tab styles' lifetime rule: freed first, it
+// gives the button its own handler back; freed after the button, it has
+// forgotten the button.
+TEST_F(ButtonStyleTest, AFreedStyleGivesTheHandlerBackAndForgetsAFreedButton) {
+  int erases = 0;
+  ui::TWndMethod stock = button->WindowProc;
+  button->WindowProc = [&erases, stock](ui::TMessage& m) {
+    if (m.Msg == WM_ERASEBKGND) ++erases;
+    stock(m);
+  };
+  auto erase = [this] {
+    win32::WindowDC dc(button->Handle(), win32::WindowDC::Client);
+    SendMessageW(button->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0);
+  };
+  delete styles::ApplyButtonStyle(button, kWalkColors);
+  erase();
+  EXPECT_EQ(erases, 1);
+
+  TButtonStyle* style = styles::ApplyButtonStyle(button, kWalkColors);
+  erase();
+  EXPECT_EQ(erases, 1) << "the style answers the erase itself";
+  delete button;
+  button = nullptr;
+  EXPECT_EQ(style->Control(), nullptr);
+  delete style;
 }
 
 }  // namespace
