@@ -21,62 +21,6 @@ namespace {
 
 const std::string kOtherProduct = "{0A1B2C3D-0000-4000-8000-000000000001}";
 
-// Sets a string value in the registry for the length of a test and puts the
-// previous state back afterwards.
-class ScopedRegistryValue {
- public:
-  ScopedRegistryValue(HKEY root, const std::string& path, const std::wstring& name, const std::string& value)
-      : root_(root), path_(Cp936ToWide(path)), name_(name) {
-    HKEY key = nullptr;
-    RegCreateKeyExW(root_, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    wchar_t old[1024];
-    DWORD bytes = sizeof old - sizeof(wchar_t), type = 0;
-    hadOld_ = RegQueryValueExW(key, name_.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(old), &bytes) ==
-                  ERROR_SUCCESS && type == REG_SZ;
-    if (hadOld_) old_.assign(old, bytes / sizeof(wchar_t));
-    Set(key, Cp936ToWide(value));
-    RegCloseKey(key);
-  }
-  ~ScopedRegistryValue() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root_, path_.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-    if (hadOld_)
-      RegSetValueExW(key, name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(old_.data()),
-                     static_cast<DWORD>(old_.size() * sizeof(wchar_t)));
-    else
-      RegDeleteValueW(key, name_.c_str());
-    RegCloseKey(key);
-  }
-  ScopedRegistryValue(const ScopedRegistryValue&) = delete;
-  ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
-
- private:
-  void Set(HKEY key, const std::wstring& value) {
-    RegSetValueExW(key, name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  }
-  HKEY root_;
-  std::wstring path_, name_, old_;
-  bool hadOld_;
-};
-
-void SetString(HKEY root, const std::string& path, const wchar_t* name, const std::string& value) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(root, Cp936ToWide(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  std::wstring wide = Cp936ToWide(value);
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
-                 static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
-}
-
-bool KeyExists(HKEY root, const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, Cp936ToWide(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
-
 class SampleProductRun : public testing::TestWithParam<int> {
  protected:
   void SetUp() override {
@@ -88,7 +32,7 @@ class SampleProductRun : public testing::TestWithParam<int> {
     WriteBytes(description_, engine::PackDescription(xmlText));
     productKey_ = std::string(engine::kInstalledProductsKey) + code_;
     uninstallKey_ = std::string(engine::kUninstallKey) + code_;
-    vorixExisted_ = KeyExists(HKEY_LOCAL_MACHINE, "Software\\Vorix");
+    vorixExisted_ = RegistryKeyExists(HKEY_LOCAL_MACHINE, "Software\\Vorix");
     systemFolderExisted_ = Exists(systemFolder_);
 
     // The install folder, with a folder of the product's own and a user file.
@@ -104,16 +48,17 @@ class SampleProductRun : public testing::TestWithParam<int> {
     WriteBytes(desktop_ + "\\Ledger.LNK", "shortcut");
     WriteBytes(fastName_ + ".LNK", "shortcut");
 
-    SetString(HKEY_LOCAL_MACHINE, productKey_, L"Dir", installDir_);
-    if (GetParam() == 2) SetString(HKEY_LOCAL_MACHINE, engine::kInstalledProductsKey + kOtherProduct, L"Dir", "C:\\");
-    SetString(HKEY_LOCAL_MACHINE, uninstallKey_, L"FastName", fastName_);
+    SetRegistryString(HKEY_LOCAL_MACHINE, productKey_, L"Dir", installDir_);
+    if (GetParam() == 2)
+      SetRegistryString(HKEY_LOCAL_MACHINE, engine::kInstalledProductsKey + kOtherProduct, L"Dir", "C:\\");
+    SetRegistryString(HKEY_LOCAL_MACHINE, uninstallKey_, L"FastName", fastName_);
   }
 
   void TearDown() override {
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, Cp936ToWide(productKey_).c_str());
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, Cp936ToWide(engine::kInstalledProductsKey + kOtherProduct).c_str());
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, Cp936ToWide(uninstallKey_).c_str());
-    if (!vorixExisted_) RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Vorix");
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, productKey_);
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, engine::kInstalledProductsKey + kOtherProduct);
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, uninstallKey_);
+    if (!vorixExisted_) DeleteRegistryTree(HKEY_LOCAL_MACHINE, "Software\\Vorix");
     if (!systemFolderExisted_) RemoveTree(systemFolder_);
   }
 
@@ -189,9 +134,9 @@ TEST_P(SampleProductRun, RemovesWhatTheProductOwnsAndLeavesTheRest) {
     EXPECT_EQ(Exists(systemFolder_), !last);
   }
 
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, productKey_));
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
-  EXPECT_EQ(KeyExists(HKEY_LOCAL_MACHINE, engine::kInstalledProductsKey + kOtherProduct), !last);
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
+  EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, engine::kInstalledProductsKey + kOtherProduct), !last);
 
   // The uninstall command runs for the last product only, with its arguments.
   std::vector<ProbeReport> reports = ReadProbeReports(report_);
@@ -216,14 +161,14 @@ TEST_P(SampleProductRun, TheUninstallShortcutIsNotRemovedThroughALinkedStartMenu
     std::string link;
     ~Unlink() { RemoveLink(link); }
   } unlink{programs_ + "\\Ledger"};
-  SetString(HKEY_LOCAL_MACHINE, uninstallKey_, L"FastName", programs_ + "\\Ledger\\Uninstall");
+  SetRegistryString(HKEY_LOCAL_MACHINE, uninstallKey_, L"FastName", programs_ + "\\Ledger\\Uninstall");
 
   engine::TUninstallEngine engine(system_.With(progress_));
   ASSERT_TRUE(engine.LoadDescriptionFile(description_));
   ASSERT_NO_THROW(engine.Run());
   EXPECT_TRUE(Exists(elsewhere / "Uninstall.LNK"));
   EXPECT_FALSE(Exists(ledger_)) << "the rest goes as usual";
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
 }
 
 // desctool plan on the same machine: the run's decisions, nothing changed.
@@ -264,20 +209,20 @@ TEST_P(SampleProductRun, PlanNamesWhatARunWouldDoAndChangesNothing) {
   for (const std::string& path : {ledger_, agent_, userFile_, programs_ + "\\Ledger\\Ledger.LNK",
                                   desktop_ + "\\Ledger.LNK", fastName_ + ".LNK"})
     EXPECT_TRUE(Exists(path)) << path;
-  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, productKey_));
-  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
   EXPECT_TRUE(ReadProbeReports(report_).empty()) << "no command was launched";
 }
 
 TEST_P(SampleProductRun, PlanOfAnUnregisteredProductSaysSo) {
-  RegDeleteTreeW(HKEY_LOCAL_MACHINE, Cp936ToWide(productKey_).c_str());
+  DeleteRegistryTree(HKEY_LOCAL_MACHINE, productKey_);
   const std::string description = root_ / "SampleLedger.desc";
   WriteBytes(description, engine::PackDescription(ReadBytes(SAMPLE_XML), ""));
   Captured plan = RunAndCapture("\"" + std::string(DESCTOOL_EXE) + "\" plan \"" + description + "\"");
   EXPECT_EQ(plan.exitCode, 0u);
   EXPECT_NE(plan.output.find("not registered here: a run would change nothing"), std::string::npos) << plan.output;
   EXPECT_NE(plan.output.find("files (0):"), std::string::npos) << plan.output;
-  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
 }
 
 // ---- uninst.exe as a separate process
@@ -325,8 +270,8 @@ TEST_P(SampleProductRun, TheProgramWithDashFRemovesTheProductAndThenItself) {
     EXPECT_FALSE(Exists(gone)) << gone;
   EXPECT_TRUE(Exists(userFile_));
   EXPECT_EQ(Exists(agent_), !last);
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, productKey_));
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
   EXPECT_EQ(ReadProbeReports(report_).size(), last ? 1u : 0u);
   // Once the program has ended, the batch deletes it, the description and itself.
   EXPECT_TRUE(WaitUntil([&] { return !Exists(program) && !Exists(description) && !Exists(root_ / "deleteFile.bat"); },
@@ -346,7 +291,7 @@ TEST_P(SampleProductRun, WithoutArgumentOneTheProgramRemovesTheProductButNotItse
   ASSERT_TRUE(uninst.HasEnded(60000));
   EXPECT_EQ(uninst.ExitCode(), 0u);
   EXPECT_FALSE(Exists(ledger_));
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
   Sleep(1000);
   EXPECT_FALSE(Exists(root_ / "deleteFile.bat"));
   EXPECT_TRUE(Exists(program));
@@ -389,7 +334,7 @@ TEST_P(SampleProductRun, AFailedLoadIsReportedAndRemovesNothing) {
   ASSERT_TRUE(uninst.HasEnded(20000)) << "the program ends after the report";
   EXPECT_EQ(uninst.ExitCode(), 0u);
   EXPECT_TRUE(Exists(ledger_));
-  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
   EXPECT_TRUE(Exists(program));
   EXPECT_TRUE(Exists(description));
   EXPECT_FALSE(Exists(root_ / "deleteFile.bat"));
@@ -410,8 +355,8 @@ TEST(InterruptedRun, KilledHalfwayAndRunAgainTheProductIsGone) {
   const std::string programs = root / "Programs";
   for (const std::string& f : {install, install + "Ledger", bin, programs, programs + "\\Ledger"}) MakeFolder(f);
   ScopedRegistryValue programsValue(HKEY_CURRENT_USER, engine::kShellFoldersKey, L"Programs", programs);
-  SetString(HKEY_LOCAL_MACHINE, productKey, L"Dir", install);
-  SetString(HKEY_LOCAL_MACHINE, uninstallKey, L"FastName", programs + "\\Uninstall Ledger");
+  SetRegistryString(HKEY_LOCAL_MACHINE, productKey, L"Dir", install);
+  SetRegistryString(HKEY_LOCAL_MACHINE, uninstallKey, L"FastName", programs + "\\Uninstall Ledger");
   WriteBytes(programs + "\\Uninstall Ledger.LNK", "shortcut");
 
   const std::string installRoot = "\xB0\xB2\xD7\xB0\xCE\xC4\xBC\xFE\xBC\xD0";
@@ -452,8 +397,8 @@ TEST(InterruptedRun, KilledHalfwayAndRunAgainTheProductIsGone) {
   }
   const int left = filesLeft();
   EXPECT_GT(left, 0) << "the run was not killed halfway";
-  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, productKey)) << "unregistered before the files were gone";
-  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey)) << "unregistered before the files were gone";
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
 
   Child second("\"" + std::string(E2E_UNINSTALL_EXE) + "\" \"" + description + "\"");
   ASSERT_TRUE(second.Started());
@@ -464,11 +409,11 @@ TEST(InterruptedRun, KilledHalfwayAndRunAgainTheProductIsGone) {
                                   programs + "\\Uninstall Ledger.LNK"})
     EXPECT_FALSE(Exists(gone)) << gone;
   EXPECT_TRUE(Exists(programs));
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, productKey));
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
   std::printf("killed with %d of %d files left\n", left, kFiles);
-  RegDeleteTreeW(HKEY_LOCAL_MACHINE, Cp936ToWide(productKey).c_str());
-  RegDeleteTreeW(HKEY_LOCAL_MACHINE, Cp936ToWide(uninstallKey).c_str());
+  DeleteRegistryTree(HKEY_LOCAL_MACHINE, productKey);
+  DeleteRegistryTree(HKEY_LOCAL_MACHINE, uninstallKey);
 }
 
 // Without a usable description file the program ends at once, with exit code

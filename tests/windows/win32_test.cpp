@@ -34,25 +34,14 @@ class RegistryAdapter : public testing::Test {
   const std::string parent_ = "Software\\VorixAdapterTest" + std::to_string(GetCurrentProcessId());
   const std::string base_ = parent_ + "\\" + kProduct + kSei;
 
-  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, Cp936ToWide(parent_).c_str()); }
+  void TearDown() override { DeleteRegistryTree(HKEY_CURRENT_USER, parent_); }
 
   // Sets a value through the W API directly, independent of the adapter.
   void SetValue(const std::string& path, const wchar_t* name, DWORD type, const void* data, DWORD bytes) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Cp936ToWide(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), bytes), ERROR_SUCCESS);
-    RegCloseKey(key);
+    SetRegistryValue(HKEY_CURRENT_USER, path, name, type, data, bytes);
   }
   void SetString(const std::string& path, const wchar_t* name, const std::wstring& value, DWORD type = REG_SZ) {
     SetValue(path, name, type, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  }
-  bool RawKeyExists(const std::wstring& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
   }
 
   win32::Registry registry_;
@@ -62,7 +51,8 @@ TEST_F(RegistryAdapter, CreateKeyMakesEveryMissingLevelUnderItsChineseName) {
   const std::string deep = base_ + "\\a\\" + kService;
   EXPECT_FALSE(registry_.KeyExists(RegRoot::CurrentUser, deep));
   ASSERT_TRUE(registry_.CreateKey(RegRoot::CurrentUser, deep));
-  EXPECT_TRUE(RawKeyExists(Cp936ToWide(parent_) + L"\\\u4EA7\u54C1\u8AA0\\a\\\u670D\u52A1"));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER,
+                                WideToCp936(Cp936ToWide(parent_) + L"\\\u4EA7\u54C1\u8AA0\\a\\\u670D\u52A1")));
   EXPECT_TRUE(registry_.KeyExists(RegRoot::CurrentUser, deep));
   EXPECT_TRUE(registry_.KeyExists(RegRoot::CurrentUser, base_ + "\\A"));  // key names ignore letter case
   EXPECT_TRUE(registry_.CreateKey(RegRoot::CurrentUser, deep)) << "an existing key opens";

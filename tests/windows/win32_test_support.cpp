@@ -76,6 +76,60 @@ bool Exists(const std::string& path) {
   return GetFileAttributesW(Cp936ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+win32::RegistryKey CreateRegistryKey(HKEY root, const std::string& path) {
+  HKEY key = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(root, Cp936ToWide(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS)
+      << path;
+  return win32::RegistryKey(key);
+}
+
+void SetRegistryValue(HKEY root, const std::string& path, const wchar_t* name, DWORD type, const void* data,
+                      DWORD bytes) {
+  win32::RegistryKey key = CreateRegistryKey(root, path);
+  ASSERT_TRUE(key) << path;
+  EXPECT_EQ(RegSetValueExW(key.get(), name, 0, type, static_cast<const BYTE*>(data), bytes), ERROR_SUCCESS) << path;
+}
+
+void SetRegistryString(HKEY root, const std::string& path, const wchar_t* name, const std::string& value) {
+  const std::wstring wide = Cp936ToWide(value);
+  SetRegistryValue(root, path, name, REG_SZ, wide.c_str(), static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+}
+
+bool RegistryKeyExists(HKEY root, const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, Cp936ToWide(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  win32::RegistryKey owner(key);
+  return true;
+}
+
+void DeleteRegistryTree(HKEY root, const std::string& path) { RegDeleteTreeW(root, Cp936ToWide(path).c_str()); }
+
+ScopedRegistryValue::ScopedRegistryValue(HKEY root, const std::string& path, const wchar_t* name,
+                                         const std::string& value)
+    : root_(root), path_(path), name_(name) {
+  {
+    win32::RegistryKey key = CreateRegistryKey(root_, path_);
+    wchar_t old[1024];
+    DWORD bytes = sizeof old - sizeof(wchar_t), type = 0;
+    hadOld_ = key && RegQueryValueExW(key.get(), name_.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(old),
+                                      &bytes) == ERROR_SUCCESS && type == REG_SZ;
+    if (hadOld_) old_.assign(old, bytes / sizeof(wchar_t));
+  }
+  SetRegistryString(root_, path_, name_.c_str(), value);
+}
+
+ScopedRegistryValue::~ScopedRegistryValue() {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(root_, Cp936ToWide(path_).c_str(), 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) return;
+  win32::RegistryKey key(opened);
+  if (hadOld_)
+    RegSetValueExW(key.get(), name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(old_.data()),
+                   static_cast<DWORD>(old_.size() * sizeof(wchar_t)));
+  else
+    RegDeleteValueW(key.get(), name_.c_str());
+}
+
 namespace {
 
 // The host's name of a path, under Wine; empty on Windows.

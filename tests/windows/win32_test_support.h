@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Ports.h"
+#include "platform/win32/Handles.h"
 
 namespace testsupport {
 
@@ -101,6 +102,31 @@ class ScopedEnvironment {
   std::wstring name_;
   std::wstring old_;
   bool hadOld_;
+};
+
+// Raw registry access for setting a machine up and looking at it afterwards,
+// apart from the adapter under test. Paths are code page 936 text.
+win32::RegistryKey CreateRegistryKey(HKEY root, const std::string& path);
+void SetRegistryValue(HKEY root, const std::string& path, const wchar_t* name, DWORD type, const void* data,
+                      DWORD bytes);
+void SetRegistryString(HKEY root, const std::string& path, const wchar_t* name, const std::string& value);
+bool RegistryKeyExists(HKEY root, const std::string& path);
+void DeleteRegistryTree(HKEY root, const std::string& path);
+
+// Sets a string value in the registry for the length of a test and puts the
+// previous state back afterwards.
+class ScopedRegistryValue {
+ public:
+  ScopedRegistryValue(HKEY root, const std::string& path, const wchar_t* name, const std::string& value);
+  ~ScopedRegistryValue();
+  ScopedRegistryValue(const ScopedRegistryValue&) = delete;
+  ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
+
+ private:
+  HKEY root_;
+  std::string path_;
+  std::wstring name_, old_;
+  bool hadOld_ = false;
 };
 
 // The lines a probe wrote to its report file: show mode and command line.

@@ -35,24 +35,6 @@ std::string Description(const std::string& name, const std::string& code = kCode
          "</FileList></PrdFold><StartFold><FoldList><" + kStartMenu + " Tag=\"301\"/></FoldList><FileList/></StartFold><Desktop/><UnInstallOper/></Install>";
 }
 
-void SetString(HKEY root, const std::string& path, const wchar_t* name, const std::string& value) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(root, text936::Cp936ToWide(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                            nullptr),
-            ERROR_SUCCESS);
-  std::wstring wide = text936::Cp936ToWide(value);
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
-                 static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
-}
-
-bool KeyExists(HKEY root, const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, text936::Cp936ToWide(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
-
 struct WizardFixture : ::testing::Test {
   // The self-removal batch goes to the current directory: the scratch folder.
   WizardFixture() {
@@ -62,8 +44,8 @@ struct WizardFixture : ::testing::Test {
   ~WizardFixture() override {
     delete form;
     SetCurrentDirectoryW(oldDirectory);
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, text936::Cp936ToWide(std::string(engine::kInstalledProductsKey) + kCode).c_str());
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, text936::Cp936ToWide(std::string(engine::kUninstallKey) + kCode).c_str());
+    testsupport::DeleteRegistryTree(HKEY_LOCAL_MACHINE, std::string(engine::kInstalledProductsKey) + kCode);
+    testsupport::DeleteRegistryTree(HKEY_LOCAL_MACHINE, std::string(engine::kUninstallKey) + kCode);
   }
   TUnistalltForm* Make(const std::string& argument2 = "", const std::string& xml = Description("Sample Suite")) {
     testsupport::WriteBytes(descPath, engine::PackDescription(xml));
@@ -75,10 +57,12 @@ struct WizardFixture : ::testing::Test {
     testsupport::MakeFolder(installDir);
     testsupport::MakeFolder(installDir + "App");
     testsupport::WriteBytes(appFile, "program");
-    SetString(HKEY_LOCAL_MACHINE, std::string(engine::kInstalledProductsKey) + kCode, L"Dir", installDir);
-    SetString(HKEY_LOCAL_MACHINE, std::string(engine::kUninstallKey) + kCode, L"FastName", folder / "none");
-    SetString(HKEY_CURRENT_USER, engine::kShellFoldersKey, L"Programs", folder / "Programs");
-    SetString(HKEY_CURRENT_USER, engine::kShellFoldersKey, L"Desktop", folder / "Desktop");
+    testsupport::SetRegistryString(HKEY_LOCAL_MACHINE, std::string(engine::kInstalledProductsKey) + kCode, L"Dir",
+                                   installDir);
+    testsupport::SetRegistryString(HKEY_LOCAL_MACHINE, std::string(engine::kUninstallKey) + kCode, L"FastName",
+                                   folder / "none");
+    testsupport::SetRegistryString(HKEY_CURRENT_USER, engine::kShellFoldersKey, L"Programs", folder / "Programs");
+    testsupport::SetRegistryString(HKEY_CURRENT_USER, engine::kShellFoldersKey, L"Desktop", folder / "Desktop");
   }
   // Handles messages until the window has closed, at most `ms`.
   bool WaitClosed(DWORD ms) {
@@ -232,7 +216,7 @@ TEST_F(WizardFixture, AClickOnTheUninstallButtonRunsFromStartToEndAndCloses) {
   EXPECT_EQ(form->ProgressBar->Position(), form->ProgressBar->Max());
   EXPECT_FALSE(Exists(appFile));
   EXPECT_FALSE(Exists(installDir + "App"));
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, std::string(engine::kInstalledProductsKey) + kCode));
+  EXPECT_FALSE(testsupport::RegistryKeyExists(HKEY_LOCAL_MACHINE, std::string(engine::kInstalledProductsKey) + kCode));
 }
 
 // Argument 1 named the description, so closing after the run starts the

@@ -1,0 +1,12 @@
+# The portable core's test sources: built here into native programs and, by
+# tests/windows, into Windows programs that run them under Wine.
+set(TEXT_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_test.cpp)
+set(XML_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/xml_test.cpp)
+set(DESCRIPTION_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/description_test.cpp)
+set(ENGINE_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/engine_test_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_test_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_test_run.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_test_processes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_test_safety.cpp
+)
