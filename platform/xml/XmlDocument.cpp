@@ -683,17 +683,13 @@ class Builder : Scanner {
     }
     CheckDuplicates();
     CountBytes(sizeof(Node) + attrs * sizeof(Node::Attr));
-    if (empty) {
-      if (attrs) {
-        counts_.push_back(Counts{0, attrs});
-        CountBytes(sizeof(Node::Links) + DirectoryBytes(attrs));
-      }
-    } else {
-      counts_.push_back(Counts{0, attrs});
+    if (!open_.empty()) ++counts_[open_.back().entry].children;
+    // The second pass takes an entry for every start tag other than a bare "<name/>".
+    if (attrs || !empty) counts_.push_back(Counts{0, attrs});
+    if (empty && attrs) CountBytes(sizeof(Node::Links) + DirectoryBytes(attrs));
+    if (!empty)
       open_.push_back(Open{static_cast<uint32_t>(nameAt), static_cast<uint32_t>(name.size()), counts_.size() - 1,
                            nullptr, 0, 0});
-    }
-    if (open_.size() > (empty ? 0u : 1u)) ++counts_[open_[open_.size() - (empty ? 1 : 2)].entry].children;
     return empty;
   }
 
