@@ -27,7 +27,7 @@ struct Cp936Table {
 
 std::unique_ptr<Cp936Table> BuildTable() {
   auto table = std::make_unique<Cp936Table>();
-  std::string codes = "\x80\xFF";
+  std::string codes = "\x80";
   for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
     for (unsigned trail = kFirstTrail; trail <= 0xFE; ++trail)
       if (IsTrailByte(static_cast<unsigned char>(trail))) {
@@ -35,7 +35,7 @@ std::unique_ptr<Cp936Table> BuildTable() {
         codes += static_cast<char>(trail);
       }
   const std::u16string units = backend::DecodeCp936Codes(codes);
-  if (units.size() * 2 != codes.size() + 2) throw EncodingError("the platform's code page 936 is not Windows'");
+  if (units.size() * 2 != codes.size() + 1) throw EncodingError("the platform's code page 936 is not Windows'");
   size_t next = 0;
   for (size_t i = 0; i < codes.size(); ++i) {
     const auto lead = static_cast<unsigned char>(codes[i]);

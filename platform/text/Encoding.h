@@ -1,11 +1,11 @@
 // Conversions between code page 936 and other encodings. The program never goes
 // through the machine's ANSI code page: every conversion names its code page.
 //
-// Code page 936 is read as Windows reads it, on every platform: 0x80 is the
-// euro sign, 0xFF is U+F8F5, and the double-byte codes GBK leaves to users or
-// leaves open are Windows' private-use characters (AAA1 is U+E000). Going the
-// other way nothing is approximated: a character without its own code has no
-// code page 936 form.
+// Code page 936 is read as Windows reads it when it refuses what is not
+// text, on every platform: 0x80 is the euro sign, 0xFF is no character, and the
+// double-byte codes GBK leaves to users or leaves open are Windows' private-use
+// characters (AAA1 is U+E000). Going the other way nothing is approximated: a
+// character without its own code has no code page 936 form.
 #pragma once
 
 #include <stdexcept>
@@ -26,7 +26,7 @@ struct Character {
 };
 
 // The code page 936 character at s[at]. A lead byte 0x81..0xFE needs a trail
-// byte 0x40..0xFE other than 0x7F.
+// byte 0x40..0xFE other than 0x7F; 0xFF stands for nothing.
 Character DecodeCp936(std::string_view s, size_t at);
 
 // Writes the code page 936 form of `code` (one or two bytes) at `out` and

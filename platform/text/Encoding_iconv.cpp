@@ -52,11 +52,10 @@ const char* IconvName(EncodingFamily family) {
 // Windows' reading of the codes GBK itself leaves without a character: the
 // user-defined areas AAA1..AFFE, F8A1..FEFE and A140..A7A0 are private-use
 // blocks of their own; every other open code takes the next private-use
-// character from U+E766, in code order; the single byte 0xFF is U+F8F5.
+// character from U+E766, in code order.
 class WindowsPrivateUse {
  public:
   char16_t Of(std::string_view code) {
-    if (code.size() == 1) return 0xF8F5;
     const unsigned lead = static_cast<unsigned char>(code[0]), trail = static_cast<unsigned char>(code[1]);
     if (lead >= 0xAA && lead <= 0xAF && trail >= 0xA1) return Block(0xE000, (lead - 0xAA) * 94 + trail - 0xA1);
     if (lead >= 0xF8 && trail >= 0xA1) return Block(0xE234, (lead - 0xF8) * 94 + trail - 0xA1);

@@ -59,11 +59,13 @@ TEST(Cp936, EveryCodeReadsAsWindowsReadsIt) {
     ++checked;
   };
   check("\x80", 0x80);
-  check("\xFF", 0xFF);
   for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
     for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
       if (trail != 0x7F) check(std::string{static_cast<char>(lead), static_cast<char>(trail)}, lead << 8 | trail);
-  EXPECT_EQ(checked, 2 + 126 * 190);
+  EXPECT_EQ(checked, 1 + 126 * 190);
+  // Windows' table reads 0xFF as U+F8F5, but its converter refuses the byte
+  // when asked to refuse what is not text: so does this one.
+  EXPECT_EQ(text936::DecodeCp936("\xFF", 0).length, 0u);
 }
 
 }  // namespace

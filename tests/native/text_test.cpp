@@ -151,7 +151,6 @@ TEST_P(Cp936AsWindowsReadsIt, BothWays) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, Cp936AsWindowsReadsIt,
     testing::Values(Cp936Case{"\x80", 0x20AC},      // the euro sign
-                    Cp936Case{"\xFF", 0xF8F5},      // the last single byte
                     Cp936Case{"\xD6\xD0", 0x4E2D},  // 中
                     Cp936Case{"\xAA\xA1", 0xE000},  // the user-defined areas
                     Cp936Case{"\xAF\xFE", 0xE233},
@@ -167,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Cp936Case{"\xFE\x50", 0xE815},
                     Cp936Case{"\xFE\xA0", 0xE864}));
 
-TEST(Encoding, Cp936RefusesLeadBytesWithoutATrailByte) {
-  for (std::string bytes : {"\xD6", "\xD6\x30", "\xD6\x7F", "\xD6\xFF"})
+TEST(Encoding, Cp936RefusesLeadBytesWithoutATrailByteAndFF) {
+  for (std::string bytes : {"\xD6", "\xD6\x30", "\xD6\x7F", "\xD6\xFF", "\xFF"})
     EXPECT_EQ(text936::DecodeCp936(bytes, 0).length, 0u) << bytes;
 }
 

@@ -78,6 +78,7 @@ inline std::vector<ErrorCase> RefusedDocuments() {
     ErrorCase{"UnknownEncoding", "<?xml version='1.0' encoding='EBCDIC-XYZ'?><a/>", 1, 1, "unsupported encoding"},
     ErrorCase{"Utf16WithoutBom", "<?xml version='1.0' encoding='UTF-16'?><a/>", 1, 1, "byte-order mark"},
     ErrorCase{"MalformedGbk", "<?xml version='1.0' encoding='GB2312'?>\n<a>ok\xD6</a>", 2, 6, "GB2312"},
+    ErrorCase{"FFInGbk", "<?xml version='1.0' encoding='GBK'?>\n<a>ok\xFF</a>", 2, 6, "GB2312"},
     ErrorCase{"NoVersion", "<?xml encoding='GBK'?><a/>", 1, 7, "start with its version"},
     ErrorCase{"TooDeep", Repeat("<e>", 257), 1, 769, "deeper than 256"},
         // A NUL would cut a name or a path short at the first call that takes it as C text.
@@ -147,7 +148,7 @@ inline std::vector<LoadCase> LoadedDocuments() {
   return {
     LoadCase{"CharacterReferencesWithLeadingZeros", "<a>&#x0000000000041;&#0000066;</a>", "AB"},
     // Code page 936 as Windows reads it: 0x80 is the euro sign, AAA1 the
-    // first character of the user-defined area (U+E000), 0xFF U+F8F5.
+    // first character of the user-defined area (U+E000).
     LoadCase{"EuroInGbk", kGbkDeclaration + "<a>\x80</a>", "\x80"},
     LoadCase{"EuroInGb2312", "<?xml version=\"1.0\" encoding=\"GB2312\"?><a>\x80</a>", "\x80",
              Standard::Refuses},  // libxml2 takes GB2312 for EUC-CN, which has no 0x80
