@@ -4,13 +4,16 @@
 // 200,000 attributes and 16,000,000 empty elements.
 //
 // Each benchmark also reports the peak memory one load holds, in MiB and as a
-// multiple of the inflated document's size: every allocation of ours goes
-// through operator new, libxml2's through the allocator it is given here.
+// multiple of the inflated document's size, and the largest single block it
+// asks for: a 32-bit process may not find one free block of hundreds of MiB
+// even with the memory to spare. Every allocation of ours goes through
+// operator new, libxml2's through the allocator it is given here.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/xmlmemory.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -32,13 +35,19 @@ namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<size_t> gInUse{0};
 std::atomic<size_t> gPeak{0};
+std::atomic<size_t> gLargest{0};
+
+void RaiseTo(std::atomic<size_t>& most, size_t value) {
+  size_t seen = most.load();
+  while (value > seen && !most.compare_exchange_weak(seen, value)) {
+  }
+}
 
 void* Counted(void* p) {
   if (!p || !gCounting) return p;
-  size_t now = gInUse += malloc_usable_size(p);
-  size_t peak = gPeak.load();
-  while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
-  }
+  size_t size = malloc_usable_size(p);
+  RaiseTo(gPeak, gInUse += size);
+  RaiseTo(gLargest, size);
   return p;
 }
 
@@ -67,20 +76,27 @@ char* CountedStrdup(const char* s) {
   return copy;
 }
 
+struct Footprint {
+  size_t peak;
+  size_t largest;  // the largest single block
+};
+
 // The peak of the allocations `load` makes and frees again.
 template <class Load>
-size_t PeakOf(Load load) {
+Footprint FootprintOf(Load load) {
   gInUse = 0;
   gPeak = 0;
+  gLargest = 0;
   gCounting = true;
   load();
   gCounting = false;
-  return gPeak.load();
+  return {gPeak.load(), gLargest.load()};
 }
 
-void ReportPeak(benchmark::State& state, size_t peak, size_t documentSize) {
-  state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
-  state.counters["peak_x_doc"] = static_cast<double>(peak) / static_cast<double>(documentSize);
+void ReportFootprint(benchmark::State& state, Footprint f, size_t documentSize) {
+  state.counters["peak_MiB"] = static_cast<double>(f.peak) / (1 << 20);
+  state.counters["peak_x_doc"] = static_cast<double>(f.peak) / static_cast<double>(documentSize);
+  state.counters["largest_MiB"] = static_cast<double>(f.largest) / (1 << 20);
 }
 
 // --- Documents ---------------------------------------------------------------
@@ -134,7 +150,7 @@ void LoadDescriptionFile(benchmark::State& state, const std::string& doc) {
   };
   for (auto _ : state) load();
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(doc.size()));
-  ReportPeak(state, PeakOf(load), doc.size());
+  ReportFootprint(state, FootprintOf(load), doc.size());
 }
 
 void ParseOurs(benchmark::State& state, const std::string& doc) {
@@ -152,7 +168,7 @@ void ParseOurs(benchmark::State& state, const std::string& doc) {
     load(std::move(copy));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(doc.size()));
-  ReportPeak(state, PeakOf([&] { load(doc); }), doc.size());
+  ReportFootprint(state, FootprintOf([&] { load(doc); }), doc.size());
 }
 
 void ParseLibxml2(benchmark::State& state, const std::string& doc) {
@@ -167,7 +183,8 @@ void ParseLibxml2(benchmark::State& state, const std::string& doc) {
   if (!parsed) state.SkipWithError("libxml2 could not parse the document");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(doc.size()));
   // The document libxml2 reads from is counted, as ours is.
-  ReportPeak(state, PeakOf(load) + doc.size(), doc.size());
+  Footprint f = FootprintOf(load);
+  ReportFootprint(state, {f.peak + doc.size(), std::max(f.largest, doc.size())}, doc.size());
 }
 
 void Records_Load(benchmark::State& state) { LoadDescriptionFile(state, Records()); }

@@ -8,14 +8,12 @@
 
 namespace text936::backend {
 
-// Decodes `bytes` of a single-byte or multi-byte family (not the UTF-16 ones) to
-// UTF-16. Throws EncodingError for malformed input.
+// Decodes `bytes` of GB18030 or a single-byte family to UTF-16. Throws
+// EncodingError for malformed input.
 std::u16string DecodeToUtf16(std::string_view bytes, EncodingFamily family);
 
-// Encodes UTF-16 to code page 936; a character it lacks becomes "?".
-std::string EncodeCp936(std::u16string_view text);
-
-// Encodes UTF-16 to UTF-8.
-std::string EncodeUtf8(std::u16string_view text);
+// The characters of `codes`, every one a valid code page 936 code, each as the
+// one UTF-16 unit Windows reads it as.
+std::u16string DecodeCp936Codes(std::string_view codes);
 
 }  // namespace text936::backend

@@ -12,9 +12,7 @@ constexpr UINT kCp936 = 936;
 
 UINT CodePage(EncodingFamily family) {
   switch (family) {
-    case EncodingFamily::Cp936: return kCp936;
     case EncodingFamily::Gb18030: return 54936;
-    case EncodingFamily::Utf8: return CP_UTF8;
     case EncodingFamily::Latin1: return 28591;
     case EncodingFamily::Ascii: return 20127;
     case EncodingFamily::Cp1252: return 1252;
@@ -51,26 +49,20 @@ std::wstring OneUnitPerCharacter(std::wstring_view wide) {
   return out;
 }
 
-std::string FromWide(std::wstring_view wide, UINT codePage) {
+}  // namespace
+
+std::string WideToCp936(std::wstring_view wide) {
   if (wide.empty()) return {};
-  std::wstring basicPlane;
-  if (codePage == kCp936) {
-    basicPlane = OneUnitPerCharacter(wide);
-    wide = basicPlane;
-  }
-  // UTF-8 takes no default character. Code page 936 gets "?", and no
-  // best-fit mapping: a look-alike such as a full-width solidus must never
+  const std::wstring basicPlane = OneUnitPerCharacter(wide);
+  // No best-fit mapping: a look-alike such as a full-width solidus must never
   // turn into a path separator.
-  const char* defaultChar = codePage == CP_UTF8 ? nullptr : "?";
-  DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  int size = static_cast<int>(wide.size());
-  int n = WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, defaultChar, nullptr);
+  const DWORD flags = WC_NO_BEST_FIT_CHARS;
+  const int size = static_cast<int>(basicPlane.size());
+  int n = WideCharToMultiByte(kCp936, flags, basicPlane.data(), size, nullptr, 0, "?", nullptr);
   std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(codePage, flags, wide.data(), size, out.data(), n, defaultChar, nullptr);
+  if (n > 0) WideCharToMultiByte(kCp936, flags, basicPlane.data(), size, out.data(), n, "?", nullptr);
   return out;
 }
-
-}  // namespace
 
 namespace backend {
 
@@ -79,18 +71,13 @@ std::u16string DecodeToUtf16(std::string_view bytes, EncodingFamily family) {
   return std::u16string(w.begin(), w.end());
 }
 
-std::string EncodeCp936(std::u16string_view text) {
-  return FromWide(std::wstring(text.begin(), text.end()), kCp936);
-}
-
-std::string EncodeUtf8(std::u16string_view text) {
-  return FromWide(std::wstring(text.begin(), text.end()), CP_UTF8);
+std::u16string DecodeCp936Codes(std::string_view codes) {
+  std::wstring w = ToWide(codes, kCp936, MB_ERR_INVALID_CHARS);
+  return std::u16string(w.begin(), w.end());
 }
 
 }  // namespace backend
 
 std::wstring Cp936ToWide(std::string_view cp936) { return ToWide(cp936, kCp936, 0); }
-
-std::string WideToCp936(std::wstring_view wide) { return FromWide(wide, kCp936); }
 
 }  // namespace text936

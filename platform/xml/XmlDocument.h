@@ -1,17 +1,24 @@
 // A small XML DOM for install descriptions.
 //
-// Load() takes the raw bytes of a document, finds the encoding in its
-// declaration (or its byte-order mark) and keeps every name, attribute value and
-// text as code page 936 bytes. Whitespace-only text is dropped; comments and
-// processing instructions are not kept; adjacent text and CDATA sections form
-// one text node. A DOCTYPE that declares entities is refused: no entity is ever
-// expanded. Nesting deeper than kMaxDepth levels is an error, and so is any
-// character XML 1.0 does not allow (NUL and the other control characters).
+// Load() takes the raw bytes of a document and finds its encoding in the
+// declaration (or the byte-order mark). The markup is read in a form that keeps
+// every character: a GB2312/GBK document as it is, a UTF-8 one as it is, any
+// other first converted to UTF-8. Only what is taken out (names, attribute
+// values, text) becomes code page 936, and a character code page 936 lacks is
+// an error there: nothing ever stands in for it.
+//
+// A document is loaded only when it is well-formed XML 1.0, as a conforming
+// parser rules. On top of that it refuses what could make another parser read
+// it differently: a DOCTYPE that declares entities or attribute lists. Nesting
+// deeper than kMaxDepth levels is an error too. Whitespace-only text is
+// dropped; comments and processing instructions are not kept; adjacent text and
+// CDATA sections form one text node.
 //
 // The description is outside input, so a load costs time linear in the
 // document and memory bounded by its size: the document keeps one buffer of
-// its decoded text, and every node and attribute is a fixed-size record in one
-// arena that points into that buffer. No node allocates anything of its own.
+// its text, and the tree is fixed-size records that point into that buffer,
+// held in blocks of at most 16 MiB (and never more than the document's own
+// size), so that a 32-bit process always finds room for them.
 //
 // The program reads a document through five look-ups only: FindChild,
 // ChildCount/Child, Text, Attribute and Name.
@@ -24,11 +31,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xml {
 
 // A document that cannot be loaded. what() reads "line L, column C: reason";
-// columns count bytes of the line, from 1.
+// columns count the characters of the line, from 1.
 struct ParseError : std::runtime_error {
   ParseError(int line, int column, const std::string& reason);
   int line;
@@ -43,7 +51,8 @@ struct NodeError : std::runtime_error {
 };
 
 // The XML declaration at the start of a document, read with ASCII rules only,
-// which every encoding a declaration may name shares for it.
+// which every encoding a declaration may name shares for it: version 1.x, then
+// an encoding name, then standalone "yes" or "no", each at most once.
 struct Declaration {
   size_t end = 0;             // 0 when there is none
   size_t encodingAt = 0;      // where the encoding's name stands
@@ -58,7 +67,7 @@ class Node {
  public:
   enum class Kind { Element, Text };
 
-  Kind GetKind() const { return (length_ & kTextFlag) ? Kind::Text : Kind::Element; }
+  Kind GetKind() const { return (length_ & kText) ? Kind::Text : Kind::Element; }
   bool IsElement() const { return GetKind() == Kind::Element; }
 
   // Element: the tag name. Text node: "#text".
@@ -68,8 +77,8 @@ class Node {
   // prefix, equals `name` exactly (case-sensitive); nullptr when none does.
   const Node* FindChild(std::string_view name) const;
 
-  // All children (elements and text), in document order. Child throws
-  // std::out_of_range past the last one.
+  // All children (elements and text), in document order, each found in
+  // constant time. Child throws std::out_of_range past the last one.
   size_t ChildCount() const { return childCount_; }
   const Node& Child(size_t index) const;
 
@@ -86,19 +95,21 @@ class Node {
  private:
   friend class Builder;
   struct Attr;
-  static constexpr uint32_t kTextFlag = 0x80000000u;
+  struct Links;
+  static constexpr uint32_t kText = 0x80000000u;
+  static constexpr uint32_t kLinked = 0x40000000u;  // text_ is the element's Links
+  static constexpr uint32_t kLength = 0x3FFFFFFFu;
 
-  std::string_view Bytes() const { return {text_, length_ & ~kTextFlag}; }
-  const Attr* Attributes() const;
+  const Links* GetLinks() const;
+  std::string_view Bytes() const;  // name (element) or value (text)
+  const unsigned char* Item(size_t index) const;
 
-  // Name (element) or value (text) in the document's buffer.
+  // A text node's value or an element's name, in the document's buffer; for an
+  // element with children or attributes, the record that holds them and the
+  // name. Leaves, by far the most nodes, stay this small.
   const char* text_;
   uint32_t length_;
   uint32_t childCount_;
-  // Children lie side by side `firstChild_` nodes after this one; the
-  // attributes `attributes_` bytes after it, the last one marked.
-  uint32_t firstChild_;
-  uint32_t attributes_;
 };
 
 class Document {
@@ -124,7 +135,7 @@ class Document {
   // Held through a pointer: a short string keeps its bytes inside itself, and
   // the nodes point into them, so moving the document must not move them.
   std::unique_ptr<std::string> text_;
-  std::unique_ptr<unsigned char[]> arena_;
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;  // the tree
   const Node* root_ = nullptr;
 };
 

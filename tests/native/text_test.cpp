@@ -88,32 +88,87 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase{"\xD6\xD0\xCE\xC4", "\xD6\xD0\xCE\xC4", true},
                     FoldCase{"\xD6\xD0", "\xCE\xC4", false}));
 
-TEST(Encoding, GbFamilyIsTakenAsCodePage936AndValidated) {
+TEST(Encoding, GbFamilyIsReadAsCodePage936AndValidated) {
   const std::string zhongwen = "\xD6\xD0\xCE\xC4";  // 中文
-  for (const char* name : {"GB2312", "gbk", "CP936"}) EXPECT_EQ(text936::ToCp936(zhongwen, name), zhongwen) << name;
-  EXPECT_THROW(text936::ToCp936("\xD6", "GB2312"), text936::EncodingError);
-  EXPECT_THROW(text936::ToCp936("\xD6\x30", "GBK"), text936::EncodingError);
-  EXPECT_THROW(text936::ToCp936("\x80", "GBK"), text936::EncodingError);
+  for (const char* name : {"GB2312", "gbk", "CP936"})
+    EXPECT_EQ(text936::ToUtf8(zhongwen, name), "\xE4\xB8\xAD\xE6\x96\x87") << name;
+  EXPECT_THROW(text936::ToUtf8("\xD6", "GB2312"), text936::EncodingError);
+  EXPECT_THROW(text936::ToUtf8("\xD6\x30", "GBK"), text936::EncodingError);
+  EXPECT_THROW(text936::ToUtf8("\xD6\x7F", "GBK"), text936::EncodingError);
 }
 
-TEST(Encoding, UnicodeFormsGiveTheSameCodePage936Bytes) {
-  const std::string zhongwen = "\xD6\xD0\xCE\xC4";  // 中文
-  EXPECT_EQ(text936::ToCp936("\xE4\xB8\xAD\xE6\x96\x87", "UTF-8"), zhongwen);
-  EXPECT_EQ(text936::ToCp936(std::string("\xFF\xFE\x2D\x4E\x87\x65", 6), "UTF-16"), zhongwen);
-  EXPECT_EQ(text936::ToCp936(std::string("\xFE\xFF\x4E\x2D\x65\x87", 6), "utf-16"), zhongwen);
-  EXPECT_EQ(text936::ToCp936(std::string("\x2D\x4E\x87\x65", 4), "UTF-16LE"), zhongwen);
-  EXPECT_EQ(text936::ToCp936("caf\xE9 \xFF", "ISO-8859-1"), "caf\xA8\xA6 ?");  // é is in GBK, ÿ is not
+TEST(Encoding, EveryEncodingKeepsEveryCharacterInUtf8) {
+  const std::string zhongwen = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文
+  EXPECT_EQ(text936::ToUtf8(zhongwen, "UTF-8"), zhongwen);
+  EXPECT_EQ(text936::ToUtf8(std::string("\xFF\xFE\x2D\x4E\x87\x65", 6), "UTF-16"), zhongwen);
+  EXPECT_EQ(text936::ToUtf8(std::string("\xFE\xFF\x4E\x2D\x65\x87", 6), "utf-16"), zhongwen);
+  EXPECT_EQ(text936::ToUtf8(std::string("\x2D\x4E\x87\x65", 4), "UTF-16LE"), zhongwen);
+  // A character beyond the basic plane, from its surrogate pair.
+  EXPECT_EQ(text936::ToUtf8(std::string("\x3D\xD8\x00\xDE", 4), "UTF-16LE"), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(text936::ToUtf8("caf\xE9 \xFF", "ISO-8859-1"), "caf\xC3\xA9 \xC3\xBF");
+  EXPECT_EQ(text936::ToUtf8("\x80", "windows-1252"), "\xE2\x82\xAC");
 }
 
 TEST(Encoding, RefusesUnknownEncodingsAndMalformedInput) {
-  EXPECT_THROW(text936::ToCp936("abc", "EBCDIC-XYZ"), text936::EncodingError);
-  EXPECT_THROW(text936::ToCp936("\xE4\xB8", "UTF-8"), text936::EncodingError);
-  EXPECT_THROW(text936::ToCp936(std::string("\xFF\xFE\x2D", 3), "UTF-16"), text936::EncodingError);
+  EXPECT_THROW(text936::ToUtf8("abc", "EBCDIC-XYZ"), text936::EncodingError);
+  EXPECT_THROW(text936::ToUtf8("\xE4\xB8", "UTF-8"), text936::EncodingError);
+  EXPECT_THROW(text936::ToUtf8("\xC0\xBC", "UTF-8"), text936::EncodingError);  // overlong "<"
+  EXPECT_THROW(text936::ToUtf8(std::string("\xFF\xFE\x2D", 3), "UTF-16"), text936::EncodingError);
+  EXPECT_THROW(text936::ToUtf8(std::string("\x00\xD8x\x00", 4), "UTF-16LE"), text936::EncodingError);  // lone surrogate
 }
 
-TEST(Encoding, CharactersCodePage936LacksBecomeQuestionMarks) {
-  // U+1F600 (outside the Basic Multilingual Plane) and U+0E01 (Thai) have no GBK form.
-  EXPECT_EQ(text936::Utf8ToCp936("\xF0\x9F\x98\x80x\xE0\xB8\x81y"), "?x?y");
+TEST(Encoding, ACharacterCodePage936LacksIsAnErrorNeverAQuestionMark) {
+  // U+1F600 (outside the basic plane), U+0E01 (Thai) and U+015D have no GBK form.
+  for (const char* utf8 : {"x\xF0\x9F\x98\x80", "x\xE0\xB8\x81y", "\xC5\x9D"}) {
+    EXPECT_THROW(text936::Utf8ToCp936(utf8), text936::EncodingError) << utf8;
+  }
+  char out[2];
+  EXPECT_EQ(text936::EncodeCp936(0x015D, out), 0u);
+  // No best fit either: the full-width reverse solidus is no path separator.
+  EXPECT_EQ(text936::EncodeCp936(0xFF3C, out), 2u);
+  EXPECT_NE(out[0], '\\');
+  EXPECT_EQ(text936::EncodeCp936(0x00B2, out), 0u);  // superscript two, which Windows would best-fit to "2"
+}
+
+// Code page 936 as Windows reads it, here and under Windows alike.
+struct Cp936Case {
+  std::string bytes;
+  char32_t code;
+};
+
+class Cp936AsWindowsReadsIt : public testing::TestWithParam<Cp936Case> {};
+
+TEST_P(Cp936AsWindowsReadsIt, BothWays) {
+  const Cp936Case& c = GetParam();
+  text936::Character read = text936::DecodeCp936(c.bytes, 0);
+  EXPECT_EQ(read.length, c.bytes.size());
+  EXPECT_EQ(static_cast<uint32_t>(read.code), static_cast<uint32_t>(c.code));
+  char out[2];
+  ASSERT_EQ(text936::EncodeCp936(c.code, out), c.bytes.size());
+  EXPECT_EQ(std::string(out, c.bytes.size()), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, Cp936AsWindowsReadsIt,
+    testing::Values(Cp936Case{"\x80", 0x20AC},      // the euro sign
+                    Cp936Case{"\xD6\xD0", 0x4E2D},  // 中
+                    Cp936Case{"\xAA\xA1", 0xE000},  // the user-defined areas
+                    Cp936Case{"\xAF\xFE", 0xE233},
+                    Cp936Case{"\xF8\xA1", 0xE234},
+                    Cp936Case{"\xFE\xFE", 0xE4C5},
+                    Cp936Case{"\xA1\x40", 0xE4C6},
+                    Cp936Case{"\xA1\x80", 0xE505},
+                    Cp936Case{"\xA7\xA0", 0xE765},
+                    Cp936Case{"\xA2\xAB", 0xE766},  // codes GBK leaves open, in code order
+                    Cp936Case{"\xA6\xD9", 0xE78D},
+                    Cp936Case{"\xA9\x97", 0xE7F4},
+                    Cp936Case{"\xD7\xFA", 0xE810},
+                    Cp936Case{"\xFE\x50", 0xE815},
+                    Cp936Case{"\xFE\xA0", 0xE864}));
+
+TEST(Encoding, Cp936RefusesLeadBytesWithoutATrailByteAndFF) {
+  for (std::string bytes : {"\xD6", "\xD6\x30", "\xD6\x7F", "\xD6\xFF", "\xFF"})
+    EXPECT_EQ(text936::DecodeCp936(bytes, 0).length, 0u) << bytes;
 }
 
 TEST(Encoding, Utf8RoundTrip) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/xml/XmlDocument.h"
+#include "tests/native/xml_cases.h"
 
 namespace {
 
@@ -14,21 +15,9 @@ const std::string kChineseUtf8 = "\xE4\xB8\xAD\xE6\x96\x87";
 const std::u16string kFolder16 = u"\u5B89\u88C5\u6587\u4EF6\u5939";
 const std::u16string kChinese16 = u"\u4E2D\u6587";
 
-std::string Utf16Bytes(const std::u16string& s, bool bigEndian) {
-  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (char16_t c : s) {
-    char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
-    out += bigEndian ? hi : lo;
-    out += bigEndian ? lo : hi;
-  }
-  return out;
-}
-
-std::string Repeat(const std::string& s, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += s;
-  return out;
-}
+using xmlcases::ErrorCase;
+using xmlcases::Repeat;
+using xmlcases::Utf16Bytes;
 
 xml::Document Parse(const std::string& bytes) {
   xml::Document d;
@@ -239,14 +228,6 @@ TEST(XmlStructure, AMovedDocumentKeepsItsText) {
   EXPECT_EQ(moved.DocumentElement()->Text(), "t");
 }
 
-struct ErrorCase {
-  const char* label;
-  std::string bytes;
-  int line;
-  int column;  // 0: any
-  const char* reason;  // a part of the error text
-};
-
 class ParseErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ParseErrors, CarryLineAndColumn) {
@@ -269,47 +250,18 @@ TEST_P(ParseErrors, CarryLineAndColumn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ParseErrors,
-    testing::Values(
-        ErrorCase{"Empty", "", 1, 1, "no root element"},
-        ErrorCase{"MismatchedEnd", "<a>\n  <b></c>\n</a>", 2, 6, "does not match"},
-        ErrorCase{"Unclosed", "<a>\n<b/>", 2, 5, "not closed"},
-        ErrorCase{"AttributeTwice", "<a x='1' x='2'/>", 1, 10, "given twice"},
-        ErrorCase{"UnquotedAttribute", "<a x=1/>", 1, 6, "quoted"},
-        ErrorCase{"LessThanInAttribute", "<a x='<'/>", 1, 7, "\"<\""},
-        ErrorCase{"UndefinedEntity", "<a>\n&nbsp;</a>", 2, 1, "undefined entity"},
-        ErrorCase{"ForbiddenCharacterReference", "<a>&#0;</a>", 1, 4, "does not allow"},
-        ErrorCase{"HugeCharacterReference", "<a>&#x110000;</a>", 1, 4, "out of range"},
-        ErrorCase{"EntityDeclaration", "<!DOCTYPE a [\n <!ENTITY x \"y\">\n]>\n<a>&x;</a>", 2, 2, "entity"},
-        ErrorCase{"ParameterEntityDeclaration", "<!DOCTYPE a [<!ENTITY % p 'y'>]><a/>", 1, 14, "entity"},
-        ErrorCase{"ContentAfterRoot", "<a/>\n<b/>", 2, 1, "after the root"},
-        ErrorCase{"TextBeforeRoot", "x<a/>", 1, 1, "no root element"},
-        ErrorCase{"LateDeclaration", "<a><?xml version='1.0'?></a>", 1, 4, "declaration"},
-        ErrorCase{"UnterminatedComment", "<a><!-- x</a>", 1, 4, "unterminated comment"},
-        ErrorCase{"UnterminatedCdata", "<a>\n<![CDATA[x</a>", 2, 1, "unterminated CDATA"},
-        ErrorCase{"CdataEndInText", "<a>]]></a>", 1, 4, "]]>"},
-        ErrorCase{"UnknownEncoding", "<?xml version='1.0' encoding='EBCDIC-XYZ'?><a/>", 1, 1, "unsupported encoding"},
-        ErrorCase{"Utf16WithoutBom", "<?xml version='1.0' encoding='UTF-16'?><a/>", 1, 1, "byte-order mark"},
-        ErrorCase{"MalformedGbk", "<?xml version='1.0' encoding='GB2312'?>\n<a>ok\xFF</a>", 2, 6, "GB2312"},
-        ErrorCase{"NoVersion", "<?xml encoding='GBK'?><a/>", 1, 23, "no version"},
-        ErrorCase{"TooDeep", Repeat("<e>", 257), 1, 769, "deeper than 256"},
-        // A NUL would cut a name or a path short at the first call that takes it as C text.
-        ErrorCase{"NulInText", std::string("<a>\n Quarterly report.docx\0</a>", 29), 2, 23, "U+0000"},
-        ErrorCase{"NulInAttribute", std::string("<a>\n<Rec NewName='x\0.docx'/></a>", 30), 2, 16, "U+0000"},
-        ErrorCase{"NulInName", std::string("<a>\n<R\0ec/></a>", 13), 2, 3, "U+0000"},
-        ErrorCase{"NulInComment", std::string("<a><!--\0--></a>", 14), 1, 8, "U+0000"},
-        ErrorCase{"Utf16Nul", Utf16Bytes(u"<a>\n x" + std::u16string(1, u'\0') + u"</a>", false), 2, 3, "U+0000"},
-        ErrorCase{"ControlCharacter", "<a>\x01</a>", 1, 4, "U+0001"},
-        ErrorCase{"EscapeInAttribute", "<a x='\x1B[2J'/>", 1, 7, "U+001B"},
-        ErrorCase{"DuplicateAmongManyAttributes",
-                  "<a" + [] {
-                    std::string attrs;
-                    for (int i = 0; i < 1000; ++i) attrs += " n" + std::to_string(i) + "=''";
-                    return attrs;
-                  }() + " n500='' n7=''/>",
-                  1, 7894, "\"n500\" given twice"},
-        ErrorCase{"TooManyRecordsForTheSize", "<a>" + Repeat("x<b/>", 300000) + "</a>", 1, 0, "its size allows"}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.label; });
+class Loads : public testing::TestWithParam<xmlcases::LoadCase> {};
+
+TEST_P(Loads, WhatAConformingParserLoads) {
+  const xmlcases::LoadCase& c = GetParam();
+  xml::Document d = Parse(c.bytes);
+  EXPECT_EQ(d.DocumentElement()->Text(), c.rootText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Loads, testing::ValuesIn(xmlcases::LoadedDocuments()),
+                         [](const testing::TestParamInfo<xmlcases::LoadCase>& info) { return info.param.label; });
+
+INSTANTIATE_TEST_SUITE_P(Table, ParseErrors, testing::ValuesIn(xmlcases::RefusedDocuments()),
+                         [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.label; });
 
 }  // namespace

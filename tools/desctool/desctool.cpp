@@ -75,16 +75,17 @@ int Pack(const Options& o) {
   return 0;
 }
 
-// The document re-encoded as UTF-8, its declaration saying so.
+// The document re-encoded as UTF-8, every character kept, its declaration
+// saying so.
 std::string AsUtf8Document(const std::string& text) {
   bool bom = text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'));
   std::string utf8;
   if (bom) {
-    utf8 = text936::Cp936ToUtf8(text936::ToCp936(text, "UTF-16"));
+    utf8 = text936::ToUtf8(text, "UTF-16");
   } else {
     xml::Declaration declared = xml::ReadDeclaration(text);
     if (declared.encoding.empty()) return text;
-    utf8 = text936::Cp936ToUtf8(text936::ToCp936(text, declared.encoding));
+    utf8 = text936::ToUtf8(text, declared.encoding);
   }
   // The declaration is ASCII: read it again in the converted text.
   xml::Declaration d = xml::ReadDeclaration(utf8);
