@@ -478,6 +478,31 @@ class ProgramEnding : public SampleProductRun {
   bool Logged(const std::string& line) const {
     return ("\r\n" + ReadBytes(log_)).find("\r\n" + text936::Cp936ToUtf8(line) + "\r\n") != std::string::npos;
   }
+  // A program that is not the product's, outside its folders, holding the
+  // data file open without delete sharing; null when it does not get to.
+  std::unique_ptr<Child> HoldData() const {
+    ScopedEnvironment hold(L"PROBE_HOLD", Cp936ToWide(data_));
+    const std::string holderProgram = root_ / "holder.exe";
+    CopyProbe(holderProgram);
+    auto holder = std::make_unique<Child>("\"" + holderProgram + "\"");
+    const bool held = WaitUntil([&] {
+      HANDLE probe = CreateFileW(Cp936ToWide(data_).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+      if (probe == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+      CloseHandle(probe);
+      return false;
+    }, 10000);
+    return held ? std::move(holder) : nullptr;
+  }
+  // Waits for the process to end; false when a window of it showed meanwhile.
+  static bool EndsWithoutAWindow(const Child& uninst) {
+    bool windowSeen = false;
+    EXPECT_TRUE(WaitUntil([&] {
+      windowSeen |= !WindowsOf(uninst.Id()).empty();
+      return uninst.HasEnded();
+    }, 60000));
+    return !windowSeen;
+  }
   bool SelfRemoved(DWORD ms) const {
     return WaitUntil([&] { return !Exists(program_) && !Exists(description_) && !Exists(root_ / "deleteFile.bat"); }, ms);
   }
@@ -492,11 +517,8 @@ class ProgramEnding : public SampleProductRun {
 // asks the system to remove it at the restart, says so in its exit code and
 // its log, and the product is unregistered.
 TEST_P(ProgramEnding, AFileHeldByAnotherProgramGoesAtTheRestartWith3010) {
-  ScopedEnvironment hold(L"PROBE_HOLD", Cp936ToWide(data_));
-  const std::string holderProgram = root_ / "holder.exe";
-  CopyProbe(holderProgram);
-  auto holder = std::make_unique<Child>("\"" + holderProgram + "\"");
-  ASSERT_TRUE(WaitUntil([&] { return !DeleteFileW(Cp936ToWide(data_).c_str()) && Exists(data_); }, 10000));
+  auto holder = HoldData();
+  ASSERT_TRUE(holder);
 
   CurrentDirectory here(root_.Path());
   Child uninst(CommandLine("-F"));
@@ -526,11 +548,12 @@ TEST_P(ProgramEnding, AFileHeldByAnotherProgramGoesAtTheRestartWith3010) {
 TEST_P(ProgramEnding, AFileThatCanBeNeitherRemovedNorScheduledKeepsTheProductFor1603) {
   const DWORD notAList = 1;
   SetPendingRenames(reinterpret_cast<const BYTE*>(&notAList), sizeof notAList, REG_DWORD);
-  ScopedEnvironment hold(L"PROBE_HOLD", Cp936ToWide(data_));
-  const std::string holderProgram = root_ / "holder.exe";
-  CopyProbe(holderProgram);
-  auto holder = std::make_unique<Child>("\"" + holderProgram + "\"");
-  ASSERT_TRUE(WaitUntil([&] { return !DeleteFileW(Cp936ToWide(data_).c_str()) && Exists(data_); }, 10000));
+  // Whatever fails below, the next tests find a list they can add to.
+  struct Restore {
+    ~Restore() { SetPendingRenames(nullptr, 0, 0); }
+  } restore;
+  auto holder = HoldData();
+  ASSERT_TRUE(holder);
 
   CurrentDirectory here(root_.Path());
   {
@@ -609,13 +632,8 @@ TEST_P(ProgramEnding, QuietWithADescriptionThatDoesNotLoadShowsNoWindowAndGives1
                                        nullptr)
                          : INVALID_HANDLE_VALUE;
     Child uninst(CommandLine("-Q"));
-    bool windowSeen = false;
-    ASSERT_TRUE(WaitUntil([&] {
-      windowSeen |= !WindowsOf(uninst.Id()).empty();
-      return uninst.HasEnded();
-    }, 60000));
+    EXPECT_TRUE(EndsWithoutAWindow(uninst));
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
-    EXPECT_FALSE(windowSeen);
     EXPECT_EQ(uninst.ExitCode(), 1603u);
     EXPECT_NE(ReadBytes(log_).find(text936::Cp936ToUtf8(c.reason)), std::string::npos) << ReadBytes(log_);
     EXPECT_TRUE(Logged("exit code: 1603"));
@@ -628,12 +646,7 @@ TEST_P(ProgramEnding, QuietWithADescriptionThatDoesNotLoadShowsNoWindowAndGives1
 TEST_P(ProgramEnding, QuietRemovesTheSampleLogsEveryFileAndRemovesItself) {
   CurrentDirectory here(root_.Path());
   Child uninst(CommandLine("-q"));
-  bool windowSeen = false;
-  ASSERT_TRUE(WaitUntil([&] {
-    windowSeen |= !WindowsOf(uninst.Id()).empty();
-    return uninst.HasEnded();
-  }, 60000));
-  EXPECT_FALSE(windowSeen);
+  EXPECT_TRUE(EndsWithoutAWindow(uninst));
   EXPECT_EQ(uninst.ExitCode(), 0u) << ReadBytes(log_);
   EXPECT_FALSE(Exists(ledger_));
   EXPECT_FALSE(Exists(data_));
@@ -666,6 +679,7 @@ TEST_P(ProgramEnding, ARunStoppedOnAnErrorKeepsTheUninstallerForTheRunAfterTheFi
       return error.box != nullptr;
     }, 20000)) << "the error box, as \"-F\" always showed it";
     PostMessageW(error.box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(error.box); }, 10000));
     HWND wizard = WizardOf(uninst.Id());
     ASSERT_NE(wizard, nullptr);
     PostMessageW(wizard, WM_CLOSE, 0, 0);

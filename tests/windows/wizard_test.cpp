@@ -297,8 +297,13 @@ TEST_F(WizardFixture, AFileLeftForTheRestartIsToldInTheStatusLineAndTheBox) {
     StayedBox::current = &box;
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, StayedBox::Tick);
     form->Show();
-    if (waits) PostMessageW(form->BtnNext->Handle(), BM_CLICK, 0, 0);
-    EXPECT_TRUE(WaitClosed(20000));
+    if (waits) {
+      PostMessageW(form->BtnNext->Handle(), BM_CLICK, 0, 0);
+      EXPECT_TRUE(WaitClosed(20000));
+    } else {
+      // The run took place inside the show, and its end closed the window.
+      Application().ProcessMessages();
+    }
     KillTimer(nullptr, timer);
     StayedBox::current = nullptr;
     CloseHandle(held);
