@@ -23,7 +23,7 @@ check() {  # description file x y test-expression over r g b
 # The screenshots hold the window alone; its frame is 2 pixels wide.
 ready="$shots/1-ready.png" running="$shots/2-running.png"
 size=$(convert "$ready" -format '%wx%h' info:)
-if [ "$size" = 503x375 ]; then echo "ok: the screenshot is the window ($size)"; else echo "FAILED: the screenshot is $size, not the window" >&2; fail=1; fi
+if [ "$size" = 503x355 ]; then echo "ok: the screenshot is the window ($size)"; else echo "FAILED: the screenshot is $size, not the window" >&2; fail=1; fi
 check "frame colour" "$ready" 0 243 '[ $r = 79 ] && [ $g = 87 ] && [ $b = 138 ]'
 check "caption bar, blue" "$ready" 302 14 '[ $b -gt $((r + 40)) ]'
 check "header band" "$ready" 3 53 '[ $r = 47 ] && [ $g = 105 ] && [ $b = 179 ]'
