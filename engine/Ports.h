@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -37,7 +38,23 @@ class IRegistry {
   virtual bool DeleteKeyTree(RegRoot root, const std::string& path) = 0;
 };
 
-enum class RemoveResult { Removed, NotFound, InUse, Failed };
+enum class RemoveResult {
+  Removed,
+  NotFound,
+  InUse,     // another process holds it: it may go once that process lets go
+  NotEmpty,  // a folder that still holds something
+  Link,      // a link, or a name that leads through one: left in place
+  Failed,
+};
+
+// What a removal came to, with the system's reason when it did not remove.
+struct Removal {
+  RemoveResult result;
+  std::string reason;
+  Removal(RemoveResult r, std::string why = {}) : result(r), reason(std::move(why)) {}
+  bool operator==(RemoveResult r) const { return result == r; }
+  bool operator!=(RemoveResult r) const { return result != r; }
+};
 
 // Random access to an open file, the description file above all.
 class IFileReader {
@@ -66,8 +83,13 @@ class IFileSystem {
   // removal never follows one, and a file or folder that is a link (a reparse
   // point) is left in place: Failed. A read-only file or folder loses that
   // attribute and is removed, since it is the product's own.
-  virtual RemoveResult RemoveFile(const std::string& anchor, const std::string& path) = 0;
-  virtual RemoveResult RemoveEmptyDirectory(const std::string& anchor, const std::string& path) = 0;
+  virtual Removal RemoveFile(const std::string& anchor, const std::string& path) = 0;
+  virtual Removal RemoveEmptyDirectory(const std::string& anchor, const std::string& path) = 0;
+  // Asks the system to remove the file, or the folder once it is empty, when
+  // the computer next starts (MoveFileEx with MOVEFILE_DELAY_UNTIL_REBOOT);
+  // the system then removes in the order asked. Needs the rights to write
+  // HKEY_LOCAL_MACHINE. False, with the system's reason, when it cannot.
+  virtual bool ScheduleRemovalAtRestart(const std::string& path, std::string& reason) = 0;
   // Creates the file with exactly `bytes`. An existing file or link of that
   // name is removed first (a link itself, never its target) and the file is
   // then created exclusively, so that nothing is ever written through a link.
@@ -134,6 +156,14 @@ class IProgress {
   virtual void CloseWindow() = 0;
 };
 
+// The run's log: one line of code page 936 text at a time, kept by the
+// receiver as it comes, so that a run that is killed leaves its log.
+class IRunLog {
+ public:
+  virtual ~IRunLog() = default;
+  virtual void Line(const std::string& text) = 0;
+};
+
 // Everything the engine reaches the world through.
 struct Ports {
   IRegistry& registry;
@@ -142,6 +172,7 @@ struct Ports {
   ILauncher& launcher;
   IClock& clock;
   IProgress& progress;
+  IRunLog* log = nullptr;  // none: nothing is logged
 };
 
 }  // namespace engine

@@ -21,19 +21,39 @@ TUninstallEngine::TUninstallEngine(Ports ports) : ports_(ports) {}
 
 // Not a description file (no such file, no trailer, or unreadable where the
 // trailer should be) ends the program silently; a description file that does
-// not load is an error the user is told about.
+// not load is an error the user is told about. So is one that cannot be
+// opened at all: another program that holds it open would otherwise end the
+// uninstaller without a word.
 bool TUninstallEngine::LoadDescriptionFile(const std::string& path) {
-  if (path.empty() || !ports_.files.FileExists(path)) return false;
+  Note("description file: " + path);
   try {
-    if (!HasDescriptionTrailer(*ports_.files.OpenForReading(path, FileSharing::ReadShared))) return false;
-  } catch (const DescriptionError&) {
-    return false;
+    if (path.empty() || !ports_.files.FileExists(path)) {
+      Note("no such file: " + std::string(EndingText(ending_)));
+      return false;
+    }
+    std::unique_ptr<IFileReader> probe = ports_.files.OpenForReading(path, FileSharing::ReadShared);
+    bool hasTrailer = false;
+    try {
+      hasTrailer = HasDescriptionTrailer(*probe);
+    } catch (const DescriptionError&) {
+    }
+    if (!hasTrailer) {
+      Note("not a description file: " + std::string(EndingText(ending_)));
+      return false;
+    }
+    probe.reset();
+    descriptionFile_ = path;
+    std::unique_ptr<IFileReader> stream = ports_.files.OpenForReading(path, FileSharing::Exclusive);
+    LoadDescription(*stream, document_);
+    product_ = ReadProductInfo(document_);
+    stream_ = std::move(stream);
+  } catch (const std::exception& e) {
+    ending_ = Ending::LoadFailed;
+    Note(std::string("the description file did not load: ") + e.what());
+    throw;
   }
-  descriptionFile_ = path;
-  std::unique_ptr<IFileReader> stream = ports_.files.OpenForReading(path, FileSharing::Exclusive);
-  LoadDescription(*stream, document_);
-  product_ = ReadProductInfo(document_);
-  stream_ = std::move(stream);
+  ending_ = Ending::NotStarted;
+  Note("product: " + product_.name + " " + product_.code);
   return true;
 }
 
@@ -71,7 +91,7 @@ void TUninstallEngine::BuildLayout(const std::string& installDir, int installedC
 // Progress
 
 void TUninstallEngine::StepProgress(int units, const std::string& text) {
-  ports_.progress.SetStatus(text);
+  ShowStatus(text);
   progressTotal_ += units;
   if (progressTotal_ <= progressMaximum_) ports_.progress.SetPosition(progressTotal_);
   ports_.progress.PumpMessages();
@@ -85,6 +105,69 @@ int TUninstallEngine::ProgressMaximum() const {
 void TUninstallEngine::SetProgressMaximum(int maximum) {
   progressMaximum_ = maximum;
   ports_.progress.SetMaximum(maximum);
+}
+
+// The log names each status once, where its step begins.
+void TUninstallEngine::ShowStatus(const std::string& text) {
+  ports_.progress.SetStatus(text);
+  if (text != lastStatus_) Note("status: " + text);
+  lastStatus_ = text;
+}
+
+// ---------------------------------------------------------------------------
+// Outcomes
+
+void TUninstallEngine::Note(const std::string& line) {
+  if (ports_.log) ports_.log->Line(line);
+}
+
+void TUninstallEngine::Record(ItemOutcome item) {
+  Note(LogLine(item));
+  if (item.outcome == Outcome::Scheduled || item.outcome == Outcome::Failed) stayed_.push_back(std::move(item));
+}
+
+bool TUninstallEngine::AnyFailed() const {
+  for (const ItemOutcome& item : stayed_) {
+    if (item.outcome == Outcome::Failed) return true;
+  }
+  return false;
+}
+
+bool TUninstallEngine::HoldsWhatStayed(const std::string& folder) const {
+  const std::string prefix = text936::AsciiUpper(IncludeTrailingBackslash(folder));
+  for (const ItemOutcome& item : stayed_) {
+    if (text936::AsciiUpper(item.path).compare(0, prefix.size(), prefix) == 0) return true;
+  }
+  return false;
+}
+
+void TUninstallEngine::ScheduleAtRestart(const char* kind, const std::string& path, const std::string& reason) {
+  std::string why;
+  if (ports_.files.ScheduleRemovalAtRestart(path, why)) {
+    Record({kind, path, Outcome::Scheduled, reason});
+  } else {
+    Record({kind, path, Outcome::Failed, reason + (reason.empty() ? "" : "; ") + "not scheduled: " + why});
+  }
+}
+
+// A folder that still holds something the run did not put there stays on
+// purpose: the user's own files, or those of another program.
+void TUninstallEngine::Settle(const char* kind, const std::string& path, const Removal& removal) {
+  switch (removal.result) {
+    case RemoveResult::Removed:
+      return Record({kind, path, Outcome::Removed, {}});
+    case RemoveResult::NotFound:
+      return Record({kind, path, Outcome::NotThere, {}});
+    case RemoveResult::NotEmpty:
+      if (!HoldsWhatStayed(path)) return Record({kind, path, Outcome::KeptOtherFiles, {}});
+      return ScheduleAtRestart(kind, path, removal.reason);
+    case RemoveResult::InUse:
+      return ScheduleAtRestart(kind, path, removal.reason);
+    case RemoveResult::Link:
+      return Record({kind, path, Outcome::KeptLink, {}});
+    case RemoveResult::Failed:
+      return Record({kind, path, Outcome::Failed, removal.reason});
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -109,13 +192,14 @@ void TUninstallEngine::TerminateProcessesOf(const std::string& path) {
 // A file still in use may belong to a process that started after the list was
 // taken; only then is the list taken again, so that a product of many files
 // pays one enumeration, not one per file.
-void TUninstallEngine::RemoveProductFile(const std::string& path) {
+Removal TUninstallEngine::RemoveProductFile(const std::string& path) {
   const std::string& anchor = layout_.AnchorOf(path);
   TerminateProcessesOf(path);
-  if (ports_.files.RemoveFile(anchor, path) != RemoveResult::InUse) return;
+  Removal first = ports_.files.RemoveFile(anchor, path);
+  if (first != RemoveResult::InUse) return first;
   TakeProcessList();
   TerminateProcessesOf(path);
-  ports_.files.RemoveFile(anchor, path);
+  return ports_.files.RemoveFile(anchor, path);
 }
 
 // ---------------------------------------------------------------------------
@@ -124,9 +208,17 @@ void TUninstallEngine::RemoveProductFile(const std::string& path) {
 void TUninstallEngine::Run() {
   if (runStarted_ || !Loaded()) return;
   runStarted_ = true;
+  // Until the steps come to an end of their own.
+  ending_ = Ending::Stopped;
   ports_.progress.EnterRunningState();
   ports_.progress.PumpMessages();
-  RunSteps();
+  try {
+    RunSteps();
+  } catch (const std::exception& e) {
+    Note(std::string("error: ") + e.what());
+    Note(std::string("end: ") + EndingText(ending_));
+    throw;
+  }
 }
 
 bool IsRegistered(const std::vector<std::string>& installedProducts, const std::string& productCode) {
@@ -152,6 +244,8 @@ void TUninstallEngine::RunSteps() {
   if (products) {
     installedCount = static_cast<int>(products->size());
     if (!IsRegistered(*products, product_.code)) {
+      ending_ = Ending::NotRegistered;
+      Note(std::string("end: ") + EndingText(ending_));
       ports_.progress.CloseWindow();
       return;
     }
@@ -163,7 +257,10 @@ void TUninstallEngine::RunSteps() {
 
   if (installDir.empty()) {
     // Nothing is recorded to remove: only the broken registration goes.
+    Note("no install folder is recorded: only the registration goes");
     Unregister();
+    ending_ = AnyFailed() ? Ending::Incomplete : Ending::Removed;
+    Note(std::string("end: ") + EndingText(ending_));
     ports_.progress.CloseWindow();
     return;
   }
@@ -185,12 +282,21 @@ void TUninstallEngine::RunSteps() {
   ports_.clock.Sleep(kPauseAfterShortcuts);
 
   DeleteFiles();
-  DeleteUninstallEntry(fastName);
+  // A file that stays keeps the uninstall entry too: the user finds the
+  // product, and its uninstaller, where they were.
+  if (!AnyFailed()) DeleteUninstallEntry(fastName);
   RemoveFolders();
-  Unregister();
+  if (!AnyFailed()) Unregister();
+  Finish();
+}
 
-  ports_.progress.SetStatus(kStatusDone);
+void TUninstallEngine::Finish() {
+  ending_ = AnyFailed() ? Ending::Incomplete : stayed_.empty() ? Ending::Removed : Ending::RemovedAtRestart;
+  ShowStatus(ending_ == Ending::Removed ? kStatusDone
+             : ending_ == Ending::RemovedAtRestart ? kStatusRemovedAtRestart
+                                                   : kStatusIncomplete);
   ports_.progress.SetPosition(progressMaximum_);
+  Note(std::string("end: ") + EndingText(ending_));
   ports_.clock.Sleep(kPauseBeforeClose);
   ports_.progress.CloseWindow();
 }
@@ -207,8 +313,13 @@ void TUninstallEngine::RunUninstallCommands(int installedCount) {
     const TFolder* file = layout_.Files().Find(RequireAttribute(record, kFileName));
     if (!file) continue;
     const std::optional<std::string> commandLine = UninstallCommandLine(file->Path, OptionalAttribute(record, kNumber));
-    if (!commandLine) continue;
-    ports_.launcher.Launch(*commandLine, ShowMode::Show);
+    if (!commandLine) {
+      Note("command " + file->Path + " " + OptionalAttribute(record, kNumber) +
+           ": FAILED, not run: the command interpreter would read its text as commands of its own");
+      continue;
+    }
+    const bool started = ports_.launcher.Launch(*commandLine, ShowMode::Show);
+    Note("command " + *commandLine + (started ? ": started" : ": FAILED, could not be started"));
     ports_.clock.Sleep(kPauseAfterCommand);
   }
 }
@@ -224,7 +335,7 @@ void TUninstallEngine::DeleteStartMenuShortcuts() {
     if (!target) continue;
     if (layout_.IsRemovedTarget(target->Path)) {
       const std::string path = shortcut + kShortcutExtension;
-      ports_.files.RemoveFile(layout_.AnchorOf(path), path);
+      Settle("shortcut", path, ports_.files.RemoveFile(layout_.AnchorOf(path), path));
     }
   }
 }
@@ -240,7 +351,10 @@ void TUninstallEngine::DeleteDesktopShortcuts(const std::string& desktop) {
     const std::string shortcut = desktopPath + OptionalAttribute(record, kNewName);
     const TFolder* target = layout_.Files().Find(RequireAttribute(record, kFileName));
     if (!target) continue;
-    if (layout_.IsRemovedTarget(target->Path)) ports_.files.RemoveFile(desktopPath, shortcut + kShortcutExtension);
+    if (layout_.IsRemovedTarget(target->Path)) {
+      const std::string path = shortcut + kShortcutExtension;
+      Settle("shortcut", path, ports_.files.RemoveFile(desktopPath, path));
+    }
   }
 }
 
@@ -248,7 +362,11 @@ void TUninstallEngine::DeleteFiles() {
   TakeProcessList();
   for (const TFolder& row : layout_.Files().Rows()) {
     StepProgress(1, kStatusFiles);
-    if (row.UseCount == 1) RemoveProductFile(row.Path);
+    if (row.UseCount == 1) {
+      Settle("file", row.Path, RemoveProductFile(row.Path));
+    } else {
+      Record({"file", row.Path, Outcome::KeptShared, {}});
+    }
   }
   processesByProgram_.reset();
 }
@@ -262,28 +380,33 @@ void TUninstallEngine::DeleteUninstallEntry(const std::string& fastName) {
     // Programs folder is checked, as for the other shortcuts: a start-menu
     // folder swapped for a link must not lead the removal elsewhere.
     const std::string* anchor = layout_.FindAnchor(shortcut);
-    if (ports_.files.FileExists(shortcut))
-      ports_.files.RemoveFile(anchor ? *anchor : ExtractFilePath(shortcut), shortcut);
+    if (ports_.files.FileExists(shortcut)) {
+      Settle("shortcut", shortcut, ports_.files.RemoveFile(anchor ? *anchor : ExtractFilePath(shortcut), shortcut));
+    }
   }
-  const std::string productKey = std::string(kUninstallKey) + product_.code;
-  if (ports_.registry.KeyExists(RegRoot::LocalMachine, productKey)) {
-    ports_.registry.DeleteKeyTree(RegRoot::LocalMachine, productKey);
-  }
+  RemoveKey(std::string(kUninstallKey) + product_.code);
 }
 
 void TUninstallEngine::RemoveFolders() {
   const std::vector<TFolder>& rows = layout_.Folders().Rows();
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     StepProgress(1, kStatusFiles);
-    if (it->UseCount == 1) ports_.files.RemoveEmptyDirectory(layout_.AnchorOf(it->Path), it->Path);
+    if (it->UseCount == 1) {
+      Settle("folder", it->Path, ports_.files.RemoveEmptyDirectory(layout_.AnchorOf(it->Path), it->Path));
+    } else {
+      Record({"folder", it->Path, Outcome::KeptShared, {}});
+    }
   }
 }
 
-void TUninstallEngine::Unregister() {
-  const std::string productKey = std::string(kInstalledProductsKey) + product_.code;
-  if (ports_.registry.KeyExists(RegRoot::LocalMachine, productKey)) {
-    ports_.registry.DeleteKeyTree(RegRoot::LocalMachine, productKey);
-  }
+void TUninstallEngine::Unregister() { RemoveKey(std::string(kInstalledProductsKey) + product_.code); }
+
+// A key that is there and cannot be deleted stays like a file that cannot.
+void TUninstallEngine::RemoveKey(const std::string& path) {
+  const std::string name = "HKLM\\" + path;
+  if (!ports_.registry.KeyExists(RegRoot::LocalMachine, path)) return Record({"key", name, Outcome::NotThere, {}});
+  const bool removed = ports_.registry.DeleteKeyTree(RegRoot::LocalMachine, path);
+  Record({"key", name, removed ? Outcome::Removed : Outcome::Failed, {}});
 }
 
 // ---------------------------------------------------------------------------
@@ -291,6 +414,10 @@ void TUninstallEngine::Unregister() {
 
 bool TUninstallEngine::FormClose(const std::string& argument1, const std::string& programPath) {
   if (!runStarted_ || descriptionFile_.empty() || descriptionFile_ != argument1) return false;
+  if (ending_ == Ending::Stopped || ending_ == Ending::Incomplete) {
+    Note("no self-removal: the uninstaller and its description stay for another run");
+    return false;
+  }
   const std::string batchPath = ports_.files.FullPath(kBatchFileName);
   const std::string systemDirectory = ports_.files.SystemDirectory();
   try {
@@ -303,7 +430,9 @@ bool TUninstallEngine::FormClose(const std::string& argument1, const std::string
   // Started by its bare name in this same current directory, which the
   // command interpreter inherits: the directory's path never stands on its
   // command line, where "%" and "!" in it would be expanded.
-  return ports_.launcher.Launch(BatchCommandLine(systemDirectory), ShowMode::Hide);
+  const bool started = ports_.launcher.Launch(BatchCommandLine(systemDirectory), ShowMode::Hide);
+  Note("self-removal batch " + batchPath + (started ? ": started" : ": FAILED, could not be started"));
+  return started;
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/Layout.h"
 #include "engine/Ports.h"
 #include "engine/ProductInfo.h"
+#include "engine/RunOutcome.h"
 #include "engine/Tables.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -57,7 +58,8 @@ class TUninstallEngine {
   // nothing loaded, when `path` is empty or names no file, or a file that does
   // not end with the description trailer: not a description file. Throws
   // DescriptionError naming what is wrong when the description cannot be
-  // loaded; nothing is loaded then either.
+  // loaded, a file that cannot be opened (another program holds it open)
+  // included; nothing is loaded then either.
   bool LoadDescriptionFile(const std::string& path);
 
   bool Loaded() const { return stream_ != nullptr; }
@@ -69,18 +71,29 @@ class TUninstallEngine {
   int ProgressTotal() const { return progressTotal_; }
   const TFolderTable& FolderTable() const { return layout_.Folders(); }
   const TFolderTable& FileTable() const { return layout_.Files(); }
+  // How the work has ended so far, and what of the product is still there
+  // (scheduled or failed), in the order the run met it.
+  Ending End() const { return ending_; }
+  const std::vector<ItemOutcome>& Stayed() const { return stayed_; }
 
   // The uninstall run (the uninstall button's click). Ends by closing the
   // window through IProgress::CloseWindow, or throws RunError and leaves the
   // window open with RunStarted set. Runs at most once, and only once a
-  // description is loaded.
+  // description is loaded. Every removal is logged with its outcome; what is
+  // still there after the run's own tries is scheduled for removal at the
+  // next restart. What can be neither removed nor scheduled keeps the
+  // product registered, and its uninstall entry with it when that is known
+  // before the entry's turn, so that another run can finish the job.
   void Run();
 
   // The window's close rule: after a run, and when the description file was
   // named as argument 1, writes the self-removal batch into the current
-  // directory and starts it hidden. `programPath` is the running program's
-  // full path. Throws RunError when the batch cannot be written; nothing is
-  // started then. True when a batch was started.
+  // directory and starts it hidden; but not after a run that stopped on an
+  // error or left something it could neither remove nor schedule: the
+  // uninstaller and its description stay for the run that finishes the job.
+  // `programPath` is the running program's full path. Throws RunError when
+  // the batch cannot be written; nothing is started then. True when a batch
+  // was started.
   bool FormClose(const std::string& argument1, const std::string& programPath);
 
   // Layout resolution against this machine: the Programs folder from the
@@ -113,8 +126,20 @@ class TUninstallEngine {
   void DeleteUninstallEntry(const std::string& fastName);
   void RemoveFolders();
   void Unregister();
-  void RemoveProductFile(const std::string& path);
+  void RemoveKey(const std::string& path);
+  Removal RemoveProductFile(const std::string& path);
   void TakeProcessList();
+  void Finish();
+  void ShowStatus(const std::string& text);
+  void Note(const std::string& line);
+  void Record(ItemOutcome item);
+  // Records what became of a file, shortcut or folder; what is still there
+  // in use, or a folder that holds only what stayed of the product, is
+  // scheduled for removal at restart.
+  void Settle(const char* kind, const std::string& path, const Removal& removal);
+  void ScheduleAtRestart(const char* kind, const std::string& path, const std::string& reason);
+  bool HoldsWhatStayed(const std::string& folder) const;
+  bool AnyFailed() const;
 
   Ports ports_;
   xml::Document document_;
@@ -127,6 +152,9 @@ class TUninstallEngine {
   // The bar's maximum: a progress bar's own until the run sets one.
   int progressMaximum_ = 100;
   TLayout layout_;
+  Ending ending_ = Ending::NoDescription;
+  std::vector<ItemOutcome> stayed_;
+  std::string lastStatus_;
   // Process ids by AsciiUpper of their program file, from the last enumeration.
   std::optional<std::unordered_map<std::string, std::vector<uint32_t>>> processesByProgram_;
 };

@@ -3,7 +3,9 @@
 # fresh Wine prefix, with its registry keys, files, shortcuts, a file of the
 # user's own and its program running, then starts uninst.exe on it, presses
 # "卸载" and reports what was removed, what stayed and that the uninstaller
-# removed itself. Screenshots of the window go to BUILD_ROOT/sample/.
+# removed itself. Then it installs the product again and removes it the way a
+# deployment tool does, "-Q" with a log, and prints the exit code and the
+# log's first and last lines. Screenshots of the window go to BUILD_ROOT/sample/.
 # The window shows on DISPLAY when there is one, else on a private Xvfb.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
@@ -50,20 +52,23 @@ programs="$c/Sample/Programs"
 desktop="$c/Sample/Desktop"
 code="$(sed -n 's:.*<PrdCode>\(.*\)</PrdCode>.*:\1:p' "$src/tools/sample/SampleLedger.xml")"
 
-echo "Installing the sample product..."
-mkdir -p "$app/Ledger/bin" "$app/Ledger/Data" "$shared" "$programs/Ledger" "$desktop"
-cp "$build/tools/sample/sampleprogram.exe" "$app/Ledger/bin/ledger.exe"
-cp "$build/tools/sample/sampleprogram.exe" "$shared/agent.exe"
-echo "sample data" >"$app/Ledger/Data/sample.mdb"
-echo "my own notes" >"$app/Ledger/Data/notes.txt"
-for lnk in "$programs/Ledger/Ledger.LNK" "$desktop/Ledger.LNK" "$programs/Uninstall Sample Ledger.LNK"; do
-  echo "shortcut" >"$lnk"
-done
-# The uninstaller and its description stand in the install folder, as the
-# installer leaves them.
-cp "$build/uninstaller/uninst.exe" "$app/uninst.exe"
-wine "$build/tools/desctool/desctool.exe" pack "Z:${src//\//\\}\\tools\\sample\\SampleLedger.xml" \
-  'C:\Program Files\Sample Ledger\SampleLedger.desc' >"$out/pack.log" 2>&1
+install() {
+  mkdir -p "$app/Ledger/bin" "$app/Ledger/Data" "$shared" "$programs/Ledger" "$desktop"
+  cp "$build/tools/sample/sampleprogram.exe" "$app/Ledger/bin/ledger.exe"
+  cp "$build/tools/sample/sampleprogram.exe" "$shared/agent.exe"
+  echo "sample data" >"$app/Ledger/Data/sample.mdb"
+  echo "my own notes" >"$app/Ledger/Data/notes.txt"
+  for lnk in "$programs/Ledger/Ledger.LNK" "$desktop/Ledger.LNK" "$programs/Uninstall Sample Ledger.LNK"; do
+    echo "shortcut" >"$lnk"
+  done
+  # The uninstaller and its description stand in the install folder, as the
+  # installer leaves them.
+  cp "$build/uninstaller/uninst.exe" "$app/uninst.exe"
+  wine "$build/tools/desctool/desctool.exe" pack "Z:${src//\//\\}\\tools\\sample\\SampleLedger.xml" \
+    'C:\Program Files\Sample Ledger\SampleLedger.desc' >"$out/pack.log" 2>&1
+  wine regedit /S 'C:\sample.reg'
+}
+
 printf '%s\r\n' 'REGEDIT4' '' \
   "[HKEY_LOCAL_MACHINE\\Software\\Vorix\\Install\\$code]" '"Dir"="C:\\Program Files\\Sample Ledger\\"' '' \
   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$code]" \
@@ -72,7 +77,8 @@ printf '%s\r\n' 'REGEDIT4' '' \
   '"Programs"="C:\\Sample\\Programs"' '"Desktop"="C:\\Sample\\Desktop"' '' \
   '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders]' \
   '"Programs"="C:\\Sample\\Programs"' '"Desktop"="C:\\Sample\\Desktop"' '' >"$c/sample.reg"
-wine regedit /S 'C:\sample.reg'
+echo "Installing the sample product..."
+install
 # One product program running; the uninstall command (the agent) reports to a file.
 PROBE_SLEEP_MS=120000 wine 'C:\Program Files\Sample Ledger\Ledger\bin\ledger.exe' >/dev/null 2>&1 &
 ledger=$!
@@ -82,7 +88,14 @@ echo "Starting uninst.exe..."
 wine 'C:\Program Files\Sample Ledger\uninst.exe' 'C:\Program Files\Sample Ledger\SampleLedger.desc' >"$out/uninst.log" 2>&1 &
 uninst=$!
 title="Sample Ledger 卸载"
-shot() { xwd -root -silent | convert xwd:- "$1"; echo "screenshot: $1"; }
+# The window alone, cut out of the screen where the X server has it.
+shot() {
+  local geometry
+  geometry="$(xwininfo -name "$title" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /Width:/{w=$NF} /Height:/{h=$NF} END{printf "%dx%d+%d+%d", w, h, x, y}')"
+  xwd -root -silent | convert xwd:- -crop "$geometry" +repage "$1"
+  echo "screenshot: $1 (the window, $geometry of the screen)"
+}
 for i in $(seq 100); do xwininfo -root -tree 2>/dev/null | grep -q "\"$title\"" && break; sleep 0.1; done
 sleep 1
 shot "$out/1-ready.png"
@@ -115,3 +128,28 @@ if [ -e "$app/uninst.exe" ] || [ -e "$app/SampleLedger.desc" ]; then
   exit 1
 fi
 echo "  the uninstaller removed itself (uninst.exe, SampleLedger.desc and its batch)"
+
+echo
+echo "Installing the sample product again, for a quiet removal as a deployment tool runs it..."
+install
+echo "Running: uninst.exe SampleLedger.desc -Q /LOG=C:\\Sample\\uninstall.log"
+status=0
+wine 'C:\Program Files\Sample Ledger\uninst.exe' 'C:\Program Files\Sample Ledger\SampleLedger.desc' -Q \
+  '/LOG=C:\Sample\uninstall.log' >"$out/quiet.log" 2>&1 || status=$?
+for i in $(seq 100); do [ -e "$app/uninst.exe" ] || [ -e "$app/SampleLedger.desc" ] || break; sleep 0.1; done
+# A Unix parent sees the exit code modulo 256; the log's last line has it whole.
+echo "  exit code: $status"
+log="$c/Sample/uninstall.log"
+echo "  the log, $(wc -l <"$log") lines; its first and last lines:"
+head -n 3 "$log" | sed 's/^/    | /'
+echo "    | ..."
+tail -n 4 "$log" | sed 's/^/    | /'
+report "ledger.exe" "$app/Ledger/bin/ledger.exe"
+report "notes.txt, the user's own file (kept on purpose)" "$app/Ledger/Data/notes.txt"
+if wine reg query "HKLM\\Software\\Vorix\\Install\\$code" >/dev/null 2>&1; then echo "  stayed   the registration"; else echo "  removed  the registration"; fi
+if [ -e "$app/uninst.exe" ] || [ -e "$app/SampleLedger.desc" ]; then
+  echo "  the quiet uninstaller did NOT remove itself"
+  exit 1
+fi
+echo "  the quiet uninstaller removed itself as well"
+[ "$status" = 0 ] || exit 1

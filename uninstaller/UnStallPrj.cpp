@@ -1,10 +1,15 @@
 // The uninstaller's entry: finds the description file and, when there is
-// one, runs the wizard window until it closes.
-//   uninst.exe [DESCRIPTION [-F]]
+// one, runs the wizard window until it closes, or the run without a window
+// with "-Q"; the exit code says how it ended (Windows Installer's codes).
+//   uninst.exe [DESCRIPTION [-F|-Q] [/LOG[=PATH]]]
 #include <windows.h>
 
 #include "engine/DescriptionFile.h"
+#include "engine/RunOutcome.h"
 #include "engine/win32/Win32Ports.h"
+#include "platform/text/Wide.h"
+#include "uninstaller/QuietRun.h"
+#include "uninstaller/RunOptions.h"
 #include "uninstaller/UnistallUnit.h"
 
 namespace {
@@ -21,19 +26,42 @@ void RestrictDllSearch() {
   if (!set || !set(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
 }
 
+// Everything but the log's own failure; the log is open, or not asked for.
+int Work(const uninstaller::TCommandLine& commandLine, win32::SystemPorts& system) {
+  const std::string path = engine::ResolveDescriptionFile(commandLine.argument1, commandLine.programPath);
+  if (path.empty() || !system.files.FileExists(path)) {
+    system.log.Line("no description file " + path + ": nothing to remove");
+    uninstaller::PlaceHeldLog(system.log, std::string());
+    return engine::ExitCode(engine::Ending::NoDescription);
+  }
+  if (uninstaller::IsQuietSwitch(commandLine.argument2)) return uninstaller::RunQuietly(commandLine, path, system);
+  try {
+    auto* form = ui::Application().CreateForm<uninstaller::TUnistalltForm>(commandLine, system);
+    ui::Application().Run();
+    return form->ExitCode();
+  } catch (const std::exception& e) {
+    system.log.Line(std::string("error: ") + e.what());
+    ui::Application().ShowException(e);
+    return engine::kExitFailure;
+  }
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   RestrictDllSearch();
   const uninstaller::TCommandLine commandLine = uninstaller::ReadCommandLine();
-  const std::string path = engine::ResolveDescriptionFile(commandLine.argument1, commandLine.programPath);
   win32::SystemPorts system;
-  if (path.empty() || !system.files.FileExists(path)) return 0;
   try {
-    ui::Application().CreateForm<uninstaller::TUnistalltForm>(commandLine, system);
-    ui::Application().Run();
+    uninstaller::StartLog(system.log, uninstaller::LogRequest(commandLine.afterDescription));
   } catch (const std::exception& e) {
-    ui::Application().ShowException(e);
+    // A deployment tool that asked for a log must not get a run without one.
+    if (!uninstaller::IsQuietSwitch(commandLine.argument2))
+      MessageBoxW(nullptr, text936::Cp936ToWide(e.what()).c_str(), nullptr, MB_OK | MB_ICONSTOP);
+    return uninstaller::kExitLogFailure;
   }
-  return 0;
+  system.log.Line("command line: " + text936::WideToCp936(GetCommandLineW()));
+  const int code = Work(commandLine, system);
+  system.log.Line("exit code: " + std::to_string(code));
+  return code;
 }

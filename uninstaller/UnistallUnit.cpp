@@ -6,6 +6,7 @@
 #include "engine/DescriptionFile.h"
 #include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
+#include "uninstaller/RunOptions.h"
 
 namespace uninstaller {
 
@@ -129,6 +130,7 @@ TCommandLine ReadCommandLine() {
   if (argv) {
     if (argc > 1) cl.argument1 = text936::WideToCp936(argv[1]);
     if (argc > 2) cl.argument2 = text936::WideToCp936(argv[2]);
+    for (int i = 2; i < argc; ++i) cl.afterDescription.push_back(text936::WideToCp936(argv[i]));
     LocalFree(argv);
   }
   return cl;
@@ -139,7 +141,7 @@ bool IsStartSwitch(const std::string& argument2) {
 }
 
 TUnistalltForm::TUnistalltForm(TComponent* owner, TCommandLine commandLine, win32::SystemPorts& system)
-    : TStandForm(owner), commandLine_(std::move(commandLine)), engine_(system.With(*this)) {}
+    : TStandForm(owner), commandLine_(std::move(commandLine)), log_(system.log), engine_(system.With(*this)) {}
 
 TUnistalltForm::~TUnistalltForm() {
   // The controls go with the form; the description stays open until then.
@@ -184,13 +186,15 @@ void TUnistalltForm::RequestEnd() { Application().Terminate(); }
 void TUnistalltForm::FormCreate(TObject*) {
   // DoubleBuffered: every control of this layer already paints off-screen.
   try {
-    if (!engine_.LoadDescriptionFile(
-            engine::ResolveDescriptionFile(commandLine_.argument1, commandLine_.programPath)))
-      return RequestEnd();
+    const bool loaded =
+        engine_.LoadDescriptionFile(engine::ResolveDescriptionFile(commandLine_.argument1, commandLine_.programPath));
+    PlaceHeldLog(log_, engine_.ProductCode());
+    if (!loaded) return RequestEnd();
     SetCaption(engine_.Product().caption);
     Application().SetTitle(Caption());
   } catch (const std::exception& e) {
     // Nothing can be removed without a description: say why, then end.
+    PlaceHeldLog(log_, engine_.ProductCode());
     Application().ShowException(e);
     RequestEnd();
   }
@@ -246,8 +250,12 @@ void TUnistalltForm::SetMaximum(int maximum) { ProgressBar->SetMax(maximum); }
 void TUnistalltForm::SetPosition(int position) { ProgressBar->SetPosition(position); }
 void TUnistalltForm::PumpMessages() { Application().ProcessMessages(); }
 
+// A run that left something behind says what, and waits for the user to
+// read it; with "-F" nothing waits, the status line and the log tell it.
 void TUnistalltForm::CloseWindow() {
   running_ = false;
+  if (!engine_.Stayed().empty() && !IsStartSwitch(commandLine_.argument2))
+    ShowMsg(engine::StayedMessage(engine_.End(), engine_.Stayed(), log_.Path()), 0);
   Close();
 }
 

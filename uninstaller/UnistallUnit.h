@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Ports.h"
 #include "engine/UninstallEngine.h"
@@ -16,11 +17,13 @@ namespace uninstaller {
 
 // What the program was started with: its own full path as the system reports
 // it for the running program file, and command-line arguments 1 and 2 (empty
-// when not given), code page 936.
+// when not given), code page 936; and every argument after the description
+// (argument 2 and on).
 struct TCommandLine {
   std::string programPath;
   std::string argument1;
   std::string argument2;
+  std::vector<std::string> afterDescription;
 };
 
 // The command line of this process.
@@ -64,6 +67,8 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
   // The engine, which holds the install description once creation loaded it.
   const engine::TUninstallEngine& Engine() const { return engine_; }
   bool Running() const { return running_; }
+  // How the program ends, as Windows Installer's exit codes say it.
+  int ExitCode() const { return engine::ExitCode(engine_.End()); }
 
  protected:
   void LoadDesigns() override;
@@ -82,6 +87,7 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
   void RequestEnd();
 
   TCommandLine commandLine_;
+  win32::FileLog& log_;
   engine::TUninstallEngine engine_;
   bool running_ = false;
 };

@@ -20,7 +20,13 @@ DescriptionFileReader::DescriptionFileReader(const std::string& path, engine::Fi
                         sharing == engine::FileSharing::ReadShared ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0,
                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)),
       path_(path) {
-  if (!file_.get()) Fail("cannot open", path_);
+  if (!file_.get()) {
+    // Said plainly: the user can close that program and start again.
+    const DWORD error = GetLastError();
+    if (error == ERROR_SHARING_VIOLATION)
+      throw engine::DescriptionError("another program holds " + path_ + " open: " + ErrorText(error));
+    Fail("cannot open", path_);
+  }
 }
 
 uint64_t DescriptionFileReader::Size() {

@@ -14,7 +14,7 @@
 namespace win32 {
 namespace {
 
-engine::RemoveResult Outcome(DWORD error) {
+engine::Removal Outcome(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -23,9 +23,11 @@ engine::RemoveResult Outcome(DWORD error) {
     // file without delete sharing with a sharing violation.
     case ERROR_SHARING_VIOLATION:
     case ERROR_ACCESS_DENIED:
-      return engine::RemoveResult::InUse;
+      return {engine::RemoveResult::InUse, ErrorText(error)};
+    case ERROR_DIR_NOT_EMPTY:
+      return {engine::RemoveResult::NotEmpty, ErrorText(error)};
     default:
-      return engine::RemoveResult::Failed;
+      return {engine::RemoveResult::Failed, ErrorText(error)};
   }
 }
 
@@ -73,7 +75,7 @@ bool IsPlainFolder(DWORD attributes) {
 // Clears a read-only attribute (Windows Installer removes read-only files of
 // its products too), then marks the open file or folder for deletion; a
 // folder goes only when it is empty. On failure the attribute is put back.
-engine::RemoveResult DeleteOpened(HANDLE handle, DWORD attributes) {
+engine::Removal DeleteOpened(HANDLE handle, DWORD attributes) {
   const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
   FILE_BASIC_INFO kept{};  // zero times: left as they are
   if (readOnly) {
@@ -142,14 +144,14 @@ std::wstring WithoutLongPrefix(const std::wstring& path) {
 // lets a held folder be renamed (Wine does) included. When `path` is the
 // anchor itself, or the anchor does not start it, only its last name is
 // checked. Where each anchor resolves to is found once.
-engine::RemoveResult FileSystem::RemoveBelow(const std::string& anchor, const std::string& path, Kind kind,
-                                             AtLink atLink) {
+engine::Removal FileSystem::RemoveBelow(const std::string& anchor, const std::string& path, Kind kind,
+                                        AtLink atLink) {
   const std::wstring target = WithoutTrailingBackslashes(text936::Cp936ToWide(path));
   std::wstring base = WithoutTrailingBackslashes(text936::Cp936ToWide(anchor));
   if (target.size() <= base.size() + 1 || target[base.size()] != L'\\' ||
       !SameName(std::wstring_view(target).substr(0, base.size()), base)) {
     size_t last = target.find_last_of(L'\\');
-    if (last == std::wstring::npos) return engine::RemoveResult::Failed;
+    if (last == std::wstring::npos) return {engine::RemoveResult::Failed, "not a full path"};
     base = target.substr(0, last);
   }
   if (base != heldBase_) {
@@ -164,7 +166,7 @@ engine::RemoveResult FileSystem::RemoveBelow(const std::string& anchor, const st
                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_FLAG_BACKUP_SEMANTICS);
     if (!baseHandle) return Outcome(GetLastError());
     std::wstring final = FinalPath(baseHandle.get());
-    if (final.empty()) return engine::RemoveResult::Failed;
+    if (final.empty()) return {engine::RemoveResult::Failed, "where the folder is cannot be told: " + ErrorText(GetLastError())};
     known = resolvedFolders_.emplace(base, std::move(final)).first;
   }
   std::wstring resolved = known->second;
@@ -192,7 +194,7 @@ engine::RemoveResult FileSystem::RemoveBelow(const std::string& anchor, const st
       FILE_BASIC_INFO info;
       if (!GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info) ||
           !IsPlainFolder(info.FileAttributes) || !IsPlainFolder(GetFileAttributesW(folderPath.c_str())))
-        return engine::RemoveResult::Failed;
+        return engine::RemoveResult::Link;
       heldFolders_.push_back({folderPath, std::move(handle)});
       ++depth;
       continue;
@@ -206,7 +208,7 @@ engine::RemoveResult FileSystem::RemoveBelow(const std::string& anchor, const st
     // By name, which asks Wine for far less than a question to the handle;
     // the name cannot be taken from the handle while it is open.
     const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return engine::RemoveResult::Failed;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Outcome(GetLastError());
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
       // The handle is the link itself only when the system did not follow
       // it (Wine follows folder links too), and then it says so itself.
@@ -214,15 +216,16 @@ engine::RemoveResult FileSystem::RemoveBelow(const std::string& anchor, const st
       if (atLink != AtLink::RemoveItself ||
           !GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info) ||
           !(info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return engine::RemoveResult::Failed;
+        return engine::RemoveResult::Link;
       return DeleteOpened(handle.get(), attributes);
     }
     const bool isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
-    if (isFolder != (kind == Kind::Folder) || !SameName(FinalPath(handle.get()), resolved))
-      return engine::RemoveResult::Failed;
+    if (isFolder != (kind == Kind::Folder))
+      return {engine::RemoveResult::Failed, isFolder ? "a folder, not a file" : "a file, not a folder"};
+    if (!SameName(FinalPath(handle.get()), resolved)) return engine::RemoveResult::Link;
     return DeleteOpened(handle.get(), attributes);
   }
-  return engine::RemoveResult::Failed;
+  return {engine::RemoveResult::Failed, "no name to remove"};
 }
 
 
@@ -235,12 +238,22 @@ std::unique_ptr<engine::IFileReader> FileSystem::OpenForReading(const std::strin
   return std::make_unique<DescriptionFileReader>(path, sharing);
 }
 
-engine::RemoveResult FileSystem::RemoveFile(const std::string& anchor, const std::string& path) {
+engine::Removal FileSystem::RemoveFile(const std::string& anchor, const std::string& path) {
   return RemoveBelow(anchor, path, Kind::File, AtLink::Leave);
 }
 
-engine::RemoveResult FileSystem::RemoveEmptyDirectory(const std::string& anchor, const std::string& path) {
+engine::Removal FileSystem::RemoveEmptyDirectory(const std::string& anchor, const std::string& path) {
   return RemoveBelow(anchor, path, Kind::Folder, AtLink::Leave);
+}
+
+bool FileSystem::ScheduleRemovalAtRestart(const std::string& path, std::string& reason) {
+  const std::wstring wide = WithoutTrailingBackslashes(text936::Cp936ToWide(path));
+  SetLastError(ERROR_SUCCESS);
+  if (MoveFileExW(wide.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return true;
+  // Wine refuses a pending-rename list of the wrong type without a code.
+  const DWORD error = GetLastError();
+  reason = error ? ErrorText(error) : "the system's list of removals at restart cannot take it";
+  return false;
 }
 
 void FileSystem::WriteNewTextFile(const std::string& path, const std::string& bytes) {

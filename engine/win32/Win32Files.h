@@ -18,9 +18,11 @@ class FileSystem : public engine::IFileSystem {
   std::unique_ptr<engine::IFileReader> OpenForReading(const std::string& path, engine::FileSharing sharing) override;
   // A missing file or folder on the way gives NotFound; a file that another
   // process holds (a running program, an open file without delete sharing)
-  // gives InUse; a link, or a name that leads through one, gives Failed.
-  engine::RemoveResult RemoveFile(const std::string& anchor, const std::string& path) override;
-  engine::RemoveResult RemoveEmptyDirectory(const std::string& anchor, const std::string& path) override;
+  // gives InUse; a folder with something in it NotEmpty; a link, or a name
+  // that leads through one, gives Link. The reason is the system's text.
+  engine::Removal RemoveFile(const std::string& anchor, const std::string& path) override;
+  engine::Removal RemoveEmptyDirectory(const std::string& anchor, const std::string& path) override;
+  bool ScheduleRemovalAtRestart(const std::string& path, std::string& reason) override;
   void WriteNewTextFile(const std::string& path, const std::string& bytes) override;
   std::string WindowsDirectory() override;
   std::string SystemDirectory() override;
@@ -39,7 +41,7 @@ class FileSystem : public engine::IFileSystem {
     KernelHandle handle;
   };
 
-  engine::RemoveResult RemoveBelow(const std::string& anchor, const std::string& path, Kind kind, AtLink atLink);
+  engine::Removal RemoveBelow(const std::string& anchor, const std::string& path, Kind kind, AtLink atLink);
 
   // The folders removals started from, and where each of them really is.
   std::map<std::wstring, std::wstring> resolvedFolders_;

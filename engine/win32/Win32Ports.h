@@ -6,6 +6,7 @@
 #include "engine/Ports.h"
 #include "engine/win32/Win32Files.h"
 #include "engine/win32/Win32Launcher.h"
+#include "engine/win32/Win32Log.h"
 #include "engine/win32/Win32Processes.h"
 #include "engine/win32/Win32Registry.h"
 
@@ -17,8 +18,12 @@ struct SystemPorts {
   Processes processes;
   Launcher launcher;
   Clock clock;
+  // The run's log: none unless the command line asks for one.
+  FileLog log;
 
-  engine::Ports With(engine::IProgress& progress) { return {registry, files, processes, launcher, clock, progress}; }
+  engine::Ports With(engine::IProgress& progress) {
+    return {registry, files, processes, launcher, clock, progress, &log};
+  }
 };
 
 }  // namespace win32

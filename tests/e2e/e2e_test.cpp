@@ -5,12 +5,15 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "engine/DescriptionFile.h"
 #include "engine/ProductInfo.h"
 #include "engine/UninstallEngine.h"
 #include "engine/win32/Win32Ports.h"
+#include "platform/text/Encoding.h"
 #include "platform/text/Wide.h"
+#include "platform/win32/Win32Error.h"
 #include "tests/windows/win32_test_support.h"
 
 using engine::RegRoot;
@@ -332,7 +335,7 @@ TEST_P(SampleProductRun, AFailedLoadIsReportedAndRemovesNothing) {
   EXPECT_NE(std::wstring(text), L"");
   PostMessageW(error.box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(uninst.HasEnded(20000)) << "the program ends after the report";
-  EXPECT_EQ(uninst.ExitCode(), 0u);
+  EXPECT_EQ(uninst.ExitCode(), 1603u);
   EXPECT_TRUE(Exists(ledger_));
   EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
   EXPECT_TRUE(Exists(program));
@@ -341,6 +344,327 @@ TEST_P(SampleProductRun, AFailedLoadIsReportedAndRemovesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InstalledCount, SampleProductRun, testing::Values(1, 2));
+
+// ---- how uninst.exe ends: exit codes, removal at restart, the log, "-Q"
+
+const wchar_t kSessionManager[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+const wchar_t kPendingRenames[] = L"PendingFileRenameOperations";
+
+// The system's list of removals at the next restart.
+std::vector<std::wstring> PendingRenames() {
+  std::vector<std::wstring> names;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+  DWORD type = 0, bytes = 0;
+  if (RegQueryValueExW(key, kPendingRenames, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS && type == REG_MULTI_SZ) {
+    std::wstring data(bytes / sizeof(wchar_t) + 1, L'\0');
+    RegQueryValueExW(key, kPendingRenames, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &bytes);
+    for (size_t at = 0; at < data.size() && data[at];) {
+      const size_t end = data.find(L'\0', at);
+      names.push_back(data.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+  RegCloseKey(key);
+  return names;
+}
+
+void SetPendingRenames(const BYTE* data, DWORD bytes, DWORD type) {
+  win32::RegistryKey key = CreateRegistryKey(HKEY_LOCAL_MACHINE, text936::WideToCp936(kSessionManager));
+  ASSERT_TRUE(key);
+  if (data) {
+    RegSetValueExW(key.get(), kPendingRenames, 0, type, data, bytes);
+  } else {
+    RegDeleteValueW(key.get(), kPendingRenames);
+  }
+}
+
+bool Contains(const std::vector<std::wstring>& names, const std::string& path) {
+  for (const std::wstring& name : names) {
+    if (_wcsicmp(name.c_str(), (L"\\??\\" + Cp936ToWide(path)).c_str()) == 0) return true;
+  }
+  return false;
+}
+
+// Wine's restart of the machine: what the list names is removed.
+void Restart() {
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  Child wineboot("\"" + text936::WideToCp936(system) + "\\wineboot.exe\" -r");
+  ASSERT_TRUE(wineboot.HasEnded(60000));
+}
+
+// The visible top-level windows of a process.
+std::vector<HWND> WindowsOf(DWORD process) {
+  struct Found {
+    DWORD process;
+    std::vector<HWND> windows;
+  } found{process, {}};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Found*>(p);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == f->process && IsWindowVisible(w)) f->windows.push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.windows;
+}
+
+// The wizard of a process, once it shows.
+HWND WizardOf(DWORD process) {
+  HWND wizard = nullptr;
+  WaitUntil([&] {
+    for (HWND w : WindowsOf(process)) {
+      wchar_t title[128] = {};
+      GetWindowTextW(w, title, 128);
+      if (std::wstring(title) == L"Sample Ledger \u5378\u8F7D") wizard = w;  // 卸载
+    }
+    return wizard != nullptr;
+  }, 20000);
+  return wizard;
+}
+
+// The sample product removed by uninst.exe as a process of its own, copied
+// beside its description in the scratch folder, with a log.
+class ProgramEnding : public SampleProductRun {
+ protected:
+  void SetUp() override {
+    SampleProductRun::SetUp();
+    CopyProgram(UNINST_EXE, program_);
+    WriteBytes(description_, engine::PackDescription(ReadBytes(SAMPLE_XML), ""));
+  }
+  // Starts uninst.exe with the description, `arguments` and the log.
+  std::string CommandLine(const std::string& arguments) const {
+    return "\"" + program_ + "\" \"" + description_ + "\" " + arguments + " \"/LOG=" + log_ + "\"";
+  }
+  // The log as UTF-8, and whether it holds `line` (code page 936) as a whole line.
+  bool Logged(const std::string& line) const {
+    return ("\r\n" + ReadBytes(log_)).find("\r\n" + text936::Cp936ToUtf8(line) + "\r\n") != std::string::npos;
+  }
+  // A program that is not the product's, outside its folders, holding the
+  // data file open without delete sharing; null when it does not get to.
+  std::unique_ptr<Child> HoldData() const {
+    ScopedEnvironment hold(L"PROBE_HOLD", Cp936ToWide(data_));
+    const std::string holderProgram = root_ / "holder.exe";
+    CopyProbe(holderProgram);
+    auto holder = std::make_unique<Child>("\"" + holderProgram + "\"");
+    const bool held = WaitUntil([&] {
+      HANDLE probe = CreateFileW(Cp936ToWide(data_).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+      if (probe == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+      CloseHandle(probe);
+      return false;
+    }, 10000);
+    return held ? std::move(holder) : nullptr;
+  }
+  // Waits for the process to end; false when a window of it showed meanwhile.
+  static bool EndsWithoutAWindow(const Child& uninst) {
+    bool windowSeen = false;
+    EXPECT_TRUE(WaitUntil([&] {
+      windowSeen |= !WindowsOf(uninst.Id()).empty();
+      return uninst.HasEnded();
+    }, 60000));
+    return !windowSeen;
+  }
+  bool SelfRemoved(DWORD ms) const {
+    return WaitUntil([&] { return !Exists(program_) && !Exists(description_) && !Exists(root_ / "deleteFile.bat"); }, ms);
+  }
+
+  const std::string program_ = root_ / "uninst.exe";
+  const std::string description_ = root_ / "SampleLedger.desc";
+  const std::string log_ = root_ / "uninstall.log";
+  const std::string data_ = installDir_ + "Ledger\\Data\\sample.mdb";
+};
+
+// A product file held open by a program that is not the product's: the run
+// asks the system to remove it at the restart, says so in its exit code and
+// its log, and the product is unregistered.
+TEST_P(ProgramEnding, AFileHeldByAnotherProgramGoesAtTheRestartWith3010) {
+  auto holder = HoldData();
+  ASSERT_TRUE(holder);
+
+  CurrentDirectory here(root_.Path());
+  Child uninst(CommandLine("-F"));
+  ASSERT_TRUE(uninst.HasEnded(60000));
+  EXPECT_EQ(uninst.ExitCode(), 3010u);
+  EXPECT_TRUE(Exists(data_));
+  EXPECT_TRUE(Contains(PendingRenames(), data_));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_FALSE(Exists(ledger_));
+  EXPECT_TRUE(Logged("file " + data_ + ": still there, scheduled for removal at restart (" +
+                     win32::ErrorText(ERROR_SHARING_VIOLATION) + ")"))
+      << ReadBytes(log_);
+  EXPECT_TRUE(Logged("status: " + std::string(engine::kStatusRemovedAtRestart)));
+  EXPECT_TRUE(Logged("exit code: 3010"));
+  EXPECT_TRUE(SelfRemoved(15000));
+
+  holder.reset();
+  Restart();
+  EXPECT_FALSE(Exists(data_)) << "removed at the restart";
+  EXPECT_TRUE(Exists(userFile_));
+  EXPECT_FALSE(Contains(PendingRenames(), data_));
+}
+
+// Without a way to schedule it (Wine refuses a pending-rename list of the
+// wrong type), the held file keeps the product registered and the
+// uninstaller in place; once the holder ends, a second run removes it.
+TEST_P(ProgramEnding, AFileThatCanBeNeitherRemovedNorScheduledKeepsTheProductFor1603) {
+  const DWORD notAList = 1;
+  SetPendingRenames(reinterpret_cast<const BYTE*>(&notAList), sizeof notAList, REG_DWORD);
+  // Whatever fails below, the next tests find a list they can add to.
+  struct Restore {
+    ~Restore() { SetPendingRenames(nullptr, 0, 0); }
+  } restore;
+  auto holder = HoldData();
+  ASSERT_TRUE(holder);
+
+  CurrentDirectory here(root_.Path());
+  {
+    Child uninst(CommandLine("-F"));
+    ASSERT_TRUE(uninst.HasEnded(60000));
+    EXPECT_EQ(uninst.ExitCode(), 1603u);
+  }
+  SetPendingRenames(nullptr, 0, 0);
+  EXPECT_TRUE(Exists(data_));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
+  EXPECT_FALSE(Exists(ledger_)) << "the rest goes";
+  EXPECT_TRUE(Logged("status: " + std::string(engine::kStatusIncomplete)));
+  EXPECT_TRUE(Logged("exit code: 1603"));
+  Sleep(1000);
+  EXPECT_TRUE(Exists(program_) && Exists(description_)) << "kept for the next run";
+  EXPECT_FALSE(Exists(root_ / "deleteFile.bat"));
+
+  holder.reset();
+  Child second(CommandLine("-F"));
+  ASSERT_TRUE(second.HasEnded(60000));
+  EXPECT_EQ(second.ExitCode(), 0u) << ReadBytes(log_);
+  EXPECT_FALSE(Exists(data_));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
+  EXPECT_TRUE(SelfRemoved(15000));
+}
+
+TEST_P(ProgramEnding, ClosingTheWizardBeforeTheRunGives1602) {
+  CurrentDirectory here(root_.Path());
+  Child uninst(CommandLine(""));
+  HWND wizard = WizardOf(uninst.Id());
+  ASSERT_NE(wizard, nullptr);
+  PostMessageW(wizard, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(uninst.HasEnded(20000));
+  EXPECT_EQ(uninst.ExitCode(), 1602u);
+  EXPECT_TRUE(Exists(ledger_));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_TRUE(Exists(program_));
+}
+
+TEST_P(ProgramEnding, AProductThatIsNotRegisteredGives1605) {
+  DeleteRegistryTree(HKEY_LOCAL_MACHINE, productKey_);
+  CurrentDirectory here(root_.Path());
+  for (const char* mode : {"-F", "-Q"}) {
+    Child uninst(CommandLine(mode));
+    ASSERT_TRUE(uninst.HasEnded(60000)) << mode;
+    EXPECT_EQ(uninst.ExitCode(), 1605u) << mode;
+    EXPECT_TRUE(Exists(ledger_)) << mode;
+    EXPECT_TRUE(Logged("exit code: 1605")) << mode;
+    // The close rule removes the uninstaller all the same; put it back.
+    SelfRemoved(15000);
+    CopyProgram(UNINST_EXE, program_);
+    WriteBytes(description_, engine::PackDescription(ReadBytes(SAMPLE_XML), ""));
+  }
+}
+
+// "-Q" shows nothing, whatever goes wrong: a description that does not load,
+// or one that another program holds open, is told in the log and the exit code.
+TEST_P(ProgramEnding, QuietWithADescriptionThatDoesNotLoadShowsNoWindowAndGives1603) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool held;
+    std::string reason;
+  } cases[] = {
+      {"corrupt", std::string(64, 'x') + "00000020FFFF", false, "the description file did not load: "},
+      {"held open", engine::PackDescription(ReadBytes(SAMPLE_XML), ""), true,
+       "the description file did not load: another program holds " + description_ + " open: "},
+  };
+  CurrentDirectory here(root_.Path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(description_, c.bytes);
+    HANDLE held = c.held ? CreateFileW(Cp936ToWide(description_).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                       nullptr)
+                         : INVALID_HANDLE_VALUE;
+    Child uninst(CommandLine("-Q"));
+    EXPECT_TRUE(EndsWithoutAWindow(uninst));
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    EXPECT_EQ(uninst.ExitCode(), 1603u);
+    EXPECT_NE(ReadBytes(log_).find(text936::Cp936ToUtf8(c.reason)), std::string::npos) << ReadBytes(log_);
+    EXPECT_TRUE(Logged("exit code: 1603"));
+    EXPECT_TRUE(Exists(ledger_));
+    EXPECT_TRUE(Exists(program_));
+    EXPECT_FALSE(Exists(root_ / "deleteFile.bat"));
+  }
+}
+
+TEST_P(ProgramEnding, QuietRemovesTheSampleLogsEveryFileAndRemovesItself) {
+  CurrentDirectory here(root_.Path());
+  Child uninst(CommandLine("-q"));
+  EXPECT_TRUE(EndsWithoutAWindow(uninst));
+  EXPECT_EQ(uninst.ExitCode(), 0u) << ReadBytes(log_);
+  EXPECT_FALSE(Exists(ledger_));
+  EXPECT_FALSE(Exists(data_));
+  EXPECT_FALSE(Exists(agent_));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  for (const std::string& line : {"product: Sample Ledger " + code_, "file " + ledger_ + ": removed",
+                                  "file " + data_ + ": removed", "file " + agent_ + ": removed",
+                                  "command \"" + agent_ + "\" -remove: started", std::string("end: removed"), std::string("exit code: 0")})
+    EXPECT_TRUE(Logged(line)) << line << "\n" << ReadBytes(log_);
+  EXPECT_NE(ReadBytes(log_).find("self-removal batch "), std::string::npos);
+  EXPECT_TRUE(SelfRemoved(15000));
+}
+
+// A run stopped by an error (a Dir value that is no text) leaves the product
+// registered and, closing, writes no batch: the uninstaller and its
+// description are there for the run after the fix.
+TEST_P(ProgramEnding, ARunStoppedOnAnErrorKeepsTheUninstallerForTheRunAfterTheFix) {
+  const DWORD number = 5;
+  SetRegistryValue(HKEY_LOCAL_MACHINE, productKey_, L"Dir", REG_DWORD, &number, sizeof number);
+
+  CurrentDirectory here(root_.Path());
+  {
+    Child uninst(CommandLine("-F"));
+    ErrorBox error{uninst.Id()};
+    ASSERT_TRUE(WaitUntil([&] {
+      EnumWindows(ErrorBox::Find, reinterpret_cast<LPARAM>(&error));
+      return error.box != nullptr;
+    }, 20000)) << "the error box, as \"-F\" always showed it";
+    PostMessageW(error.box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(error.box); }, 10000));
+    HWND wizard = WizardOf(uninst.Id());
+    ASSERT_NE(wizard, nullptr);
+    PostMessageW(wizard, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(uninst.HasEnded(20000));
+    EXPECT_EQ(uninst.ExitCode(), 1603u);
+  }
+  Sleep(1000);
+  EXPECT_TRUE(Exists(program_));
+  EXPECT_TRUE(Exists(description_));
+  EXPECT_FALSE(Exists(root_ / "deleteFile.bat"));
+  EXPECT_TRUE(Exists(ledger_));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+
+  SetRegistryString(HKEY_LOCAL_MACHINE, productKey_, L"Dir", installDir_);
+  Child second(CommandLine("-F"));
+  ASSERT_TRUE(second.HasEnded(60000));
+  EXPECT_EQ(second.ExitCode(), 0u);
+  EXPECT_FALSE(Exists(ledger_));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_TRUE(SelfRemoved(15000));
+}
+
+INSTANTIATE_TEST_SUITE_P(LastProduct, ProgramEnding, testing::Values(1));
 
 // A run killed halfway, by process id, and started again: the second run
 // finds the product still registered and removes what the first one left.

@@ -20,13 +20,15 @@ check() {  # description file x y test-expression over r g b
   read -r r g b < <(pixel "$2" "$3" "$4")
   if ! eval "$5"; then echo "FAILED: $1 at $3,$4 is $r,$g,$b" >&2; fail=1; else echo "ok: $1 ($r,$g,$b)"; fi
 }
-# The window stands at 348,157 with a 2-pixel frame: its client area starts at 350,159.
+# The screenshots hold the window alone; its frame is 2 pixels wide.
 ready="$shots/1-ready.png" running="$shots/2-running.png"
-check "frame colour" "$ready" 348 400 '[ $r = 79 ] && [ $g = 87 ] && [ $b = 138 ]'
-check "caption bar, blue" "$ready" 650 171 '[ $b -gt $((r + 40)) ]'
-check "header band" "$ready" 351 210 '[ $r = 47 ] && [ $g = 105 ] && [ $b = 179 ]'
-check "button bar, near white" "$ready" 400 490 '[ $r = $g ] && [ $g = $b ] && [ $r -ge 230 ] && [ $r -le 253 ]'
-check "progress bar filled at its left" "$running" 376 449 '[ $b -gt $((r + 40)) ]'
-red=$(convert "$running" -crop 377x13+383+418 +repage -fx 'r > 0.6 && g < 0.25 && b < 0.25' -format '%[fx:int(mean*w*h)]' info:)
+size=$(convert "$ready" -format '%wx%h' info:)
+if [ "$size" = 503x355 ]; then echo "ok: the screenshot is the window ($size)"; else echo "FAILED: the screenshot is $size, not the window" >&2; fail=1; fi
+check "frame colour" "$ready" 0 243 '[ $r = 79 ] && [ $g = 87 ] && [ $b = 138 ]'
+check "caption bar, blue" "$ready" 302 14 '[ $b -gt $((r + 40)) ]'
+check "header band" "$ready" 3 53 '[ $r = 47 ] && [ $g = 105 ] && [ $b = 179 ]'
+check "button bar, near white" "$ready" 52 333 '[ $r = $g ] && [ $g = $b ] && [ $r -ge 230 ] && [ $r -le 253 ]'
+check "progress bar filled at its left" "$running" 28 292 '[ $b -gt $((r + 40)) ]'
+red=$(convert "$running" -crop 377x13+35+261 +repage -fx 'r > 0.6 && g < 0.25 && b < 0.25' -format '%[fx:int(mean*w*h)]' info:)
 if [ "$red" -gt 20 ]; then echo "ok: red status text ($red pixels)"; else echo "FAILED: no red status text" >&2; fail=1; fi
 exit $fail

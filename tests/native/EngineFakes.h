@@ -48,6 +48,8 @@ class FakeRegistry : public engine::IRegistry {
 
   // Creating a key under this path (or the path itself) fails.
   std::set<std::string> refuseCreate;
+  // Deleting a key of this path fails.
+  std::set<std::string> refuseDelete;
 
   void SetString(engine::RegRoot root, const std::string& path, const std::string& name, const std::string& value) {
     Make(root, path).values[text936::FoldCase(name)] = value;
@@ -88,7 +90,7 @@ class FakeRegistry : public engine::IRegistry {
   }
   bool DeleteKeyTree(engine::RegRoot root, const std::string& path) override {
     const std::string folded = Fold(path);
-    if (!keys_.count({root, folded})) return false;
+    if (!keys_.count({root, folded}) || refuseDelete.count(Normal(path))) return false;
     for (auto it = keys_.begin(); it != keys_.end();) {
       bool inTree = it->first.first == root &&
                     (it->first.second == folded || it->first.second.compare(0, folded.size() + 1, folded + "\\") == 0);
@@ -137,6 +139,11 @@ class FakeFileSystem : public engine::IFileSystem {
   std::function<bool(const std::string& path)> inUse = [](const std::string&) { return false; };
   // When set, WriteNewTextFile throws with this reason.
   std::optional<std::string> writeFailure;
+  // When set, ScheduleRemovalAtRestart refuses with this reason, as without
+  // the rights to write HKEY_LOCAL_MACHINE.
+  std::optional<std::string> scheduleFailure;
+  // What was scheduled for removal at restart, in order.
+  std::vector<std::string> scheduled;
 
   // Adds the file and every folder above it.
   void AddFile(const std::string& path, const std::string& bytes = "") {
@@ -171,10 +178,10 @@ class FakeFileSystem : public engine::IFileSystem {
     if (!bytes) throw engine::DescriptionError("cannot open " + path + ": not found");
     return std::make_unique<engine::MemoryFileReader>(*bytes);
   }
-  engine::RemoveResult RemoveFile(const std::string& anchor, const std::string& path) override {
+  engine::Removal RemoveFile(const std::string& anchor, const std::string& path) override {
     if (ThroughLink(anchor, path)) {
       log_->Add("link left " + path);
-      return engine::RemoveResult::Failed;
+      return engine::RemoveResult::Link;
     }
     auto it = files_.find(Fold(path));
     if (it == files_.end()) {
@@ -183,29 +190,38 @@ class FakeFileSystem : public engine::IFileSystem {
     }
     if (inUse(path)) {
       log_->Add("in use " + path);
-      return engine::RemoveResult::InUse;
+      return {engine::RemoveResult::InUse, "sharing violation"};
     }
     files_.erase(it);
     log_->Add("delete file " + path);
     return engine::RemoveResult::Removed;
   }
-  engine::RemoveResult RemoveEmptyDirectory(const std::string& anchor, const std::string& path) override {
+  engine::Removal RemoveEmptyDirectory(const std::string& anchor, const std::string& path) override {
     const std::string folded = Fold(Normal(path));
     if (!dirs_.count(folded)) return engine::RemoveResult::NotFound;
     if (ThroughLink(anchor, path)) {
       log_->Add("link left " + Normal(path));
-      return engine::RemoveResult::Failed;
+      return engine::RemoveResult::Link;
     }
     const std::string inside = folded + "\\";
     for (const auto& [f, file] : files_) {
-      if (f.compare(0, inside.size(), inside) == 0) return engine::RemoveResult::Failed;
+      if (f.compare(0, inside.size(), inside) == 0) return {engine::RemoveResult::NotEmpty, "not empty"};
     }
     for (const auto& [d, dir] : dirs_) {
-      if (d.compare(0, inside.size(), inside) == 0) return engine::RemoveResult::Failed;
+      if (d.compare(0, inside.size(), inside) == 0) return {engine::RemoveResult::NotEmpty, "not empty"};
     }
     dirs_.erase(folded);
     log_->Add("remove dir " + Normal(path));
     return engine::RemoveResult::Removed;
+  }
+  bool ScheduleRemovalAtRestart(const std::string& path, std::string& reason) override {
+    if (scheduleFailure) {
+      reason = *scheduleFailure;
+      return false;
+    }
+    scheduled.push_back(path);
+    log_->Add("schedule " + path);
+    return true;
   }
   void WriteNewTextFile(const std::string& path, const std::string& bytes) override {
     if (writeFailure) throw std::runtime_error(*writeFailure);
@@ -353,6 +369,19 @@ class FakeClock : public engine::IClock {
 
  private:
   EventLog* log_;
+};
+
+// The run's log lines, kept apart from the event log of the changes.
+class FakeRunLog : public engine::IRunLog {
+ public:
+  std::vector<std::string> lines;
+  void Line(const std::string& text) override { lines.push_back(text); }
+  bool Has(const std::string& line) const {
+    for (const std::string& l : lines) {
+      if (l == line) return true;
+    }
+    return false;
+  }
 };
 
 // Keeps what a window would show and logs every change of it.

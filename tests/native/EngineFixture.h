@@ -125,6 +125,7 @@ class EngineTest : public ::testing::Test {
   enginefakes::FakeLauncher launcher{log};
   enginefakes::FakeClock clock{log};
   enginefakes::FakeProgress progress{log};
+  enginefakes::FakeRunLog runLog;
   std::unique_ptr<engine::TUninstallEngine> engine;
 
   void SetUp() override { Reset(1); }
@@ -137,6 +138,7 @@ class EngineTest : public ::testing::Test {
     launcher = enginefakes::FakeLauncher(log);
     clock = enginefakes::FakeClock(log);
     progress = enginefakes::FakeProgress(log);
+    runLog = enginefakes::FakeRunLog();
     InstallProduct(installedCount);
   }
 
@@ -179,7 +181,7 @@ class EngineTest : public ::testing::Test {
   void Load(const Description& description, const std::string& path = kDescriptionFile) {
     if (!path.empty()) files.AddFile(path, engine::PackDescription(description.Xml()));
     engine = std::make_unique<engine::TUninstallEngine>(
-        engine::Ports{registry, files, processes, launcher, clock, progress});
+        engine::Ports{registry, files, processes, launcher, clock, progress, &runLog});
     engine->LoadDescriptionFile(path);
   }
 

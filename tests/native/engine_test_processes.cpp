@@ -183,18 +183,23 @@ TEST_F(SelfRemoval, PathsTheConsoleCannotShowAreWrittenInTheirShortForm) {
             engine::SelfRemovalBatch("C:\\D0EF~1\\uninst.exe", "C:\\D0EF~1\\ledger.dat", files.systemDirectory));
 }
 
-TEST_F(SelfRemoval, EveryWayARunEndsLeavesTheCloseRuleArmed) {
+// A run that ended early removes the uninstaller like one that finished; one
+// that stopped on an error leaves it, and its description, for the run that
+// finishes the job.
+TEST_F(SelfRemoval, AnEarlyEndArmsTheCloseRuleAStoppedRunDoesNot) {
   for (const char* end : {"early", "error"}) {
     SCOPED_TRACE(end);
+    const bool stopped = std::string(end) == "error";
     Reset(1);
     files.currentDirectory = "C:\\Apps";
-    if (std::string(end) == "early") registry = enginefakes::FakeRegistry(log);
+    if (!stopped) registry = enginefakes::FakeRegistry(log);
     Description d = Example();
-    if (std::string(end) == "error") d.omit.insert("Desktop");
+    if (stopped) d.omit.insert("Desktop");
     Load(d);
     RunAndCatch();
-    EXPECT_TRUE(engine->FormClose(kDescriptionFile, kProgram));
-    EXPECT_TRUE(files.FileExists(kBatchPath));
+    EXPECT_EQ(engine->FormClose(kDescriptionFile, kProgram), !stopped);
+    EXPECT_EQ(files.FileExists(kBatchPath), !stopped);
+    EXPECT_EQ(engine->End(), stopped ? engine::Ending::Stopped : engine::Ending::NotRegistered);
   }
 }
 

@@ -1,9 +1,11 @@
 // A stand-in for a product's program in the Windows tests. It appends one line
 // to the file named by the environment variable PROBE_REPORT (when set): the
 // show mode it was started with ("-" when none was given) and its command
-// line, as UTF-16. Then it waits PROBE_SLEEP_MS milliseconds (default 60000)
-// and exits with code 7, so that a probe nobody terminates still ends, and one
-// that was terminated (exit code 0) is told apart.
+// line, as UTF-16. With PROBE_HOLD set it opens that file without delete
+// sharing, as a program holds its data files, and keeps it open. Then it waits
+// PROBE_SLEEP_MS milliseconds (default 60000) and exits with code 7, so that a
+// probe nobody terminates still ends, and one that was terminated (exit code
+// 0) is told apart.
 #include <windows.h>
 
 #include <cwchar>
@@ -36,6 +38,9 @@ void Report(const std::wstring& path) {
 int wmain() {
   std::wstring report = Environment(L"PROBE_REPORT");
   if (!report.empty()) Report(report);
+  std::wstring hold = Environment(L"PROBE_HOLD");
+  if (!hold.empty())
+    CreateFileW(hold.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   std::wstring sleep = Environment(L"PROBE_SLEEP_MS");
   Sleep(sleep.empty() ? 60000 : std::wcstoul(sleep.c_str(), nullptr, 10));
   return 7;

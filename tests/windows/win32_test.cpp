@@ -180,7 +180,7 @@ TEST_F(FilesAdapter, RemoveEmptyDirectoryLeavesAFolderWithContent) {
   WriteBytes(full + "\\user.txt", "keep me");
 
   const std::string anchor = folder_.Path() + "\\";
-  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor, full), RemoveResult::Failed);
+  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor, full), RemoveResult::NotEmpty);
   EXPECT_EQ(ReadBytes(full + "\\user.txt"), "keep me");
   EXPECT_EQ(files_.RemoveEmptyDirectory(anchor, empty + "\\"), RemoveResult::Removed) << "a trailing backslash is fine";
   EXPECT_FALSE(Exists(empty));

@@ -65,10 +65,10 @@ class Links : public testing::Test {
 };
 
 TEST_F(Links, NothingIsRemovedThroughALinkBelowTheAnchor) {
-  EXPECT_EQ(files_.RemoveFile(anchor_, ledger_ + "\\data\\important.txt"), RemoveResult::Failed);
-  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor_, ledger_ + "\\solo\\"), RemoveResult::Failed);
-  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor_, ledger_ + "\\data\\"), RemoveResult::Failed);
-  EXPECT_EQ(files_.RemoveFile(anchor_, ledger_ + "\\ledger.exe"), RemoveResult::Failed);
+  EXPECT_EQ(files_.RemoveFile(anchor_, ledger_ + "\\data\\important.txt"), RemoveResult::Link);
+  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor_, ledger_ + "\\solo\\"), RemoveResult::Link);
+  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor_, ledger_ + "\\data\\"), RemoveResult::Link);
+  EXPECT_EQ(files_.RemoveFile(anchor_, ledger_ + "\\ledger.exe"), RemoveResult::Link);
   EXPECT_EQ(ReadBytes(outside_ + "\\important.txt"), "important");
   EXPECT_EQ(ReadBytes(outside_ + "\\target.exe"), "target");
   EXPECT_TRUE(Exists(outside_ + "\\solo"));
@@ -82,7 +82,7 @@ TEST_F(Links, AnAnchorThatIsALinkIsGoneThroughAndLeftItself) {
   const std::string anchor = linkedAnchor_ + "\\";
   EXPECT_EQ(files_.RemoveFile(anchor, anchor + "product.dat"), RemoveResult::Removed);
   EXPECT_FALSE(Exists(realAnchor_ + "\\product.dat"));
-  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor, anchor), RemoveResult::Failed);
+  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor, anchor), RemoveResult::Link);
   EXPECT_TRUE(Exists(realAnchor_));
   EXPECT_TRUE(Exists(linkedAnchor_));
 }
@@ -133,7 +133,7 @@ TEST_F(Links, AFolderSwappedForALinkBetweenTwoNamesIsRefused) {
     return;
   }
   ASSERT_TRUE(MakeLink(bin, outside_, true));
-  EXPECT_EQ(files_.RemoveFile(anchor_, bin + "\\two.dll"), RemoveResult::Failed);
+  EXPECT_EQ(files_.RemoveFile(anchor_, bin + "\\two.dll"), RemoveResult::Link);
   EXPECT_EQ(ReadBytes(outside_ + "\\two.dll"), "outside");
   EXPECT_EQ(ReadBytes(bin + "-old\\two.dll"), "2");
 }
@@ -200,7 +200,7 @@ TEST_F(ReadOnly, AReadOnlyFileThatStaysKeepsItsAttribute) {
   Sleep(300);
   EXPECT_EQ(files_.RemoveFile(anchor_, program), RemoveResult::InUse) << "a running program answers in use";
   EXPECT_TRUE(Attributes(program) & FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor_, full), RemoveResult::Failed);
+  EXPECT_EQ(files_.RemoveEmptyDirectory(anchor_, full), RemoveResult::NotEmpty);
   EXPECT_TRUE(Exists(full + "\\user.txt"));
 }
 

@@ -12,6 +12,8 @@
 #include "tests/windows/win32_test_support.h"
 #include "engine/DescriptionFile.h"
 #include "uninstaller/UnistallUnit.h"
+#include "forms/PacMessageBoxFrm.h"
+#include "uninstaller/RunOptions.h"
 
 using namespace ui;
 using testsupport::Exists;
@@ -49,7 +51,7 @@ struct WizardFixture : ::testing::Test {
   }
   TUnistalltForm* Make(const std::string& argument2 = "", const std::string& xml = Description("Sample Suite")) {
     testsupport::WriteBytes(descPath, engine::PackDescription(xml));
-    form = NewForm<TUnistalltForm>(nullptr, TCommandLine{programFile, descPath, argument2}, system);
+    form = NewForm<TUnistalltForm>(nullptr, TCommandLine{programFile, descPath, argument2, {argument2}}, system);
     return form;
   }
   // The product installed: its folder and file, and its registration.
@@ -243,6 +245,67 @@ TEST_F(WizardFixture, ClosingAfterARunStartsTheBatchThatRemovesProgramAndDescrip
   EXPECT_TRUE(testsupport::WaitUntil([&] { return !Exists(programFile) && !Exists(descPath) && !Exists(batch); }, 15000));
 }
 
+// The framework's box, once it is up: its text, and OK pressed.
+struct StayedBox {
+  static StayedBox* current;
+  bool seen = false;
+  std::string text;
+  static BOOL CALLBACK Find(HWND w, LPARAM) {
+    auto* box = dynamic_cast<forms::TPacMessageBoxForm*>(TWinControl::FindControl(w));
+    if (!box || !IsWindowVisible(w) || current->seen) return TRUE;
+    current->seen = true;
+    current->text = box->redtMessage->Text();
+    PostMessageW(box->btnOK->Handle(), BM_CLICK, 0, 0);
+    return TRUE;
+  }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (current && !current->seen) EnumThreadWindows(GetCurrentThreadId(), Find, 0);
+  }
+};
+StayedBox* StayedBox::current = nullptr;
+
+// A product file held open by another program (this test, which the run
+// never ends): it is scheduled for the restart, the status line says so, and
+// without "-F" the box names it before the window closes; with "-F" nothing waits.
+TEST_F(WizardFixture, AFileLeftForTheRestartIsToldInTheStatusLineAndTheBox) {
+  for (const char* argument2 : {"", "-F"}) {
+    SCOPED_TRACE(argument2);
+    const bool waits = std::string(argument2).empty();
+    Install();
+    HANDLE held = CreateFileW(text936::Cp936ToWide(appFile).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    delete form;
+    Make(argument2);
+    StayedBox box;
+    StayedBox::current = &box;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, StayedBox::Tick);
+    form->Show();
+    if (waits) {
+      PostMessageW(form->BtnNext->Handle(), BM_CLICK, 0, 0);
+      EXPECT_TRUE(WaitClosed(20000));
+    } else {
+      // The run took place inside the show, and its end closed the window.
+      Application().ProcessMessages();
+    }
+    KillTimer(nullptr, timer);
+    StayedBox::current = nullptr;
+    CloseHandle(held);
+
+    EXPECT_EQ(form->LabelState2->Caption(), engine::kStatusRemovedAtRestart);
+    EXPECT_EQ(form->ExitCode(), 3010);
+    EXPECT_EQ(box.seen, waits);
+    if (waits) {
+      EXPECT_NE(box.text.find(appFile), std::string::npos) << box.text;
+    }
+    EXPECT_TRUE(Exists(appFile));
+    EXPECT_FALSE(testsupport::RegistryKeyExists(HKEY_LOCAL_MACHINE, std::string(engine::kInstalledProductsKey) + kCode));
+    // Leave no removal of the scratch file for the next restart of the test prefix.
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                       L"PendingFileRenameOperations");
+  }
+}
+
 TEST_F(WizardFixture, ClosingBeforeARunWritesNoBatch) {
   Make();
   form->Show();
@@ -285,7 +348,7 @@ TEST(WizardCommandLine, DashFAsArgumentOneIsADescriptionPathNotTheSwitch) {
   SetCurrentDirectoryW(text936::Cp936ToWide(folder.Path()).c_str());
   testsupport::WriteBytes("-F", engine::PackDescription(Description("Dash")));
   win32::SystemPorts system;
-  auto* form = NewForm<TUnistalltForm>(nullptr, TCommandLine{folder / "uninst.exe", "-F", ""}, system);
+  auto* form = NewForm<TUnistalltForm>(nullptr, TCommandLine{folder / "uninst.exe", "-F", "", {""}}, system);
   EXPECT_TRUE(form->Engine().Loaded());
   EXPECT_EQ(form->Engine().DescriptionFile(), "-F");
   form->Show();
@@ -293,6 +356,25 @@ TEST(WizardCommandLine, DashFAsArgumentOneIsADescriptionPathNotTheSwitch) {
   EXPECT_FALSE(form->Engine().RunStarted());
   delete form;
   SetCurrentDirectoryW(old);
+}
+
+TEST(WizardCommandLine, QuietSwitchAndLogRequestFromTheArgumentsAfterTheDescription) {
+  for (const char* quiet : {"-Q", "-q"}) EXPECT_TRUE(uninstaller::IsQuietSwitch(quiet)) << quiet;
+  for (const char* other : {"", "-F", "Q", "/Q", "-QQ"}) EXPECT_FALSE(uninstaller::IsQuietSwitch(other)) << other;
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<std::string> request;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"-Q"}, std::nullopt},
+      {{"-Q", "/LOG=C:\\x\\u.log"}, "C:\\x\\u.log"},
+      {{"/log=D:\\a b.log", "-F"}, "D:\\a b.log"},
+      {{"-F", "/LOG"}, ""},
+      {{"/LOG=a.log", "/Log"}, ""},
+      {{"/LOGX"}, std::nullopt},
+      {{"LOG=a.log"}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(uninstaller::LogRequest(c.arguments), c.request);
 }
 
 TEST_F(WizardFixture, EscapeOnTheReadyPageClosesWithoutARun) {

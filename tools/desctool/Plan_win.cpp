@@ -60,14 +60,16 @@ class ReadOnlyFiles : public engine::IFileSystem {
   std::unique_ptr<engine::IFileReader> OpenForReading(const std::string& path, engine::FileSharing) override {
     return real_.OpenForReading(path, engine::FileSharing::ReadShared);
   }
-  RemoveResult RemoveFile(const std::string&, const std::string& path) override {
+  engine::Removal RemoveFile(const std::string&, const std::string& path) override {
     removedFiles.push_back(path);
     return RemoveResult::Removed;
   }
-  RemoveResult RemoveEmptyDirectory(const std::string&, const std::string& path) override {
+  engine::Removal RemoveEmptyDirectory(const std::string&, const std::string& path) override {
     removedFolders.insert(path);
     return RemoveResult::Removed;
   }
+  // Every removal is planned to succeed, so nothing is ever left for a restart.
+  bool ScheduleRemovalAtRestart(const std::string&, std::string&) override { return true; }
   void WriteNewTextFile(const std::string&, const std::string&) override {}
   std::string WindowsDirectory() override { return real_.WindowsDirectory(); }
   std::string SystemDirectory() override { return real_.SystemDirectory(); }

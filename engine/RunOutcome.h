@@ -1,0 +1,75 @@
+// What a run came to: the outcome of every removal, how the whole ended,
+// the exit code that says it to the caller, and the texts that tell it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class Outcome {
+  Removed,
+  NotThere,
+  KeptShared,       // another product of the suite still uses it
+  KeptOtherFiles,   // a folder that holds files that are not the product's
+  KeptLink,         // a link where the product had a file or folder: what it leads to is not the product's
+  Scheduled,        // still there; the system removes it at the next restart
+  Failed,           // still there, and not scheduled either
+};
+
+// One file, shortcut, folder or registry key of the product and what became of it.
+struct ItemOutcome {
+  std::string kind;  // "file", "shortcut", "folder", "key"
+  std::string path;
+  Outcome outcome;
+  std::string reason;  // the system's, when it did not go at once
+};
+
+// How the program's work ended, from loading the description to closing.
+enum class Ending {
+  NoDescription,     // no description file: nothing to do
+  LoadFailed,        // the description file did not load
+  NotStarted,        // loaded, and left before the run
+  NotRegistered,     // the product is not registered on this machine
+  Removed,
+  RemovedAtRestart,  // removed, with files that go at the next restart
+  Incomplete,        // something could neither be removed nor scheduled
+  Stopped,           // an error stopped the run
+};
+
+// The exit codes of Windows Installer, which deployment tools read.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitRestartRequired = 3010;  // ERROR_SUCCESS_REBOOT_REQUIRED
+inline constexpr int kExitUserExit = 1602;         // ERROR_INSTALL_USEREXIT
+inline constexpr int kExitFailure = 1603;          // ERROR_INSTALL_FAILURE
+inline constexpr int kExitUnknownProduct = 1605;   // ERROR_UNKNOWN_PRODUCT
+
+int ExitCode(Ending ending);
+
+// The ending as the log gives it.
+const char* EndingText(Ending ending);
+
+// The log's line for one item: "file C:\x.dll: removed".
+std::string LogLine(const ItemOutcome& item);
+
+// Status texts of the run's end besides "卸载完成", code page 936.
+// 卸载完成，部分文件将在重新启动后删除。
+inline constexpr char kStatusRemovedAtRestart[] =
+    "\xD0\xB6\xD4\xD8\xCD\xEA\xB3\xC9\xA3\xAC\xB2\xBF\xB7\xD6\xCE\xC4\xBC\xFE\xBD\xAB\xD4\xDA\xD6\xD8\xD0\xC2\xC6\xF4"
+    "\xB6\xAF\xBA\xF3\xC9\xBE\xB3\xFD\xA1\xA3";
+// 部分文件无法删除，卸载未完成。
+inline constexpr char kStatusIncomplete[] =
+    "\xB2\xBF\xB7\xD6\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xC9\xBE\xB3\xFD\xA3\xAC\xD0\xB6\xD4\xD8\xCE\xB4\xCD\xEA\xB3\xC9"
+    "\xA1\xA3";
+
+// How many of the items that stayed the message names; the rest are counted.
+inline constexpr size_t kItemsNamed = 5;
+
+// The message for a run that left something behind, code page 936: what
+// stayed (what failed when the run is incomplete, else what was scheduled;
+// the first kItemsNamed, then the count of all), and where the log is when
+// there is one (`logPath` not empty).
+std::string StayedMessage(Ending ending, const std::vector<ItemOutcome>& stayed, const std::string& logPath);
+
+}  // namespace engine
