@@ -5,6 +5,7 @@
 
 #include "engine/DescriptionFile.h"
 #include "engine/win32/Win32Files.h"
+#include "uninstaller/CommandLine.h"
 #include "uninstaller/UnistallUnit.h"
 
 namespace {

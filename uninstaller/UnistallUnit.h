@@ -15,24 +15,10 @@
 #include "engine/win32/Win32Processes.h"
 #include "engine/win32/Win32Registry.h"
 #include "forms/StandFrm.h"
+#include "uninstaller/CommandLine.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace uninstaller {
-
-// What the program was started with: its own full path as the system reports
-// it for the running program file, and command-line arguments 1 and 2 (empty
-// when not given), code page 936.
-struct TCommandLine {
-  std::string programPath;
-  std::string argument1;
-  std::string argument2;
-};
-
-// The command line of this process.
-TCommandLine ReadCommandLine();
-
-// True when argument 2 is the "-F" switch, in any letter case.
-bool IsStartSwitch(const std::string& argument2);
 
 class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
  public:
