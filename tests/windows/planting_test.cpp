@@ -59,18 +59,6 @@ std::vector<std::string> LoadedDlls(DWORD process) {
   return names;
 }
 
-struct ShownWindow {
-  DWORD process = 0;
-  HWND window = nullptr;
-  static BOOL CALLBACK Find(HWND w, LPARAM self) {
-    auto* s = reinterpret_cast<ShownWindow*>(self);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid == s->process && IsWindowVisible(w)) s->window = w;
-    return TRUE;
-  }
-};
-
 class PlantedDlls : public testing::Test {
  protected:
   void SetUp() override {
@@ -129,18 +117,16 @@ class PlantedDlls : public testing::Test {
 TEST_F(PlantedDlls, NoneLoadsWhileTheWindowIsShownAndClosed) {
   Child uninst(Quoted(program_) + " " + Quoted(description_), current_);
   ASSERT_TRUE(uninst.Started());
-  ShownWindow shown{uninst.Id()};
-  ASSERT_TRUE(WaitUntil([&] {
-    EnumWindows(ShownWindow::Find, reinterpret_cast<LPARAM>(&shown));
-    return shown.window != nullptr;
-  }, 30000)) << "no wizard window; markers: " << testing::PrintToString(Markers());
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (window = ShownWindowOf(uninst.Id())) != nullptr; }, 30000))
+      << "no wizard window; markers: " << testing::PrintToString(Markers());
 
   // The planted names cover what the program has loaded by now.
   const std::vector<std::string> loaded = LoadedDlls(uninst.Id());
   EXPECT_FALSE(loaded.empty());
   for (const std::string& name : loaded) EXPECT_TRUE(IsPlanted(name)) << name << " is loaded but not planted";
 
-  PostMessageW(shown.window, WM_CLOSE, 0, 0);
+  PostMessageW(window, WM_CLOSE, 0, 0);
   ASSERT_TRUE(uninst.HasEnded(20000));
   EXPECT_EQ(uninst.ExitCode(), 0u);
   EXPECT_TRUE(Exists(productFile_));

@@ -180,6 +180,27 @@ DWORD Child::ExitCode() const {
   return code;
 }
 
+HWND ShownWindowOf(DWORD process, const wchar_t* windowClass) {
+  struct Search {
+    DWORD process;
+    const wchar_t* windowClass;
+    HWND found = nullptr;
+  } search{process, windowClass};
+  EnumWindows(
+      [](HWND w, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        wchar_t name[64] = {};
+        GetClassNameW(w, name, 64);
+        if (pid == s->process && IsWindowVisible(w) && (!s->windowClass || std::wstring(name) == s->windowClass))
+          s->found = w;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 Captured RunAndCapture(const std::string& commandLine, const std::string& currentDirectory) {
   Captured run;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};

@@ -81,6 +81,10 @@ class Child {
   PROCESS_INFORMATION info_{};
 };
 
+// A visible top-level window of the process, of the given window class when
+// one is named; nullptr when there is none.
+HWND ShownWindowOf(DWORD process, const wchar_t* windowClass = nullptr);
+
 // Runs a command line to its end, in the given current directory (by default
 // this process's), and collects what it writes to standard output and
 // standard error.
