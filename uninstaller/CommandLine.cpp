@@ -32,7 +32,7 @@ std::wstring ProgramArgument(std::wstring_view line, size_t& i) {
 std::wstring Argument(std::wstring_view line, size_t& i) {
   std::wstring argument;
   size_t backslashes = 0;  // directly in front of the current character
-  int quotes = 0;          // 1 inside a quoted part
+  int quotes = 0;          // 0 outside a quoted part, 1 inside; a run of quotes counts on
   while (i < line.size() && !(IsBlank(line[i]) && quotes == 0)) {
     const wchar_t c = line[i++];
     if (c != L'"') {

@@ -180,24 +180,31 @@ DWORD Child::ExitCode() const {
   return code;
 }
 
+namespace {
+
+struct WindowSearch {
+  DWORD process;
+  const wchar_t* windowClass;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchShownWindow(HWND w, LPARAM data) {
+  auto* search = reinterpret_cast<WindowSearch*>(data);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  wchar_t name[64] = {};
+  GetClassNameW(w, name, 64);
+  if (pid == search->process && IsWindowVisible(w) &&
+      (!search->windowClass || std::wstring(name) == search->windowClass))
+    search->found = w;
+  return TRUE;
+}
+
+}  // namespace
+
 HWND ShownWindowOf(DWORD process, const wchar_t* windowClass) {
-  struct Search {
-    DWORD process;
-    const wchar_t* windowClass;
-    HWND found = nullptr;
-  } search{process, windowClass};
-  EnumWindows(
-      [](HWND w, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        wchar_t name[64] = {};
-        GetClassNameW(w, name, 64);
-        if (pid == s->process && IsWindowVisible(w) && (!s->windowClass || std::wstring(name) == s->windowClass))
-          s->found = w;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  WindowSearch search{process, windowClass};
+  EnumWindows(MatchShownWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
