@@ -9,6 +9,14 @@ if(WIN32)
   add_link_options(-static -static-libgcc -static-libstdc++)
 endif()
 
+# The shipped program goes out without debug information: compiled with it,
+# then split into a file beside the program (see uninstaller/), for reading
+# crash reports.
+option(SEPARATE_DEBUG_INFO "Keep the shipped program's debug information in a file of its own" OFF)
+if(SEPARATE_DEBUG_INFO)
+  add_compile_options(-g)
+endif()
+
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)

@@ -8,6 +8,7 @@
 #include "engine/RunOutcome.h"
 #include "engine/win32/Win32Ports.h"
 #include "platform/text/Wide.h"
+#include "uninstaller/CommandLine.h"
 #include "uninstaller/QuietRun.h"
 #include "uninstaller/RunOptions.h"
 #include "uninstaller/UnistallUnit.h"

@@ -1,7 +1,6 @@
 #include "uninstaller/UnistallUnit.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include "engine/DescriptionFile.h"
 #include "platform/text/Text936.h"
@@ -108,37 +107,7 @@ T* Find(TComponent* owner, const char* name) {
   return c;
 }
 
-std::string ProgramPath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n < path.size()) {
-      path.resize(n);
-      return text936::WideToCp936(path);
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 }  // namespace
-
-TCommandLine ReadCommandLine() {
-  TCommandLine cl;
-  cl.programPath = ProgramPath();
-  int argc = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argv) {
-    if (argc > 1) cl.argument1 = text936::WideToCp936(argv[1]);
-    if (argc > 2) cl.argument2 = text936::WideToCp936(argv[2]);
-    for (int i = 2; i < argc; ++i) cl.afterDescription.push_back(text936::WideToCp936(argv[i]));
-    LocalFree(argv);
-  }
-  return cl;
-}
-
-bool IsStartSwitch(const std::string& argument2) {
-  return !argument2.empty() && text936::AsciiUpper(argument2) == "-F";
-}
 
 TUnistalltForm::TUnistalltForm(TComponent* owner, TCommandLine commandLine, win32::SystemPorts& system)
     : TStandForm(owner), commandLine_(std::move(commandLine)), log_(system.log), engine_(system.With(*this)) {}

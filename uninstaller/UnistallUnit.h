@@ -12,25 +12,9 @@
 #include "engine/win32/Win32Ports.h"
 #include "forms/StandFrm.h"
 #include "platform/ui/ComCtrls.h"
+#include "uninstaller/CommandLine.h"
 
 namespace uninstaller {
-
-// What the program was started with: its own full path as the system reports
-// it for the running program file, and command-line arguments 1 and 2 (empty
-// when not given), code page 936; and every argument after the description
-// (argument 2 and on).
-struct TCommandLine {
-  std::string programPath;
-  std::string argument1;
-  std::string argument2;
-  std::vector<std::string> afterDescription;
-};
-
-// The command line of this process.
-TCommandLine ReadCommandLine();
-
-// True when argument 2 is the "-F" switch, in any letter case.
-bool IsStartSwitch(const std::string& argument2);
 
 class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
  public:

@@ -301,21 +301,6 @@ TEST_P(SampleProductRun, WithoutArgumentOneTheProgramRemovesTheProductButNotItse
   EXPECT_TRUE(Exists(description));
 }
 
-// The error box of a process: its text, and OK pressed.
-struct ErrorBox {
-  DWORD process = 0;
-  HWND box = nullptr;
-  static BOOL CALLBACK Find(HWND w, LPARAM self) {
-    auto* e = reinterpret_cast<ErrorBox*>(self);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    wchar_t cls[16] = {};
-    GetClassNameW(w, cls, 16);
-    if (pid == e->process && IsWindowVisible(w) && std::wstring(cls) == L"#32770") e->box = w;
-    return TRUE;
-  }
-};
-
 TEST_P(SampleProductRun, AFailedLoadIsReportedAndRemovesNothing) {
   const std::string program = root_ / "uninst.exe";
   const std::string description = root_ / "broken.desc";
@@ -325,15 +310,14 @@ TEST_P(SampleProductRun, AFailedLoadIsReportedAndRemovesNothing) {
 
   CurrentDirectory here(root_.Path());
   Child uninst("\"" + program + "\" \"" + description + "\" -F");
-  ErrorBox error{uninst.Id()};
-  ASSERT_TRUE(WaitUntil([&] {
-    EnumWindows(ErrorBox::Find, reinterpret_cast<LPARAM>(&error));
-    return error.box != nullptr;
-  }, 20000)) << "an error box";
+  // The error box: its text, and OK pressed.
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (box = ShownWindowOf(uninst.Id(), L"#32770")) != nullptr; }, 20000))
+      << "an error box";
   wchar_t text[512] = {};
-  GetDlgItemTextW(error.box, 0xFFFF, text, 512);
+  GetDlgItemTextW(box, 0xFFFF, text, 512);
   EXPECT_NE(std::wstring(text), L"");
-  PostMessageW(error.box, WM_COMMAND, IDOK, 0);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(uninst.HasEnded(20000)) << "the program ends after the report";
   EXPECT_EQ(uninst.ExitCode(), 1603u);
   EXPECT_TRUE(Exists(ledger_));

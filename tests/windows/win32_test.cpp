@@ -297,15 +297,26 @@ TEST_F(ProcessesAdapter, EnumerationLeavesOutTheCallingProcess) {
   EXPECT_EQ(IdsRunning(entries, program_).size(), 2u);
 }
 
-TEST_F(ProcessesAdapter, ProcessStatusLibraryComesFromTheSystemDirectory) {
-  win32::Processes().Enumerate();
-  HMODULE psapi = GetModuleHandleW(L"psapi.dll");
-  ASSERT_NE(psapi, nullptr);
-  wchar_t loaded[MAX_PATH], system[MAX_PATH];
-  DWORD n = GetModuleFileNameW(psapi, loaded, MAX_PATH);
+// A PSAPI.dll beside the program and in its current directory, as a product
+// could leave one where the uninstaller runs: the adapter still takes the
+// system directory's. The decoy leaves a file beside itself when loaded.
+TEST(ProcessStatusLibrary, ComesFromTheSystemDirectoryWhateverLiesBesideTheProgram) {
+  ScratchFolder root("vorix-psapi");
+  const std::string program = root / "app\\psapi_child.exe";
+  const std::string current = root / "current";
+  for (const std::string& folder : {root / "app", current}) {
+    MakeFolder(folder);
+    ASSERT_TRUE(CopyFileW(Cp936ToWide(MARKER_DLL).c_str(), Cp936ToWide(folder + "\\PSAPI.dll").c_str(), FALSE));
+  }
+  ASSERT_TRUE(CopyFileW(Cp936ToWide(PSAPI_CHILD_EXE).c_str(), Cp936ToWide(program).c_str(), FALSE));
+
+  const Captured run = RunAndCapture("\"" + program + "\"", current);
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  wchar_t system[MAX_PATH];
   UINT m = GetSystemDirectoryW(system, MAX_PATH);
-  EXPECT_TRUE(text936::SameText(WideToCp936(std::wstring(loaded, n)),
-                                WideToCp936(std::wstring(system, m) + L"\\psapi.dll")));
+  EXPECT_TRUE(text936::SameText(run.output, WideToCp936(std::wstring(system, m) + L"\\psapi.dll"))) << run.output;
+  for (const std::string& folder : {root / "app", current})
+    EXPECT_FALSE(Exists(folder + "\\PSAPI.dll.loaded")) << folder;
 }
 
 // ---------------------------------------------------------------------------

@@ -197,11 +197,13 @@ void CopyProbe(const std::string& path) {
       << "cannot copy the probe to " << path;
 }
 
-Child::Child(const std::string& commandLine) {
+Child::Child(const std::string& commandLine, const std::string& currentDirectory) {
   std::wstring line = Cp936ToWide(commandLine);
+  const std::wstring directory = Cp936ToWide(currentDirectory);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_)) {
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      directory.empty() ? nullptr : directory.c_str(), &startup, &info_)) {
     info_ = {};
     ADD_FAILURE() << "cannot start " << commandLine;
     return;
@@ -232,7 +234,35 @@ DWORD Child::ExitCode() const {
   return code;
 }
 
-Captured RunAndCapture(const std::string& commandLine) {
+namespace {
+
+struct WindowSearch {
+  DWORD process;
+  const wchar_t* windowClass;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchShownWindow(HWND w, LPARAM data) {
+  auto* search = reinterpret_cast<WindowSearch*>(data);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  wchar_t name[64] = {};
+  GetClassNameW(w, name, 64);
+  if (pid == search->process && IsWindowVisible(w) &&
+      (!search->windowClass || std::wstring(name) == search->windowClass))
+    search->found = w;
+  return TRUE;
+}
+
+}  // namespace
+
+HWND ShownWindowOf(DWORD process, const wchar_t* windowClass) {
+  WindowSearch search{process, windowClass};
+  EnumWindows(MatchShownWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+Captured RunAndCapture(const std::string& commandLine, const std::string& currentDirectory) {
   Captured run;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -249,7 +279,9 @@ Captured RunAndCapture(const std::string& commandLine) {
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION process{};
   std::wstring line = Cp936ToWide(commandLine);
-  BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  const std::wstring directory = Cp936ToWide(currentDirectory);
+  BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                directory.empty() ? nullptr : directory.c_str(), &startup, &process);
   CloseHandle(writeEnd);
   if (!started) {
     CloseHandle(readEnd);

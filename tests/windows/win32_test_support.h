@@ -61,11 +61,12 @@ void RemoveLink(const std::string& link);
 // The probe program built with the tests, copied to `path`.
 void CopyProbe(const std::string& path);
 
-// A process started from a command line, waited for and closed on destruction
-// (terminated first when still running).
+// A process started from a command line, in the given current directory (by
+// default this process's), waited for and closed on destruction (terminated
+// first when still running).
 class Child {
  public:
-  explicit Child(const std::string& commandLine);
+  explicit Child(const std::string& commandLine, const std::string& currentDirectory = {});
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
@@ -81,13 +82,18 @@ class Child {
   PROCESS_INFORMATION info_{};
 };
 
-// Runs a command line to its end and collects what it writes to standard
-// output and standard error.
+// A visible top-level window of the process, of the given window class when
+// one is named; nullptr when there is none.
+HWND ShownWindowOf(DWORD process, const wchar_t* windowClass = nullptr);
+
+// Runs a command line to its end, in the given current directory (by default
+// this process's), and collects what it writes to standard output and
+// standard error.
 struct Captured {
   DWORD exitCode = ~0u;
   std::string output;
 };
-Captured RunAndCapture(const std::string& commandLine);
+Captured RunAndCapture(const std::string& commandLine, const std::string& currentDirectory = {});
 
 // Sets an environment variable of this process (inherited by its children) and
 // restores the previous state on destruction.

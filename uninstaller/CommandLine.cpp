@@ -1,0 +1,95 @@
+#include "uninstaller/CommandLine.h"
+
+#include <windows.h>
+
+#include "platform/text/Text936.h"
+#include "platform/text/Wide.h"
+
+namespace uninstaller {
+
+namespace {
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+size_t SkipBlanks(std::wstring_view line, size_t i) {
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  return i;
+}
+
+// Argument 0 from `i` on; `i` is left on the character after it.
+std::wstring ProgramArgument(std::wstring_view line, size_t& i) {
+  std::wstring program;
+  if (i < line.size() && line[i] == L'"') {
+    for (++i; i < line.size() && line[i] != L'"'; ++i) program += line[i];
+    if (i < line.size()) ++i;
+  } else {
+    for (; i < line.size() && !IsBlank(line[i]); ++i) program += line[i];
+  }
+  return program;
+}
+
+// One of the following arguments from `i` on; `i` is left on the blank after it.
+std::wstring Argument(std::wstring_view line, size_t& i) {
+  std::wstring argument;
+  size_t backslashes = 0;  // directly in front of the current character
+  int quotes = 0;          // 0 outside a quoted part, 1 inside; a run of quotes counts on
+  while (i < line.size() && !(IsBlank(line[i]) && quotes == 0)) {
+    const wchar_t c = line[i++];
+    if (c != L'"') {
+      argument += c;
+      backslashes = c == L'\\' ? backslashes + 1 : 0;
+      continue;
+    }
+    argument.resize(argument.size() - backslashes / 2);
+    if (backslashes % 2 == 1)
+      argument.back() = L'"';  // the odd backslash escapes the quote
+    else
+      ++quotes;
+    backslashes = 0;
+    // In a run of quotes, every third one is a literal quote and leaves the quoted part.
+    for (; i < line.size() && line[i] == L'"'; ++i)
+      if (++quotes == 3) {
+        argument += L'"';
+        quotes = 0;
+      }
+    if (quotes == 2) quotes = 0;
+  }
+  return argument;
+}
+
+std::string ProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      return text936::WideToCp936(path);
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace
+
+std::vector<std::wstring> SplitCommandLine(std::wstring_view line) {
+  size_t i = 0;
+  std::vector<std::wstring> arguments{ProgramArgument(line, i)};
+  for (i = SkipBlanks(line, i); i < line.size(); i = SkipBlanks(line, i)) arguments.push_back(Argument(line, i));
+  return arguments;
+}
+
+TCommandLine ReadCommandLine() {
+  TCommandLine cl;
+  cl.programPath = ProgramPath();
+  const std::vector<std::wstring> arguments = SplitCommandLine(GetCommandLineW());
+  if (arguments.size() > 1) cl.argument1 = text936::WideToCp936(arguments[1]);
+  if (arguments.size() > 2) cl.argument2 = text936::WideToCp936(arguments[2]);
+  for (size_t i = 2; i < arguments.size(); ++i) cl.afterDescription.push_back(text936::WideToCp936(arguments[i]));
+  return cl;
+}
+
+bool IsStartSwitch(const std::string& argument2) {
+  return !argument2.empty() && text936::AsciiUpper(argument2) == "-F";
+}
+
+}  // namespace uninstaller

@@ -1,0 +1,42 @@
+// The uninstaller's command line, split by the program itself: splitting it
+// with the shell's CommandLineToArgvW would put shell32 and what it pulls in
+// into the import table, loaded from the program's own folder before the
+// program can restrict where DLLs come from.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace uninstaller {
+
+// What the program was started with: its own full path as the system reports
+// it for the running program file, and command-line arguments 1 and 2 (empty
+// when not given), code page 936; and every argument after the description
+// (argument 2 and on).
+struct TCommandLine {
+  std::string programPath;
+  std::string argument1;
+  std::string argument2;
+  std::vector<std::string> afterDescription;
+};
+
+// Splits a command line into its arguments as CommandLineToArgvW does.
+// Argument 0, the program, ends at the next blank or tab, or when it starts
+// with a double quote at the next double quote, with no escapes. The others
+// are separated by blanks and tabs; a double quote opens or closes a quoted
+// part, in which blanks and tabs are text; 2n backslashes before a double
+// quote give n backslashes and the quote keeps its meaning, 2n+1 give n
+// backslashes and a literal double quote; other backslashes are text. Inside
+// a quoted part, a double quote that follows the closing one is a literal
+// double quote and leaves the quoted part. Splitting is done on the UTF-16
+// text: in code page 936 a trail byte can be 0x5C, the byte of "\".
+std::vector<std::wstring> SplitCommandLine(std::wstring_view line);
+
+// The command line of this process.
+TCommandLine ReadCommandLine();
+
+// True when argument 2 is the "-F" switch, in any letter case.
+bool IsStartSwitch(const std::string& argument2);
+
+}  // namespace uninstaller
