@@ -4,6 +4,7 @@
 
 #include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
+#include "platform/win32/GrowingBuffer.h"
 
 namespace uninstaller {
 
@@ -57,18 +58,6 @@ std::wstring Argument(std::wstring_view line, size_t& i) {
   return argument;
 }
 
-std::string ProgramPath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n < path.size()) {
-      path.resize(n);
-      return text936::WideToCp936(path);
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 }  // namespace
 
 std::vector<std::wstring> SplitCommandLine(std::wstring_view line) {
@@ -80,7 +69,7 @@ std::vector<std::wstring> SplitCommandLine(std::wstring_view line) {
 
 TCommandLine ReadCommandLine() {
   TCommandLine cl;
-  cl.programPath = ProgramPath();
+  cl.programPath = text936::WideToCp936(win32::ModuleFileName());
   const std::vector<std::wstring> arguments = SplitCommandLine(GetCommandLineW());
   if (arguments.size() > 1) cl.argument1 = text936::WideToCp936(arguments[1]);
   if (arguments.size() > 2) cl.argument2 = text936::WideToCp936(arguments[2]);

@@ -6,6 +6,7 @@
 
 #include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
+#include "platform/win32/GrowingBuffer.h"
 
 namespace uninstaller {
 
@@ -14,9 +15,8 @@ namespace {
 constexpr char kLogSwitch[] = "/LOG";
 
 std::string TemporaryFolder() {
-  wchar_t buffer[MAX_PATH + 1] = {};
-  const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
-  return length > 0 && length <= MAX_PATH ? text936::WideToCp936(std::wstring_view(buffer, length)) : std::string();
+  return text936::WideToCp936(
+      win32::GrowingWide([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); }));
 }
 
 }  // namespace

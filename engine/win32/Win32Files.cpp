@@ -8,6 +8,7 @@
 
 #include "engine/win32/Win32DescriptionFile.h"
 #include "platform/text/Wide.h"
+#include "platform/win32/GrowingBuffer.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32Error.h"
 
@@ -34,20 +35,6 @@ engine::Removal Outcome(DWORD error) {
 std::wstring WithoutTrailingBackslashes(std::wstring path) {
   while (path.size() > 3 && path.back() == L'\\') path.pop_back();
   return path;
-}
-
-// The text a buffer-filling W call gives, with the buffer grown until it
-// fits; empty when the call fails. `call` gets the buffer and its size in
-// characters and answers like GetWindowsDirectoryW.
-template <class Call>
-std::wstring GrowingWide(Call call) {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = call(buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return {};
-    if (length < buffer.size()) return buffer.substr(0, length);
-    buffer.resize(length + 1);
-  }
 }
 
 // The path the system resolves an open handle to, links followed; empty when

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/text/Wide.h"
+#include "platform/win32/GrowingBuffer.h"
 #include "platform/win32/Handles.h"
 
 namespace win32 {
@@ -33,10 +34,10 @@ Fn Function(HMODULE library, const char* name) {
 const Psapi& LoadPsapi() {
   static const Psapi psapi = [] {
     Psapi p;
-    wchar_t folder[MAX_PATH];
-    UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return p;
-    std::wstring path = std::wstring(folder, length) + L"\\PSAPI.dll";
+    const std::wstring folder =
+        GrowingWide([](wchar_t* buffer, DWORD size) { return GetSystemDirectoryW(buffer, size); });
+    if (folder.empty()) return p;
+    const std::wstring path = folder + L"\\PSAPI.dll";
     HMODULE library = LoadLibraryW(path.c_str());
     if (!library) return p;
     p.enumProcesses = Function<EnumProcessesFn>(library, "EnumProcesses");
@@ -67,21 +68,12 @@ std::vector<DWORD> ProcessIds(const Psapi& psapi, size_t capacity) {
 std::wstring ProgramFile(const Psapi& psapi, DWORD id) {
   KernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id));
   if (!process) return {};
-  std::wstring name;
   HMODULE module = nullptr;
   DWORD needed = 0;
-  if (psapi.enumProcessModules(process.get(), &module, sizeof module, &needed)) {
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-      DWORD length = psapi.moduleFileName(process.get(), module, buffer.data(), static_cast<DWORD>(buffer.size()));
-      if (length < buffer.size() || buffer.size() >= 32768) {
-        name.assign(buffer.data(), length);
-        break;
-      }
-      buffer.resize(buffer.size() * 2);
-    }
-  }
-  return name;
+  if (!psapi.enumProcessModules(process.get(), &module, sizeof module, &needed)) return {};
+  return GrowingWide([&](wchar_t* buffer, DWORD size) {
+    return psapi.moduleFileName(process.get(), module, buffer, size);
+  });
 }
 
 }  // namespace

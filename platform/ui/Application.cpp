@@ -4,6 +4,7 @@
 
 #include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
+#include "platform/win32/GrowingBuffer.h"
 
 namespace ui {
 
@@ -71,9 +72,7 @@ TApplication& Application() {
 void ShowMessage(const std::string& text) {
   std::string caption = Application().Title();
   if (caption.empty()) {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::string file = text936::WideToCp936(path);
+    std::string file = text936::WideToCp936(win32::ModuleFileName());
     file = file.substr(text936::LastDelimiter(file, "\\:") + 1);
     caption = std::string(text936::RemoveFileExt(file));
   }

@@ -619,13 +619,11 @@ TEST_P(ProgramEnding, ARunStoppedOnAnErrorKeepsTheUninstallerForTheRunAfterTheFi
   CurrentDirectory here(root_.Path());
   {
     Child uninst(CommandLine("-F"));
-    ErrorBox error{uninst.Id()};
-    ASSERT_TRUE(WaitUntil([&] {
-      EnumWindows(ErrorBox::Find, reinterpret_cast<LPARAM>(&error));
-      return error.box != nullptr;
-    }, 20000)) << "the error box, as \"-F\" always showed it";
-    PostMessageW(error.box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(error.box); }, 10000));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (box = ShownWindowOf(uninst.Id(), L"#32770")) != nullptr; }, 20000))
+        << "the error box, as \"-F\" always showed it";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
     HWND wizard = WizardOf(uninst.Id());
     ASSERT_NE(wizard, nullptr);
     PostMessageW(wizard, WM_CLOSE, 0, 0);

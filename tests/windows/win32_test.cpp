@@ -13,6 +13,7 @@
 #include "engine/win32/Win32Launcher.h"
 #include "engine/win32/Win32Processes.h"
 #include "engine/win32/Win32Registry.h"
+#include "platform/win32/GrowingBuffer.h"
 #include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
 #include "tests/windows/win32_test_support.h"
@@ -24,6 +25,36 @@ using text936::WideToCp936;
 using namespace testsupport;
 
 namespace {
+
+// ---------------------------------------------------------------------------
+// Growing buffers
+
+// A W call that writes `text` into the caller's buffer the way one of the two
+// kinds of such calls does when the buffer is too small.
+enum class WhenCut { NeedsSize, CutsText };
+
+std::wstring Fill(const std::wstring& text, WhenCut kind) {
+  return win32::GrowingWide([&](wchar_t* buffer, DWORD size) -> DWORD {
+    if (text.size() < size) {
+      text.copy(buffer, text.size());
+      buffer[text.size()] = L'\0';
+      return static_cast<DWORD>(text.size());
+    }
+    if (kind == WhenCut::NeedsSize) return static_cast<DWORD>(text.size() + 1);
+    text.copy(buffer, size);  // cut, as GetModuleFileNameW cuts it
+    return size;
+  });
+}
+
+TEST(GrowingBuffer, EveryLengthComesBackWholeFromBothKindsOfCalls) {
+  for (size_t length : {size_t{1}, size_t{258}, size_t{259}, size_t{260}, size_t{261}, size_t{1000}, size_t{32766}}) {
+    const std::wstring text(length, L'x');
+    EXPECT_EQ(Fill(text, WhenCut::NeedsSize), text) << length;
+    EXPECT_EQ(Fill(text, WhenCut::CutsText), text) << length;
+  }
+  EXPECT_EQ(Fill(std::wstring(40000, L'x'), WhenCut::CutsText), L"") << "longer than any path";
+  EXPECT_EQ(win32::GrowingWide([](wchar_t*, DWORD) -> DWORD { return 0; }), L"") << "a failed call";
+}
 
 // ---------------------------------------------------------------------------
 // Registry
