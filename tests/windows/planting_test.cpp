@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/DescriptionFile.h"
+#include "engine/RunOutcome.h"
 #include "engine/UninstallEngine.h"
 #include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
 #include "tests/windows/win32_test_support.h"
-#include "engine/DescriptionFile.h"
 
 using text936::Cp936ToWide;
 using text936::WideToCp936;
@@ -128,7 +129,7 @@ TEST_F(PlantedDlls, NoneLoadsWhileTheWindowIsShownAndClosed) {
 
   PostMessageW(window, WM_CLOSE, 0, 0);
   ASSERT_TRUE(uninst.HasEnded(20000));
-  EXPECT_EQ(uninst.ExitCode(), 0u);
+  EXPECT_EQ(uninst.ExitCode(), static_cast<DWORD>(engine::kExitUserExit)) << "closed before the run";
   EXPECT_TRUE(Exists(productFile_));
   EXPECT_EQ(Markers(), std::vector<std::string>{});
 }
