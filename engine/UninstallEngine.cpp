@@ -141,7 +141,30 @@ void TUninstallEngine::StepProgress(int units, const std::string& text) {
   ports_.progress.SetStatus(text);
   progressTotal_ += units;
   if (progressTotal_ <= ports_.progress.Maximum()) ports_.progress.SetPosition(progressTotal_);
+  if (stepStarts_ || ports_.clock.NowMs() - lastPumpMs_ >= kPumpSliceMs) PumpMessages();
+}
+
+// Each pump asks the system for the window's messages, a round trip even when
+// there are none; within a step a time slice keeps the window as lively as a
+// pump per item would, and a step of many files pays a pump per slice, not
+// one per file. The slice is counted from the end of a pump, so that the run
+// keeps working while the user drags the window.
+void TUninstallEngine::PumpMessages() {
   ports_.progress.PumpMessages();
+  lastPumpMs_ = ports_.clock.NowMs();
+  stepStarts_ = false;
+}
+
+// The window shows where a step ended before the next one starts.
+void TUninstallEngine::EndStep() {
+  PumpMessages();
+  stepStarts_ = true;
+}
+
+// A pause blocks the window; it first gets everything it is waiting for.
+void TUninstallEngine::Pause(uint32_t ms) {
+  EndStep();
+  ports_.clock.Sleep(ms);
 }
 
 int TUninstallEngine::ProgressMaximum() const {
@@ -189,7 +212,7 @@ void TUninstallEngine::Run() {
   if (runStarted_) return;
   runStarted_ = true;
   ports_.progress.EnterRunningState();
-  ports_.progress.PumpMessages();
+  EndStep();
   RunSteps();
 }
 
@@ -276,12 +299,14 @@ void TUninstallEngine::RunSteps() {
   // folders would be looked for beside the install folder (D:\AppsLedger).
   LayOut(IncludeTrailingBackslash(installDir), installedCount, programs);
   ports_.progress.SetMaximum(ProgressMaximum());
+  EndStep();
 
   RunUninstallCommands(installedCount);
+  EndStep();
   StepProgress(2, kStatusShortcuts);
   DeleteStartMenuShortcuts();
   DeleteDesktopShortcuts(desktop);
-  ports_.clock.Sleep(kPauseAfterShortcuts);
+  Pause(kPauseAfterShortcuts);
 
   DeleteFiles();
   DeleteUninstallEntry(fastName);
@@ -290,7 +315,7 @@ void TUninstallEngine::RunSteps() {
 
   ports_.progress.SetStatus(kStatusDone);
   ports_.progress.SetPosition(ports_.progress.Maximum());
-  ports_.clock.Sleep(kPauseBeforeClose);
+  Pause(kPauseBeforeClose);
   ports_.progress.CloseWindow();
 }
 
@@ -309,7 +334,7 @@ void TUninstallEngine::RunUninstallCommands(int installedCount) {
     // happens to match its first word (C:\Program.exe for C:\Program Files\...).
     const std::string commandLine = "\"" + file->Path + "\" " + OptionalAttribute(record, kNumber);
     ports_.launcher.Launch(commandLine, ShowMode::Show);
-    ports_.clock.Sleep(kPauseAfterCommand);
+    Pause(kPauseAfterCommand);
   }
 }
 
@@ -350,6 +375,7 @@ void TUninstallEngine::DeleteFiles() {
     StepProgress(1, kStatusFiles);
     if (row.UseCount == 1) RemoveProductFile(row.Path);
   }
+  EndStep();
   processesByProgram_.reset();
 }
 
@@ -372,6 +398,7 @@ void TUninstallEngine::RemoveFolders() {
     StepProgress(1, kStatusFiles);
     if (it->UseCount == 1) ports_.files.RemoveEmptyDirectory(AnchorOf(it->Path), it->Path);
   }
+  EndStep();
 }
 
 void TUninstallEngine::Unregister() {

@@ -44,6 +44,9 @@ inline constexpr uint32_t kPauseAfterShortcuts = 1000;
 inline constexpr uint32_t kPauseBeforeClose = 500;
 // How long the run waits for the processes of one file to end after terminating them.
 inline constexpr uint32_t kTerminateWaitMs = 5000;
+// Within a step of many items the window gets its messages once this much time
+// has passed since it last had them.
+inline constexpr uint32_t kPumpSliceMs = 10;
 
 // True when `productCode` is among the installed-products subkeys, letter case
 // ignored: the run's test of whether there is anything to remove, and the one
@@ -99,6 +102,9 @@ class TUninstallEngine {
   void BuildLayout(const std::string& installDir, int installedCount);
   void AddFolderTree(const std::string& parentPath, const xml::Node& folder, int useCount);
 
+  // Shows the text and the new total, then lets the window process its
+  // messages: at the start of a step always, within a step once kPumpSliceMs
+  // have passed since the last time.
   void StepProgress(int units, const std::string& text);
   int ProgressMaximum() const;
   bool IsRemovedTarget(const std::string& path) const;
@@ -125,11 +131,18 @@ class TUninstallEngine {
   void Unregister();
   void RemoveProductFile(const std::string& path);
   void TakeProcessList();
+  void PumpMessages();
+  void EndStep();
+  void Pause(uint32_t ms);
 
   const xml::Document& document_;
   Ports ports_;
   bool runStarted_ = false;
   int progressTotal_ = 0;
+  // When the window last processed its messages, and whether the next
+  // progress step starts a step of the run.
+  uint64_t lastPumpMs_ = 0;
+  bool stepStarts_ = true;
   std::string productCode_;
   std::string descriptionFile_;
   TFolderTable folderTable_;
