@@ -51,6 +51,16 @@ void BasicInfo(HANDLE h) {
   GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info);
 }
 
+// The adapter's removal of one file, with `check` asked of the handle
+// between the attributes by name and the disposition.
+void RemoveChecked(const std::wstring& path, void (*check)(HANDLE)) {
+  HANDLE h = Open(path);
+  GetFileAttributesW(path.c_str());
+  check(h);
+  Dispose(h);
+  CloseHandle(h);
+}
+
 struct Sequence {
   Sequence(const char* name, std::function<void(const std::wstring& path)> perFile, bool removes = true)
       : name(name), perFile(std::move(perFile)), removes(removes) {}
@@ -81,52 +91,19 @@ int wmain(int argc, wchar_t** argv) {
       {"open + close (no deletion)", [](const std::wstring& p) { CloseHandle(Open(p)); }, false},
       {"GetFileAttributesW alone", [](const std::wstring& p) { GetFileAttributesW(p.c_str()); }, false},
       {"open + attributes by name + disposition + close",
-       [](const std::wstring& p) {
-         HANDLE h = Open(p);
-         GetFileAttributesW(p.c_str());
-         Dispose(h);
-         CloseHandle(h);
-       }},
+       [](const std::wstring& p) { RemoveChecked(p, [](HANDLE) {}); }},
       {"the same + final path (DOS, normalized): today",
        [](const std::wstring& p) {
-         HANDLE h = Open(p);
-         GetFileAttributesW(p.c_str());
-         FinalPath(h, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-         Dispose(h);
-         CloseHandle(h);
+         RemoveChecked(p, [](HANDLE h) { FinalPath(h, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS); });
        }},
       {"the same, final path as opened, NT volume",
-       [](const std::wstring& p) {
-         HANDLE h = Open(p);
-         GetFileAttributesW(p.c_str());
-         FinalPath(h, FILE_NAME_OPENED | VOLUME_NAME_NT);
-         Dispose(h);
-         CloseHandle(h);
-       }},
+       [](const std::wstring& p) { RemoveChecked(p, [](HANDLE h) { FinalPath(h, FILE_NAME_OPENED | VOLUME_NAME_NT); }); }},
       {"the same, final path without volume",
        [](const std::wstring& p) {
-         HANDLE h = Open(p);
-         GetFileAttributesW(p.c_str());
-         FinalPath(h, FILE_NAME_OPENED | VOLUME_NAME_NONE);
-         Dispose(h);
-         CloseHandle(h);
+         RemoveChecked(p, [](HANDLE h) { FinalPath(h, FILE_NAME_OPENED | VOLUME_NAME_NONE); });
        }},
-      {"the same, FileNameInfo instead of final path",
-       [](const std::wstring& p) {
-         HANDLE h = Open(p);
-         GetFileAttributesW(p.c_str());
-         NameInfo(h);
-         Dispose(h);
-         CloseHandle(h);
-       }},
-      {"the same, FileBasicInfo instead of final path",
-       [](const std::wstring& p) {
-         HANDLE h = Open(p);
-         GetFileAttributesW(p.c_str());
-         BasicInfo(h);
-         Dispose(h);
-         CloseHandle(h);
-       }},
+      {"the same, FileNameInfo instead of final path", [](const std::wstring& p) { RemoveChecked(p, NameInfo); }},
+      {"the same, FileBasicInfo instead of final path", [](const std::wstring& p) { RemoveChecked(p, BasicInfo); }},
       {"open delete-on-close + attributes by name + close",
        [](const std::wstring& p) {
          HANDLE h = Open(p, kOpenFlags | FILE_FLAG_DELETE_ON_CLOSE);

@@ -14,6 +14,11 @@
 #   BUILD      the win64 build folder (default: build/win64 in the source tree)
 #   WINE_ROOT  the Wine prefixes (default: $BUILD/wine); the cp936 one is used
 #   NSIS=0     leaves NSIS out
+#   BENCH_DIR  a Unix folder to lay the product out in (default: C:\ of the
+#              prefix). A tmpfs there (/dev/shm) takes the disk's own cost of
+#              a deletion, the same for every method, out of the figures: on
+#              a disk with online discard that alone is over a millisecond a
+#              file and hides what the methods themselves cost.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${BUILD:-$src/build/win64}"
@@ -46,5 +51,7 @@ if [ "${NSIS:-1}" != 0 ]; then
   done
 fi
 
-run "$bench" run "$rounds" 'C:\vorix-removal-bench' "$sizes" "$nsis" \
+folder='C:\vorix-removal-bench'
+if [ -n "${BENCH_DIR:-}" ]; then folder="$(winpath "$BENCH_DIR")\vorix-removal-bench"; fi
+run "$bench" run "$rounds" "$folder" "$sizes" "$nsis" \
   "$(winpath "$build/uninstaller/uninst.exe")" "$(winpath "$build/bench/removal/bare_removal.exe")"
