@@ -2,6 +2,7 @@
 // dry run of desctool and the removal benchmark.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,11 @@ namespace engine {
 class NoPauses : public IClock {
  public:
   void Sleep(uint32_t) override {}
+  uint64_t NowMs() override {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+  }
 };
 
 class NoWindow : public IProgress {

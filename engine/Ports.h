@@ -139,6 +139,8 @@ class IClock {
  public:
   virtual ~IClock() = default;
   virtual void Sleep(uint32_t ms) = 0;
+  // Milliseconds since some fixed moment; never goes back.
+  virtual uint64_t NowMs() = 0;
 };
 
 // The window as the run sees it: the status line, the progress bar, the buttons.

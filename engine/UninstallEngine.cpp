@@ -94,7 +94,30 @@ void TUninstallEngine::StepProgress(int units, const std::string& text) {
   ShowStatus(text);
   progressTotal_ += units;
   if (progressTotal_ <= progressMaximum_) ports_.progress.SetPosition(progressTotal_);
+  if (stepStarts_ || ports_.clock.NowMs() - lastPumpMs_ >= kPumpSliceMs) PumpMessages();
+}
+
+// Each pump asks the system for the window's messages, a round trip even when
+// there are none; within a step a time slice keeps the window as lively as a
+// pump per item would, and a step of many files pays a pump per slice, not
+// one per file. The slice is counted from the end of a pump, so that the run
+// keeps working while the user drags the window.
+void TUninstallEngine::PumpMessages() {
   ports_.progress.PumpMessages();
+  lastPumpMs_ = ports_.clock.NowMs();
+  stepStarts_ = false;
+}
+
+// The window shows where a step ended before the next one starts.
+void TUninstallEngine::EndStep() {
+  PumpMessages();
+  stepStarts_ = true;
+}
+
+// A pause blocks the window; it first gets everything it is waiting for.
+void TUninstallEngine::Pause(uint32_t ms) {
+  EndStep();
+  ports_.clock.Sleep(ms);
 }
 
 int TUninstallEngine::ProgressMaximum() const {
@@ -211,7 +234,7 @@ void TUninstallEngine::Run() {
   // Until the steps come to an end of their own.
   ending_ = Ending::Stopped;
   ports_.progress.EnterRunningState();
-  ports_.progress.PumpMessages();
+  EndStep();
   try {
     RunSteps();
   } catch (const std::exception& e) {
@@ -274,12 +297,14 @@ void TUninstallEngine::RunSteps() {
   // folders would be looked for beside the install folder (D:\AppsLedger).
   layout_.Build(Root(), Roots(IncludeTrailingBackslash(installDir), programs), installedCount);
   SetProgressMaximum(ProgressMaximum());
+  EndStep();
 
   RunUninstallCommands(installedCount);
+  EndStep();
   StepProgress(2, kStatusShortcuts);
   DeleteStartMenuShortcuts();
   DeleteDesktopShortcuts(desktop);
-  ports_.clock.Sleep(kPauseAfterShortcuts);
+  Pause(kPauseAfterShortcuts);
 
   DeleteFiles();
   // A file that stays keeps the uninstall entry too: the user finds the
@@ -297,7 +322,7 @@ void TUninstallEngine::Finish() {
                                                    : kStatusIncomplete);
   ports_.progress.SetPosition(progressMaximum_);
   Note(std::string("end: ") + EndingText(ending_));
-  ports_.clock.Sleep(kPauseBeforeClose);
+  Pause(kPauseBeforeClose);
   ports_.progress.CloseWindow();
 }
 
@@ -320,7 +345,7 @@ void TUninstallEngine::RunUninstallCommands(int installedCount) {
     }
     const bool started = ports_.launcher.Launch(*commandLine, ShowMode::Show);
     Note("command " + *commandLine + (started ? ": started" : ": FAILED, could not be started"));
-    ports_.clock.Sleep(kPauseAfterCommand);
+    Pause(kPauseAfterCommand);
   }
 }
 
@@ -368,6 +393,7 @@ void TUninstallEngine::DeleteFiles() {
       Record({"file", row.Path, Outcome::KeptShared, {}});
     }
   }
+  EndStep();
   processesByProgram_.reset();
 }
 
@@ -397,6 +423,7 @@ void TUninstallEngine::RemoveFolders() {
       Record({"folder", it->Path, Outcome::KeptShared, {}});
     }
   }
+  EndStep();
 }
 
 void TUninstallEngine::Unregister() { RemoveKey(std::string(kInstalledProductsKey) + product_.code); }

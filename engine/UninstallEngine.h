@@ -43,6 +43,9 @@ inline constexpr uint32_t kPauseAfterShortcuts = 1000;
 inline constexpr uint32_t kPauseBeforeClose = 500;
 // How long the run waits for the processes of one file to end after terminating them.
 inline constexpr uint32_t kTerminateWaitMs = 5000;
+// Within a step of many items the window gets its messages once this much time
+// has passed since it last had them.
+inline constexpr uint32_t kPumpSliceMs = 10;
 
 // True when `productCode` is among the installed-products subkeys, letter case
 // ignored: the run's test of whether there is anything to remove, and the one
@@ -101,8 +104,9 @@ class TUninstallEngine {
   // tables; throws RunError as TLayout::Build does.
   void BuildLayout(const std::string& installDir, int installedCount);
 
-  // Reports one step: the status text, `units` more on the bar, pending
-  // window messages processed.
+  // Shows the text and the new total, then lets the window process its
+  // messages: at the start of a step always, within a step once kPumpSliceMs
+  // have passed since the last time.
   void StepProgress(int units, const std::string& text);
 
   // Terminates every process whose program file is `path` (ASCII letters
@@ -140,6 +144,9 @@ class TUninstallEngine {
   void ScheduleAtRestart(const char* kind, const std::string& path, const std::string& reason);
   bool HoldsWhatStayed(const std::string& folder) const;
   bool AnyFailed() const;
+  void PumpMessages();
+  void EndStep();
+  void Pause(uint32_t ms);
 
   Ports ports_;
   xml::Document document_;
@@ -151,6 +158,10 @@ class TUninstallEngine {
   int progressTotal_ = 0;
   // The bar's maximum: a progress bar's own until the run sets one.
   int progressMaximum_ = 100;
+  // When the window last processed its messages, and whether the next
+  // progress step starts a step of the run.
+  uint64_t lastPumpMs_ = 0;
+  bool stepStarts_ = true;
   TLayout layout_;
   Ending ending_ = Ending::NoDescription;
   std::vector<ItemOutcome> stayed_;

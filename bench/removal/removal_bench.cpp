@@ -1,21 +1,24 @@
-// Removal benchmark driver (Windows). A generated product of 10,000 files in
-// 200 folders is laid out again before every timed removal, and removed in turn
+// Removal benchmark driver (Windows). A generated product (BenchProduct.h) of
+// each size is laid out again before every timed removal, and removed in turn
 // by the engine's run with the real adapters (pauses skipped, no window), by a
-// bare DeleteFileW / RemoveDirectoryW loop over the same tree, and by an NSIS
-// uninstaller with one Delete per file and one RMDir per folder.
+// bare DeleteFileW / RemoveDirectoryW loop over the same tree, in this process
+// and as a process of its own (bare_removal), by an NSIS uninstaller with one
+// Delete per file and one RMDir per folder, and by the whole program.
 //
-//   removal_bench nsi                          the NSIS uninstall section, to stdout
-//   removal_bench run ROUNDS FOLDER [NSIS_UNINSTALLER]
+//   removal_bench nsi FILES        the NSIS script of a product of FILES files, to stdout
+//   removal_bench run ROUNDS FOLDER SIZES [NSIS_FOLDER [UNINST_EXE [BARE_EXE]]]
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/removal/BenchProduct.h"
 #include "engine/DescriptionFile.h"
 #include "engine/DescriptionNames.h"
 #include "engine/Headless.h"
@@ -25,28 +28,13 @@
 
 namespace {
 
-constexpr int kTopFolders = 20;
-constexpr int kSubfolders = 9;  // per top folder: 20 + 180 = 200 folders
-constexpr int kFilesPerFolder = 50;
+using benchproduct::FileName;
+using benchproduct::Files;
+using benchproduct::Folders;
+using benchproduct::SubName;
+using benchproduct::TopName;
+
 constexpr char kProductCode[] = "{BE7C4A00-0000-4000-8000-00000000BE7C}";
-
-// The product's folders below the install folder, in pre-order, as relative paths.
-std::vector<std::string> Folders() {
-  std::vector<std::string> folders;
-  char name[32];
-  for (int t = 0; t < kTopFolders; ++t) {
-    std::snprintf(name, sizeof name, "d%02d", t);
-    folders.push_back(name);
-    for (int s = 0; s < kSubfolders; ++s) folders.push_back(std::string(name) + "\\s" + std::to_string(s));
-  }
-  return folders;
-}
-
-std::string FileName(int index) {
-  char name[32];
-  std::snprintf(name, sizeof name, "f%03d", index);
-  return name;
-}
 
 // A start tag `<name attribute="value"...>`, empty when `empty`.
 std::string Tag(const std::string& name, std::initializer_list<std::pair<const char*, std::string>> attributes,
@@ -58,9 +46,9 @@ std::string Tag(const std::string& name, std::initializer_list<std::pair<const c
 
 std::string End(const std::string& name) { return "</" + name + ">"; }
 
-// The install description: the install folder root holds the folder tree, the
-// system folder and start-menu roots are empty.
-std::string Description() {
+// The install description of a product of `count` files: the install folder
+// root holds the folder tree, the system folder and start-menu roots are empty.
+std::string Description(int count) {
   using namespace engine::names;
   std::string xml = "<?xml version=\"1.0\" encoding=\"GB2312\"?>" + Tag(kRoot, {}) + Tag(kPrdInfo, {}) +
                     Tag(kPrdNm, {}) + "Bench" + End(kPrdNm) + Tag(kPrdCode, {}) + kProductCode + End(kPrdCode) +
@@ -72,50 +60,35 @@ std::string Description() {
                  true);
   };
   int tag = 2;
-  for (int t = 0; t < kTopFolders; ++t) {
-    char top[32];
-    std::snprintf(top, sizeof top, "d%02d", t);
+  for (int t = 0; t < benchproduct::TopFolders(count); ++t) {
+    const std::string top = TopName(t);
     const int topTag = tag++;
     xml += Tag(top, {{kTag, std::to_string(topTag)}});
-    for (int s = 0; s < kSubfolders; ++s) {
+    for (int s = 0; s < benchproduct::kSubfolders; ++s) {
       const int folderTag = tag++;
-      const std::string sub = "s" + std::to_string(s);
-      xml += Tag(sub, {{kTag, std::to_string(folderTag)}}, true);
-      for (int f = 0; f < kFilesPerFolder; ++f) record(folderTag, std::string(top) + "\\" + sub + "\\" + FileName(f), FileName(f));
+      xml += Tag(SubName(s), {{kTag, std::to_string(folderTag)}}, true);
+      for (int f = 0; f < benchproduct::kFilesPerFolder; ++f)
+        record(folderTag, top + "\\" + SubName(s) + "\\" + FileName(f), FileName(f));
     }
     // The top folder's own files.
-    for (int f = 0; f < kFilesPerFolder; ++f) record(topTag, std::string(top) + "\\" + FileName(f), FileName(f));
+    for (int f = 0; f < benchproduct::kFilesPerFolder; ++f) record(topTag, top + "\\" + FileName(f), FileName(f));
     xml += End(top);
   }
-  xml += End(kInstallFolderRoot) + Tag(kSystemFolderRoot, {{kTag, "900"}}, true) + End(kFoldList) + Tag(kFileList, {}) +
-         files + End(kFileList) + End(kPrdFold) + Tag(kStartFold, {}) + Tag(kFoldList, {}) + Tag(kStartMenuRoot, {}, true) +
-         End(kFoldList) + Tag(kFileList, {}, true) + End(kStartFold) + Tag(kDesktop, {}, true) +
-         Tag(kUnInstallOper, {}, true) + End(kRoot);
+  xml += End(kInstallFolderRoot) + Tag(kSystemFolderRoot, {{kTag, "900000"}}, true) + End(kFoldList) +
+         Tag(kFileList, {}) + files + End(kFileList) + End(kPrdFold) + Tag(kStartFold, {}) + Tag(kFoldList, {}) +
+         Tag(kStartMenuRoot, {}, true) + End(kFoldList) + Tag(kFileList, {}, true) + End(kStartFold) +
+         Tag(kDesktop, {}, true) + Tag(kUnInstallOper, {}, true) + End(kRoot);
   return xml;
-}
-
-// Every file of the product, relative, in the description's order.
-std::vector<std::string> Files() {
-  std::vector<std::string> files;
-  for (int t = 0; t < kTopFolders; ++t) {
-    char top[32];
-    std::snprintf(top, sizeof top, "d%02d", t);
-    for (int s = 0; s < kSubfolders; ++s)
-      for (int f = 0; f < kFilesPerFolder; ++f)
-        files.push_back(std::string(top) + "\\s" + std::to_string(s) + "\\" + FileName(f) + ".dat");
-    for (int f = 0; f < kFilesPerFolder; ++f) files.push_back(std::string(top) + "\\" + FileName(f) + ".dat");
-  }
-  return files;
 }
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 std::wstring Wide(const std::string& s) { return text936::Cp936ToWide(s); }
 
-void LayOut(const std::string& root) {
+void LayOut(const std::string& root, int count) {
   CreateDirectoryW(Wide(root).c_str(), nullptr);
-  for (const std::string& folder : Folders()) CreateDirectoryW(Wide(root + "\\" + folder).c_str(), nullptr);
-  for (const std::string& file : Files()) {
+  for (const std::string& folder : Folders(count)) CreateDirectoryW(Wide(root + "\\" + folder).c_str(), nullptr);
+  for (const std::string& file : Files(count)) {
     HANDLE h = CreateFileW(Wide(root + "\\" + file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
@@ -125,10 +98,12 @@ void LayOut(const std::string& root) {
 }
 
 // What is left of the tree: files and folders, the root included.
-int Remaining(const std::string& root) {
+int Remaining(const std::string& root, int count) {
   int left = GetFileAttributesW(Wide(root).c_str()) != INVALID_FILE_ATTRIBUTES;
-  for (const std::string& folder : Folders()) left += GetFileAttributesW(Wide(root + "\\" + folder).c_str()) != INVALID_FILE_ATTRIBUTES;
-  for (const std::string& file : Files()) left += GetFileAttributesW(Wide(root + "\\" + file).c_str()) != INVALID_FILE_ATTRIBUTES;
+  for (const std::string& folder : Folders(count))
+    left += GetFileAttributesW(Wide(root + "\\" + folder).c_str()) != INVALID_FILE_ATTRIBUTES;
+  for (const std::string& file : Files(count))
+    left += GetFileAttributesW(Wide(root + "\\" + file).c_str()) != INVALID_FILE_ATTRIBUTES;
   return left;
 }
 
@@ -149,10 +124,10 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   CloseHandle(h);
 }
 
-double BareLoop(const std::string& root) {
+double BareLoop(const std::string& root, int count) {
   std::vector<std::wstring> files, folders;
-  for (const std::string& f : Files()) files.push_back(Wide(root + "\\" + f));
-  for (const std::string& f : Folders()) folders.push_back(Wide(root + "\\" + f));
+  for (const std::string& f : Files(count)) files.push_back(Wide(root + "\\" + f));
+  for (const std::string& f : Folders(count)) folders.push_back(Wide(root + "\\" + f));
   auto start = std::chrono::steady_clock::now();
   for (const std::wstring& f : files) DeleteFileW(f.c_str());
   for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveDirectoryW(it->c_str());
@@ -160,33 +135,69 @@ double BareLoop(const std::string& root) {
   return Seconds(std::chrono::steady_clock::now() - start);
 }
 
+// No window, but the time between two message pumps of the run is kept.
+class PumpGaps : public engine::NoWindow {
+ public:
+  void PumpMessages() override {
+    const auto now = std::chrono::steady_clock::now();
+    if (pumps_++) longest_ = std::max(longest_, Seconds(now - last_));
+    last_ = now;
+  }
+  double Longest() const { return longest_; }
+  int Pumps() const { return pumps_; }
+
+ private:
+  std::chrono::steady_clock::time_point last_;
+  double longest_ = 0;
+  int pumps_ = 0;
+};
+
+struct EngineFigures {
+  double longestGap = 0;
+  int pumps = 0;
+};
+
 // The engine with the real adapters, without its pauses; loading the
 // description is not timed.
-double EngineRun(const std::string& description, const std::string& root) {
+double EngineRun(const std::string& description, const std::string& root, EngineFigures& figures) {
   win32::SystemPorts system;
   engine::NoPauses clock;
-  engine::NoWindow window;
+  PumpGaps window;
   RegisterProduct(root);
 
   engine::TUninstallEngine engine({system.registry, system.files, system.processes, system.launcher, clock, window});
   if (!engine.LoadDescriptionFile(description)) return -1;
   auto start = std::chrono::steady_clock::now();
   engine.Run();
-  return Seconds(std::chrono::steady_clock::now() - start);
+  const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  figures = {window.Longest(), window.Pumps()};
+  return seconds;
 }
 
-double Nsis(const std::string& uninstaller, const std::string& root) {
-  std::wstring line = L"\"" + Wide(uninstaller) + L"\" /S _?=" + Wide(root);
+// Starts the command line in `folder` and waits for it: its wall time, or -1
+// when it could not be started.
+double Process(std::wstring line, const std::wstring& folder) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   auto start = std::chrono::steady_clock::now();
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return -1;
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &process))
+    return -1;
   WaitForSingleObject(process.hProcess, INFINITE);
   double seconds = Seconds(std::chrono::steady_clock::now() - start);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return seconds;
+}
+
+// NSIS works in place with "_?=": the uninstaller is not copied away first.
+double Nsis(const std::string& uninstaller, const std::string& root) {
+  return Process(L"\"" + Wide(uninstaller) + L"\" /S _?=" + Wide(root), {});
+}
+
+double BareProcess(const std::string& bare, const std::string& root, int count) {
+  return Process(L"\"" + Wide(bare) + L"\" \"" + Wide(root) + L"\" " + std::to_wstring(count), {});
 }
 
 // The whole program: a fresh copy of uninst.exe started as "uninst.exe DESC -F"
@@ -199,89 +210,154 @@ double Program(const std::string& uninst, const std::string& root, const std::st
   if (!CopyFileW(Wide(uninst).c_str(), Wide(program).c_str(), FALSE)) return -1;
   WriteFileBytes(description, descriptionBytes);
   RegisterProduct(root);
-  std::wstring line = L"\"" + Wide(program) + L"\" \"" + Wide(description) + L"\" -F";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  auto start = std::chrono::steady_clock::now();
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, Wide(folder).c_str(), &startup,
-                      &process))
-    return -1;
-  WaitForSingleObject(process.hProcess, INFINITE);
-  double seconds = Seconds(std::chrono::steady_clock::now() - start);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return seconds;
+  return Process(L"\"" + Wide(program) + L"\" \"" + Wide(description) + L"\" -F", Wide(folder));
 }
 
 double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-int PrintNsi() {
+int PrintNsi(int count) {
   std::printf("Target amd64-unicode\nName \"Bench\"\nOutFile \"Installer.exe\"\nRequestExecutionLevel user\nSilentInstall silent\n"
               "Section\n  WriteUninstaller \"$EXEDIR\\Uninstall.exe\"\nSectionEnd\nSection \"Uninstall\"\n");
-  for (const std::string& f : Files()) std::printf("  Delete \"$INSTDIR\\%s\"\n", f.c_str());
-  std::vector<std::string> folders = Folders();
+  for (const std::string& f : Files(count)) std::printf("  Delete \"$INSTDIR\\%s\"\n", f.c_str());
+  std::vector<std::string> folders = Folders(count);
   for (auto it = folders.rbegin(); it != folders.rend(); ++it) std::printf("  RMDir \"$INSTDIR\\%s\"\n", it->c_str());
   std::printf("  RMDir \"$INSTDIR\"\nSectionEnd\n");
   return 0;
 }
 
+enum class Way { Engine, BareLoop, BareProcess, Nsis, Program };
+
+struct Method {
+  Way way;
+  const char* name;
+  std::vector<std::vector<double>> seconds;  // by size, one a round
+};
+
+// The program's fixed pauses (this product has no uninstall commands) are
+// taken off its time: they are there by design, and the shipped program has
+// no way to skip them.
+double Pauses(Way way) {
+  return way == Way::Program ? (engine::kPauseAfterShortcuts + engine::kPauseBeforeClose) / 1000.0 : 0;
+}
+
+std::vector<int> Sizes(const char* list) {
+  std::vector<int> sizes;
+  for (const char* p = list; *p;) {
+    char* end = nullptr;
+    const long size = std::strtol(p, &end, 10);
+    if (end == p) break;
+    sizes.push_back(static_cast<int>(size) / benchproduct::kFilesPerTopFolder * benchproduct::kFilesPerTopFolder);
+    p = *end == ',' ? end + 1 : end;
+  }
+  return sizes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "nsi") return PrintNsi();
-  if (argc < 4 || std::string(argv[1]) != "run") {
-    std::fprintf(stderr, "usage: removal_bench nsi | run ROUNDS FOLDER [NSIS_UNINSTALLER [UNINST_EXE]]\n");
+  if (argc == 3 && std::string(argv[1]) == "nsi") return PrintNsi(Sizes(argv[2]).at(0));
+  if (argc < 5 || std::string(argv[1]) != "run") {
+    std::fprintf(stderr,
+                 "usage: removal_bench nsi FILES\n"
+                 "       removal_bench run ROUNDS FOLDER SIZES [NSIS_FOLDER [UNINST_EXE [BARE_EXE]]]\n"
+                 "SIZES: file counts, comma-separated (multiples of %d); NSIS_FOLDER\\FILES\\Uninstall.exe is the\n"
+                 "NSIS uninstaller of each size; \"-\" leaves a method out\n",
+                 benchproduct::kFilesPerTopFolder);
     return 2;
   }
   const int rounds = std::max(1, std::atoi(argv[2]));
   const std::string root = argv[3];
-  const std::string nsis = argc > 4 ? argv[4] : "";
-  const std::string uninst = argc > 5 ? argv[5] : "";
-  const std::string descriptionBytes = engine::PackDescription(Description());
-  const std::string description = root + ".desc";
-  WriteFileBytes(description, descriptionBytes);
+  const std::vector<int> sizes = Sizes(argv[4]);
+  auto given = [&](int i) { return argc > i && std::string(argv[i]) != "-" ? std::string(argv[i]) : std::string(); };
+  const std::string nsis = given(5), uninst = given(6), bare = given(7);
+  if (sizes.empty()) return 2;
 
-  struct Method {
-    const char* name;
-    std::vector<double> seconds;
-  } methods[] = {{"engine", {}}, {"bare loop", {}}, {"NSIS", {}}, {"uninst.exe", {}}};
+  std::vector<Method> methods;
+  auto add = [&](Way way, const char* name, bool available) {
+    if (available) methods.push_back({way, name, std::vector<std::vector<double>>(sizes.size())});
+  };
+  add(Way::Engine, "engine", true);
+  add(Way::BareLoop, "bare loop", true);
+  add(Way::BareProcess, "bare proc", !bare.empty());
+  add(Way::Nsis, "NSIS", !nsis.empty());
+  add(Way::Program, "uninst.exe", !uninst.empty());
+  std::vector<std::string> descriptionBytes, descriptions;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    descriptionBytes.push_back(engine::PackDescription(Description(sizes[i])));
+    descriptions.push_back(root + "-" + std::to_string(sizes[i]) + ".desc");
+    WriteFileBytes(descriptions[i], descriptionBytes[i]);
+  }
+  std::vector<EngineFigures> gaps(sizes.size());
+
   for (int round = 0; round < rounds; ++round) {
-    for (Method& m : methods) {
-      if (m.name == std::string("NSIS") && nsis.empty()) continue;
-      if (m.name == std::string("uninst.exe") && uninst.empty()) continue;
-      LayOut(root);
-      double s = m.name == std::string("engine")      ? EngineRun(description, root)
-                 : m.name == std::string("bare loop") ? BareLoop(root)
-                 : m.name == std::string("NSIS")      ? Nsis(nsis, root)
-                                                      : Program(uninst, root, descriptionBytes);
-      int left = Remaining(root);
-      std::printf("round %d  %-10s  %7.3f s%s\n", round + 1, m.name, s,
-                  left ? ("  (" + std::to_string(left) + " items left!)").c_str() : "");
-      std::fflush(stdout);
-      if (left) return 1;
-      m.seconds.push_back(s);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      const int count = sizes[i];
+      // Each round starts with another method, so that none is always first after the product is laid out.
+      for (size_t k = 0; k < methods.size(); ++k) {
+        Method& m = methods[(k + round) % methods.size()];
+        LayOut(root, count);
+        EngineFigures figures;
+        double s = -1;
+        switch (m.way) {
+          case Way::Engine: s = EngineRun(descriptions[i], root, figures); break;
+          case Way::BareLoop: s = BareLoop(root, count); break;
+          case Way::BareProcess: s = BareProcess(bare, root, count); break;
+          case Way::Nsis: s = Nsis(nsis + "\\" + std::to_string(count) + "\\Uninstall.exe", root); break;
+          case Way::Program: s = Program(uninst, root, descriptionBytes[i]); break;
+        }
+        const int left = Remaining(root, count);
+        std::printf("round %d  %6d files  %-10s  %7.3f s%s\n", round + 1, count, m.name, s,
+                    left ? ("  (" + std::to_string(left) + " items left!)").c_str() : "");
+        std::fflush(stdout);
+        if (left || s < 0) return 1;
+        m.seconds[i].push_back(s - Pauses(m.way));
+        if (m.way == Way::Engine) {
+          gaps[i].longestGap = std::max(gaps[i].longestGap, figures.longestGap);
+          gaps[i].pumps = figures.pumps;
+        }
+      }
     }
   }
-  double engineMedian = Median(methods[0].seconds), bareMedian = Median(methods[1].seconds);
-  std::printf("\nmedians over %d rounds, %zu files in %zu folders:\n", rounds, Files().size(), Folders().size());
-  std::printf("  engine     %7.3f s   %.2fx the bare loop\n", engineMedian, engineMedian / bareMedian);
-  std::printf("  bare loop  %7.3f s\n", bareMedian);
-  if (!methods[2].seconds.empty()) {
-    double nsisMedian = Median(methods[2].seconds);
-    std::printf("  NSIS       %7.3f s   %.2fx the bare loop, %.2fx the engine\n", nsisMedian, nsisMedian / bareMedian,
-                nsisMedian / engineMedian);
+
+  std::printf("\nmedians over %d rounds, s (uninst.exe less its %.1f s of pauses):\n", rounds, Pauses(Way::Program));
+  std::printf("  %-10s", "method");
+  for (int count : sizes) std::printf("  %6d files", count);
+  if (sizes.size() > 1) std::printf("   per file     fixed");
+  std::printf("\n");
+  // The cost per file is the slope between the first two sizes; the fixed
+  // cost is what is left of the first size's time.
+  auto slope = [&](const Method& m) {
+    return (Median(m.seconds[1]) - Median(m.seconds[0])) / (sizes[1] - sizes[0]);
+  };
+  const Method* bareProcess = nullptr;
+  for (const Method& m : methods)
+    if (m.way == Way::BareProcess) bareProcess = &m;
+  for (const Method& m : methods) {
+    std::printf("  %-10s", m.name);
+    for (size_t i = 0; i < sizes.size(); ++i) std::printf("  %10.3f  ", Median(m.seconds[i]));
+    if (sizes.size() > 1)
+      std::printf("  %7.1f us  %6.3f s", slope(m) * 1e6, Median(m.seconds[0]) - sizes[0] * slope(m));
+    std::printf("\n");
   }
-  if (!methods[3].seconds.empty()) {
-    // The program waits by design after the shortcuts and before it closes
-    // (this product has no uninstall commands); those pauses are taken off.
-    const double pauses = (engine::kPauseAfterShortcuts + engine::kPauseBeforeClose) / 1000.0;
-    double programMedian = Median(methods[3].seconds);
-    std::printf("  uninst.exe %7.3f s   less its %.1f s of pauses %.3f s: %.2fx the bare loop\n", programMedian, pauses,
-                programMedian - pauses, (programMedian - pauses) / bareMedian);
+  if (bareProcess && sizes.size() > 1) {
+    std::printf("\nagainst the bare loop as a process (per file, fixed, time at each size):\n");
+    for (const Method& m : methods) {
+      if (&m == bareProcess) continue;
+      std::printf("  %-10s  %5.2fx  %+6.3f s", m.name, slope(m) / slope(*bareProcess),
+                  (Median(m.seconds[0]) - sizes[0] * slope(m)) -
+                      (Median(bareProcess->seconds[0]) - sizes[0] * slope(*bareProcess)));
+      for (size_t i = 0; i < sizes.size(); ++i)
+        std::printf("  %5.2fx", Median(m.seconds[i]) / Median(bareProcess->seconds[i]));
+      std::printf("\n");
+    }
   }
+  std::printf("\nengine: longest time between two message pumps");
+  for (size_t i = 0; i < sizes.size(); ++i)
+    std::printf("  %d files: %.1f ms (%d pumps)", sizes[i], gaps[i].longestGap * 1e3, gaps[i].pumps);
+  std::printf("\n");
   return 0;
 }

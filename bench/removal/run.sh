@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
-# Times the removal of a generated product of 10,000 files in 200 folders in a
-# Wine prefix: the engine's run with the real Win32 adapters (fixed pauses
-# skipped), a bare DeleteFileW/RemoveDirectoryW loop over the same tree, and an
-# NSIS uninstaller (one Delete per file, one RMDir per folder, run as
-# "Uninstall.exe /S _?=DIR" so that it works in place and is waited for), and
-# the whole program, "uninst.exe DESC -F", as a process of its own: its wall
-# time less the fixed pauses its run takes by design. The four alternate within
-# every round; the driver prints each time and the medians.
-# Usage: bench/removal/run.sh [ROUNDS]        (default 5)
+# Times the removal of a generated product in a Wine prefix, at each of the
+# given sizes: the engine's run with the real Win32 adapters (fixed pauses
+# skipped), a bare DeleteFileW/RemoveDirectoryW loop over the same tree, in
+# the driver's process and as a process of its own (bare_removal.exe, started
+# like uninst.exe), an NSIS uninstaller (one Delete per file, one RMDir per
+# folder, run as "Uninstall.exe /S _?=DIR" so that it works in place and is
+# waited for), and the whole program, "uninst.exe DESC -F", as a process of
+# its own: its wall time less the fixed pauses its run takes by design. The
+# methods alternate within every round; the driver prints each time, the
+# medians, each method's cost per file (the slope between the first two
+# sizes) and fixed cost, and the longest time between two message pumps.
+# Usage: bench/removal/run.sh [ROUNDS [SIZES]]   (default 5 1000,10000)
 #   BUILD      the win64 build folder (default: build/win64 in the source tree)
 #   WINE_ROOT  the Wine prefixes (default: $BUILD/wine); the cp936 one is used
+#   NSIS=0     leaves NSIS out
+#   BENCH_DIR  a Unix folder to lay the product out in (default: C:\ of the
+#              prefix). A tmpfs there (/dev/shm) takes the disk's own cost of
+#              a deletion, the same for every method, out of the figures: on
+#              a disk with online discard that alone is over a millisecond a
+#              file and hides what the methods themselves cost.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${BUILD:-$src/build/win64}"
 rounds="${1:-5}"
+sizes="${2:-1000,10000}"
 
 "$src/scripts/deps.sh" bench
 
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$src" --preset win64 -B "$build" >/dev/null
-cmake --build "$build" -j2 --target removal_bench >/dev/null
+cmake --build "$build" -j2 --target removal_bench bare_removal >/dev/null
 
 . "$src/scripts/wine-env.sh"
 wine_env_start "${WINE_ROOT:-$build/wine}"
@@ -29,10 +39,19 @@ run() { "$src/scripts/wine-run" "$@"; }
 winpath() { echo "Z:$1" | tr / '\\'; }
 
 bench="$build/bench/removal/removal_bench.exe"
-run "$bench" nsi > "$work/bench.nsi"
-makensis -V1 "$work/bench.nsi" >/dev/null
-(cd "$work" && run "$work/Installer.exe")   # writes Uninstall.exe next to itself
-[ -f "$work/Uninstall.exe" ] || { echo "the NSIS uninstaller was not written" >&2; exit 1; }
+nsis=-
+if [ "${NSIS:-1}" != 0 ]; then
+  nsis="$(winpath "$work/nsis")"
+  for size in ${sizes//,/ }; do   # one uninstaller per size, NSIS_FOLDER\SIZE\Uninstall.exe
+    mkdir -p "$work/nsis/$size"
+    run "$bench" nsi "$size" > "$work/nsis/$size/bench.nsi"
+    makensis -V1 "$work/nsis/$size/bench.nsi" >/dev/null
+    (cd "$work/nsis/$size" && run "$work/nsis/$size/Installer.exe")   # writes Uninstall.exe next to itself
+    [ -f "$work/nsis/$size/Uninstall.exe" ] || { echo "the NSIS uninstaller was not written" >&2; exit 1; }
+  done
+fi
 
-run "$bench" run "$rounds" 'C:\vorix-removal-bench' "$(winpath "$work/Uninstall.exe")" \
-  "$(winpath "$build/uninstaller/uninst.exe")"
+folder='C:\vorix-removal-bench'
+if [ -n "${BENCH_DIR:-}" ]; then folder="$(winpath "$BENCH_DIR")\vorix-removal-bench"; fi
+run "$bench" run "$rounds" "$folder" "$sizes" "$nsis" \
+  "$(winpath "$build/uninstaller/uninst.exe")" "$(winpath "$build/bench/removal/bare_removal.exe")"

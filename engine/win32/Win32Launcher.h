@@ -16,6 +16,7 @@ class Launcher : public engine::ILauncher {
 class Clock : public engine::IClock {
  public:
   void Sleep(uint32_t ms) override;
+  uint64_t NowMs() override;
 };
 
 }  // namespace win32

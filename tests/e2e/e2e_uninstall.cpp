@@ -20,7 +20,7 @@ namespace {
 class SlowWindow : public engine::NoWindow {
  public:
   explicit SlowWindow(DWORD stepMs) : stepMs_(stepMs) {}
-  void PumpMessages() override { Sleep(stepMs_); }
+  void SetPosition(int) override { Sleep(stepMs_); }
 
  private:
   DWORD stepMs_;

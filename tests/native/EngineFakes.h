@@ -362,10 +362,17 @@ class FakeClock : public engine::IClock {
  public:
   explicit FakeClock(EventLog& log) : log_(&log) {}
   std::vector<uint32_t> sleeps;
+  // The time the clock reads; a pause moves it on. A test that wants time to
+  // pass while the run works moves it on itself, or has every reading move
+  // it on by `msPerReading`.
+  uint64_t now = 0;
+  uint64_t msPerReading = 0;
   void Sleep(uint32_t ms) override {
     sleeps.push_back(ms);
+    now += ms;
     log_->Add("sleep " + std::to_string(ms));
   }
+  uint64_t NowMs() override { return now += msPerReading; }
 
  private:
   EventLog* log_;
@@ -419,7 +426,10 @@ class FakeProgress : public engine::IProgress {
     positions.push_back(value);
     log_->Add("position " + std::to_string(value));
   }
-  void PumpMessages() override { afterPump(++pumps); }
+  void PumpMessages() override {
+    log_->Add("pump");
+    afterPump(++pumps);
+  }
   void CloseWindow() override {
     closed = true;
     log_->Add("close");

@@ -80,19 +80,69 @@ TEST_F(Run, ProgressWithAnotherProductInstalledJumpsOverTheCommands) {
   EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{1000, 500}));
 }
 
-TEST_F(Run, MessagesArePumpedAfterEveryStep) {
-  Load(ProgressExample());
+// With the clock standing still only the step boundaries and the pauses pump.
+TEST_F(Run, MessagesArePumpedAtEveryStepBoundaryAndBeforeEveryPause) {
+  Load(Example());
   engine->Run();
-  // Once on entering the running state, then once per progress step.
-  EXPECT_EQ(progress.pumps, 1 + 11);
   EXPECT_TRUE(progress.running);
   EXPECT_TRUE(engine->RunStarted());
+  std::vector<std::string> shown;  // the pumps and what they follow, without the repeated file steps
+  for (const std::string& e : log.events) {
+    if (e == "pump" || e.rfind("sleep ", 0) == 0 || e.rfind("status ", 0) == 0 || e.rfind("maximum ", 0) == 0 ||
+        e.rfind("launch ", 0) == 0 || e.rfind("delete file ", 0) == 0 || e.rfind("remove dir ", 0) == 0)
+      if (shown.empty() || shown.back() != e) shown.push_back(e);
+  }
+  const std::string files = "status " + kFiles;
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "pump", "status " + kPreparing, "pump", "maximum 15", "pump",
+                       "status " + kCommands, "pump", "launch \"C:\\Program Files\\R8\\Shared\\agent.exe\" -remove",
+                       "pump", "sleep 800", "pump",
+                       "status " + kShortcuts, "pump", "delete file " + kStartShortcut, "delete file " + kDesktopShortcut,
+                       "pump", "sleep 1000",
+                       files, "pump", "delete file " + kLedgerExe, files, "delete file " + kSampleMdb, files,
+                       "delete file C:\\Program Files\\R8\\Shared\\agent.exe", "pump",
+                       "delete file " + kFastName + ".LNK", files, "pump", "remove dir " + kPrograms + "\\Ledger",
+                       files, "remove dir C:\\Program Files\\R8\\Shared", files, "remove dir C:\\Program Files\\R8",
+                       files, "remove dir D:\\Apps\\Ledger\\Data", files, "remove dir D:\\Apps\\Ledger\\bin", files,
+                       "remove dir D:\\Apps\\Ledger", files, "remove dir D:\\Apps", "pump",
+                       "status " + kDone, "pump", "sleep 500"}));
+}
+
+// Each removal takes 3 ms: within the file step the window gets its messages
+// at the first file, then at files 5, 9, 13 and so on (12 ms after the last
+// pump), and once more when the step ends.
+TEST_F(Run, WithinAStepMessagesArePumpedOnceATimeSliceHasPassed) {
+  static_assert(engine::kPumpSliceMs == 10, "the counts below are for a 10 ms slice");
+  Description d = Example();
+  d.files.clear();
+  for (int i = 0; i < 42; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    d.files += Rec({{"Type", "103"}, {"FileName", "X:\\" + name + ".dat"}, {"NewName", name}});
+    files.AddFile(kInstallDir + "Ledger\\bin\\" + name + ".dat");
+  }
+  files.inUse = [&](const std::string&) {
+    clock.now += 3;
+    return false;
+  };
+  Load(d);
+  engine->Run();
+
+  // From the pause before the file step to the first removal after it.
+  std::vector<int> deletionsBetweenPumps;
+  const int from = log.IndexOf("sleep 1000"), to = log.IndexOf("delete file " + kFastName + ".LNK");
+  ASSERT_LT(from, to);
+  for (int i = from; i < to; ++i) {
+    if (log.events[i] == "pump") deletionsBetweenPumps.push_back(0);
+    if (log.events[i].rfind("delete file ", 0) == 0) ++deletionsBetweenPumps.at(deletionsBetweenPumps.size() - 1);
+  }
+  EXPECT_EQ(deletionsBetweenPumps, (std::vector<int>{4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 2, 0}));
 }
 
 TEST_F(Run, PositionBeyondTheMaximumIsNotShown) {
   // Before the maximum is set the bar keeps its own; a total above it leaves the bar.
   Load(Example());
   engine->StepProgress(0, kPreparing);
+  clock.now += engine::kPumpSliceMs;
   engine->StepProgress(101, kFiles);
   EXPECT_EQ(progress.positions, (std::vector<int>{0}));
   EXPECT_EQ(progress.status, kFiles);

@@ -49,19 +49,24 @@ class Safety : public EngineTest {
 // ---------------------------------------------------------------------------
 // An interrupted run is finished by the next one
 
+// A time slice passes at every reading of the clock, so that every progress
+// step pumps messages.
 struct KillCase {
   const char* name;
-  int killAfterPump;  // 1 entering the run, 2 preparing, 3 command, 4 shortcuts, 5-7 files, 8-14 folders
+  int killAfterPump;  // 1 entering the run, 2 preparing, 3 layout, 4-6 command, 7-8 shortcuts,
+                      // 9-11 before each file, 12 after the files, 13-19 before each folder,
+                      // 20 after the folders, 21 before closing
 };
 
 TEST_F(Safety, ARunKilledAnywhereIsFinishedByTheNext) {
   const KillCase cases[] = {
-      {"before the first deletion", 3},  {"after the shortcuts", 4}, {"after the first file", 5},
-      {"after the last file", 7},        {"among the folders", 10},  {"after the last folder", 14},
+      {"before the first deletion", 4}, {"after the shortcuts", 8}, {"after the first file", 10},
+      {"after the last file", 12},      {"among the folders", 16},  {"after the last folder", 20},
   };
   for (const KillCase& c : cases) {
     SCOPED_TRACE(c.name);
     Reset(1);
+    clock.msPerReading = engine::kPumpSliceMs;
     files.AddFile("D:\\Apps\\Ledger\\Data\\notes.txt");
     Load(Example());
     progress.afterPump = [&](int pumps) {

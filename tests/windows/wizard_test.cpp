@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/UninstallEngine.h"
@@ -219,6 +223,67 @@ TEST_F(WizardFixture, AClickOnTheUninstallButtonRunsFromStartToEndAndCloses) {
   EXPECT_FALSE(Exists(appFile));
   EXPECT_FALSE(Exists(installDir + "App"));
   EXPECT_FALSE(testsupport::RegistryKeyExists(HKEY_LOCAL_MACHINE, std::string(engine::kInstalledProductsKey) + kCode));
+}
+
+// A product of `files` files in one folder, f0.dat to f<files - 1>.dat.
+std::string ManyFilesDescription(int files) {
+  std::string records;
+  for (int i = 0; i < files; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    records += "<Rec Type=\"102\" FileName=\"X:\\b\\" + name + ".dat\" NewName=\"" + name + "\"/>";
+  }
+  return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Install><PrdInfo><PrdNm>Many</PrdNm><PrdCode>" + kCode +
+         "</PrdCode></PrdInfo><PrdFold><FoldList><" + kInstallFolder + " Tag=\"101\"><App Tag=\"102\"/></" +
+         kInstallFolder + "><" + kSystemFolder + " Tag=\"201\"/></FoldList><FileList>" + records +
+         "</FileList></PrdFold><StartFold><FoldList><" + kStartMenu +
+         " Tag=\"301\"/></FoldList><FileList/></StartFold><Desktop/><UnInstallOper/></Install>";
+}
+
+// Whether the window handled the message, and whether the product's last
+// file was still there when it did.
+struct HandledDuringRun {
+  static constexpr UINT kMessage = WM_APP + 18;
+  bool handled = false;
+  bool lastFileWasThere = false;
+  std::string lastFile;
+  static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    if (msg != kMessage) return DefSubclassProc(window, msg, wParam, lParam);
+    auto* self = reinterpret_cast<HandledDuringRun*>(data);
+    self->handled = true;
+    self->lastFileWasThere = Exists(self->lastFile);
+    return 0;
+  }
+};
+
+// The run processes the window's messages on a time slice, not after every
+// file: a message posted once the first file is gone is still handled while
+// the files are being removed, before the last one goes.
+TEST_F(WizardFixture, AMessagePostedDuringTheRemovalIsHandledWhileItRuns) {
+  constexpr int kFiles = 4000;
+  Install();
+  for (int i = 0; i < kFiles; ++i) testsupport::WriteBytes(installDir + "App\\f" + std::to_string(i) + ".dat", "x");
+  Make("", ManyFilesDescription(kFiles));
+  form->Show();
+  Application().ProcessMessages();
+  HandledDuringRun seen;
+  seen.lastFile = installDir + "App\\f" + std::to_string(kFiles - 1) + ".dat";
+  ASSERT_TRUE(SetWindowSubclass(form->Handle(), HandledDuringRun::Proc, 1, reinterpret_cast<DWORD_PTR>(&seen)));
+  const HWND window = form->Handle();
+  const std::string firstFile = installDir + "App\\f0.dat";
+  std::atomic<bool> posted{false};
+  std::thread poster([&] {
+    if (testsupport::WaitUntil([&] { return !Exists(firstFile); }, 60000))
+      posted = PostMessageW(window, HandledDuringRun::kMessage, 0, 0);
+  });
+  PostMessageW(form->BtnNext->Handle(), BM_CLICK, 0, 0);
+  const bool closed = WaitClosed(120000);
+  poster.join();
+  RemoveWindowSubclass(window, HandledDuringRun::Proc, 1);
+  EXPECT_TRUE(closed);
+  ASSERT_TRUE(posted) << "the removal never started";
+  EXPECT_TRUE(seen.handled);
+  EXPECT_TRUE(seen.lastFileWasThere) << "handled only after the file step";
+  EXPECT_FALSE(Exists(seen.lastFile));
 }
 
 // Argument 1 named the description, so closing after the run starts the
