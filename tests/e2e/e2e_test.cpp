@@ -379,20 +379,23 @@ void Restart() {
 }
 
 // The visible top-level windows of a process.
+struct ProcessWindows {
+  DWORD process;
+  std::vector<HWND> windows;
+
+  // An enumeration callback: a stdcall function, which a lambda is not on i686.
+  static BOOL CALLBACK Add(HWND w, LPARAM self) {
+    auto* found = reinterpret_cast<ProcessWindows*>(self);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == found->process && IsWindowVisible(w)) found->windows.push_back(w);
+    return TRUE;
+  }
+};
+
 std::vector<HWND> WindowsOf(DWORD process) {
-  struct Found {
-    DWORD process;
-    std::vector<HWND> windows;
-  } found{process, {}};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* f = reinterpret_cast<Found*>(p);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == f->process && IsWindowVisible(w)) f->windows.push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  ProcessWindows found{process, {}};
+  EnumWindows(ProcessWindows::Add, reinterpret_cast<LPARAM>(&found));
   return found.windows;
 }
 
