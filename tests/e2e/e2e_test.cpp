@@ -378,32 +378,11 @@ void Restart() {
   ASSERT_TRUE(wineboot.HasEnded(60000));
 }
 
-// The visible top-level windows of a process.
-struct ProcessWindows {
-  DWORD process;
-  std::vector<HWND> windows;
-
-  // An enumeration callback: a stdcall function, which a lambda is not on i686.
-  static BOOL CALLBACK Add(HWND w, LPARAM self) {
-    auto* found = reinterpret_cast<ProcessWindows*>(self);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid == found->process && IsWindowVisible(w)) found->windows.push_back(w);
-    return TRUE;
-  }
-};
-
-std::vector<HWND> WindowsOf(DWORD process) {
-  ProcessWindows found{process, {}};
-  EnumWindows(ProcessWindows::Add, reinterpret_cast<LPARAM>(&found));
-  return found.windows;
-}
-
 // The wizard of a process, once it shows.
 HWND WizardOf(DWORD process) {
   HWND wizard = nullptr;
   WaitUntil([&] {
-    for (HWND w : WindowsOf(process)) {
+    for (HWND w : ShownWindowsOf(process)) {
       wchar_t title[128] = {};
       GetWindowTextW(w, title, 128);
       if (std::wstring(title) == L"Sample Ledger \u5378\u8F7D") wizard = w;  // 卸载
@@ -450,7 +429,7 @@ class ProgramEnding : public SampleProductRun {
   static bool EndsWithoutAWindow(const Child& uninst) {
     bool windowSeen = false;
     EXPECT_TRUE(WaitUntil([&] {
-      windowSeen |= !WindowsOf(uninst.Id()).empty();
+      windowSeen |= !ShownWindowsOf(uninst.Id()).empty();
       return uninst.HasEnded();
     }, 60000));
     return !windowSeen;

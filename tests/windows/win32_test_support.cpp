@@ -238,28 +238,34 @@ namespace {
 
 struct WindowSearch {
   DWORD process;
-  const wchar_t* windowClass;
-  HWND found = nullptr;
+  std::vector<HWND> found;
 };
 
-BOOL CALLBACK MatchShownWindow(HWND w, LPARAM data) {
+// An enumeration callback: a stdcall function, which a lambda is not on i686.
+BOOL CALLBACK AddShownWindow(HWND w, LPARAM data) {
   auto* search = reinterpret_cast<WindowSearch*>(data);
   DWORD pid = 0;
   GetWindowThreadProcessId(w, &pid);
-  wchar_t name[64] = {};
-  GetClassNameW(w, name, 64);
-  if (pid == search->process && IsWindowVisible(w) &&
-      (!search->windowClass || std::wstring(name) == search->windowClass))
-    search->found = w;
+  if (pid == search->process && IsWindowVisible(w)) search->found.push_back(w);
   return TRUE;
 }
 
 }  // namespace
 
-HWND ShownWindowOf(DWORD process, const wchar_t* windowClass) {
-  WindowSearch search{process, windowClass};
-  EnumWindows(MatchShownWindow, reinterpret_cast<LPARAM>(&search));
+std::vector<HWND> ShownWindowsOf(DWORD process) {
+  WindowSearch search{process, {}};
+  EnumWindows(AddShownWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+HWND ShownWindowOf(DWORD process, const wchar_t* windowClass) {
+  HWND match = nullptr;
+  for (HWND w : ShownWindowsOf(process)) {
+    wchar_t name[64] = {};
+    GetClassNameW(w, name, 64);
+    if (!windowClass || std::wstring(name) == windowClass) match = w;
+  }
+  return match;
 }
 
 Captured RunAndCapture(const std::string& commandLine, const std::string& currentDirectory) {

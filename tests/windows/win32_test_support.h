@@ -82,6 +82,9 @@ class Child {
   PROCESS_INFORMATION info_{};
 };
 
+// The visible top-level windows of the process.
+std::vector<HWND> ShownWindowsOf(DWORD process);
+
 // A visible top-level window of the process, of the given window class when
 // one is named; nullptr when there is none.
 HWND ShownWindowOf(DWORD process, const wchar_t* windowClass = nullptr);
