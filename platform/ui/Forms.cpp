@@ -172,8 +172,14 @@ void TCustomForm::SetVisible(bool v) {
   if (v) {
     HandleNeeded();
     // The show handler runs before the window first appears; it may still
-    // size the form, and a centred form is placed with that size.
+    // size the form, and a centred form is placed with that size. A form
+    // that its show handler already closed (a run that needs nobody) never
+    // appears.
+    inShowHandler_ = true;
+    closedInShowHandler_ = false;
     DoShow();
+    inShowHandler_ = false;
+    if (closedInShowHandler_) return;
     PlaceOnScreen();
   } else if (OnHide) {
     OnHide(this);
@@ -253,6 +259,7 @@ void TCustomForm::Close() {
   TCloseAction action = TCloseAction::caHide;
   DoClose(action);
   if (action == TCloseAction::caNone) return;
+  if (inShowHandler_) closedInShowHandler_ = true;
   if (TApplication* app = ExistingApplication(); app && app->MainForm() == this) {
     app->Terminate();
   } else if (action == TCloseAction::caHide) {

@@ -107,6 +107,8 @@ class TCustomForm : public TWinControl {
   bool modal_ = false;
   bool created_ = false;
   bool destroyHandled_ = false;
+  bool inShowHandler_ = false;
+  bool closedInShowHandler_ = false;
   TMethodTable methods_;
 };
 

@@ -474,6 +474,46 @@ TEST(Forms, ACentredFormIsPlacedWithTheSizeItsShowHandlerGaveIt) {
   EXPECT_EQ(form->Top(), (GetSystemMetrics(SM_CYSCREEN) - 170) / 2);
 }
 
+// A form that its own show handler closes (a run that needs nobody) never
+// appears; a close that the form's close query refuses does not count.
+TEST(Forms, AFormItsShowHandlerClosesNeverAppears) {
+  struct Case {
+    bool closeAllowed;
+    bool appears;
+  };
+  for (const Case c : {Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(c.closeAllowed);
+    auto owned = Owned(NewForm<TForm>(nullptr));
+    auto* form = owned.get();
+    int shows = 0;
+    form->OnCloseQuery = [&](TObject*, bool& can) { can = c.closeAllowed; };
+    form->OnShow = [&](TObject*) {
+      ++shows;
+      form->Close();
+    };
+    form->Show();
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(form->Visible(), c.appears);
+    EXPECT_EQ(IsWindowVisible(form->Handle()) != FALSE, c.appears);
+  }
+}
+
+// Shown again later with a show handler that leaves it open, it appears.
+TEST(Forms, AFormClosedWhileShowingAppearsWhenShownAgain) {
+  auto owned = Owned(NewForm<TForm>(nullptr));
+  auto* form = owned.get();
+  bool close = true;
+  form->OnShow = [&](TObject*) {
+    if (close) form->Close();
+  };
+  form->Show();
+  ASSERT_FALSE(IsWindowVisible(form->Handle()));
+  close = false;
+  form->Show();
+  EXPECT_TRUE(form->Visible());
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
+}
+
 TEST(Forms, TheFormCanvasMeasuresInTheFormsFont) {
   auto owned = Owned(NewForm<TForm>(nullptr));
   auto* form = owned.get();
