@@ -1,4 +1,4 @@
-// Running processes through the process-status functions of PSAPI.dll.
+// Running processes, and their program files, through kernel32 alone.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +13,7 @@ class Processes : public engine::IProcesses {
   // for; the buffer grows until every process fits.
   explicit Processes(size_t idCapacity = 1024) : idCapacity_(idCapacity) {}
 
-  // Every process but this one whose first module's file name could be read.
-  // Empty when PSAPI.dll cannot be loaded from the system directory.
+  // Every process but this one whose program file could be told.
   std::vector<engine::ProcessEntry> Enumerate() override;
   void Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) override;
 

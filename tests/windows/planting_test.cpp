@@ -27,9 +27,9 @@ namespace {
 
 // Every DLL the program loads: ntdll, kernel32 and the KnownDLLs it imports,
 // what the system loads with them, the common controls it delay-loads and
-// what they load (the theme library), what it loads by name (PSAPI for the
-// process list, the rich edit of the message box), and the shell DLLs that
-// splitting the command line with the shell used to pull in.
+// what they load (the theme library), what it loads by name (the rich edit
+// of the message box), and the DLLs it used to load: PSAPI for the process
+// list, and the shell DLLs that splitting the command line pulled in.
 const char* const kPlanted[] = {
     "ntdll",    "kernel32", "kernelbase", "user32",  "win32u", "gdi32",   "advapi32", "sechost",
     "msvcrt",   "ucrtbase", "imm32",      "version", "zlib1",  "comctl32", "uxtheme", "psapi",
@@ -140,7 +140,7 @@ TEST_F(PlantedDlls, NoneLoadsInARunWithDashF) {
   ASSERT_TRUE(uninst.HasEnded(60000)) << "the window did not close after the run; markers: "
                                       << testing::PrintToString(Markers());
   EXPECT_EQ(uninst.ExitCode(), 0u);
-  // Removing the file took the process list first, from PSAPI.
+  // Removing the file took the process list first.
   EXPECT_FALSE(Exists(productFile_));
   // The self-removal batch, run in the current directory, deletes the program once it has ended.
   EXPECT_TRUE(WaitUntil([&] { return !Exists(program_); }, 15000));

@@ -1,8 +1,9 @@
 // Lists the running processes through the process adapter, in a process of
 // its own that has not restricted where DLLs come from, and writes the full
-// path of the PSAPI module the adapter loaded (code page 936). Exit code 0
-// after the list; 2 when PSAPI was loaded before the adapter asked for it, so
-// that where it came from would say nothing about the adapter.
+// path of every PSAPI module loaded by then (code page 936): none is wanted.
+// Exit code 0 after the list; 2 when PSAPI was loaded before the adapter ran,
+// so that the output would say nothing about the adapter; 3 when the list
+// came back empty, though this process's parent runs.
 #include <windows.h>
 
 #include <cstdio>
@@ -12,7 +13,7 @@
 
 int wmain() {
   if (GetModuleHandleW(L"psapi.dll")) return 2;
-  win32::Processes().Enumerate();
+  if (win32::Processes().Enumerate().empty()) return 3;
   HMODULE psapi = GetModuleHandleW(L"psapi.dll");
   if (!psapi) return 0;
   wchar_t path[MAX_PATH];

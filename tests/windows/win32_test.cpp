@@ -329,9 +329,9 @@ TEST_F(ProcessesAdapter, EnumerationLeavesOutTheCallingProcess) {
 }
 
 // A PSAPI.dll beside the program and in its current directory, as a product
-// could leave one where the uninstaller runs: the adapter still takes the
-// system directory's. The decoy leaves a file beside itself when loaded.
-TEST(ProcessStatusLibrary, ComesFromTheSystemDirectoryWhateverLiesBesideTheProgram) {
+// could leave one where the uninstaller runs: the process list needs no
+// PSAPI, and loads none. The decoy leaves a file beside itself when loaded.
+TEST(ProcessList, LoadsNoPsapiWhateverLiesBesideTheProgram) {
   ScratchFolder root("vorix-psapi");
   const std::string program = root / "app\\psapi_child.exe";
   const std::string current = root / "current";
@@ -343,9 +343,7 @@ TEST(ProcessStatusLibrary, ComesFromTheSystemDirectoryWhateverLiesBesideTheProgr
 
   const Captured run = RunAndCapture("\"" + program + "\"", current);
   ASSERT_EQ(run.exitCode, 0u) << run.output;
-  wchar_t system[MAX_PATH];
-  UINT m = GetSystemDirectoryW(system, MAX_PATH);
-  EXPECT_TRUE(text936::SameText(run.output, WideToCp936(std::wstring(system, m) + L"\\psapi.dll"))) << run.output;
+  EXPECT_EQ(run.output, "") << "PSAPI was loaded";
   for (const std::string& folder : {root / "app", current})
     EXPECT_FALSE(Exists(folder + "\\PSAPI.dll.loaded")) << folder;
 }
