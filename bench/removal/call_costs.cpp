@@ -7,6 +7,7 @@
 // ONLY, a sequence's number from 1, runs that sequence alone: under
 // WINEDEBUG=+server its requests to the wineserver can then be counted.
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -59,6 +60,23 @@ void RemoveChecked(const std::wstring& path, void (*check)(HANDLE)) {
   check(h);
   Dispose(h);
   CloseHandle(h);
+}
+
+HANDLE gFolder = nullptr;  // the files' folder, held as the adapter holds it
+
+// `name` below the held folder, opened relative to it.
+HANDLE OpenRelative(const std::wstring& path, ULONG options) {
+  const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
+  UNICODE_STRING u;
+  RtlInitUnicodeString(&u, name.c_str());
+  OBJECT_ATTRIBUTES a;
+  InitializeObjectAttributes(&a, &u, OBJ_CASE_INSENSITIVE, gFolder, nullptr);
+  IO_STATUS_BLOCK io;
+  HANDLE h = nullptr;
+  NTSTATUS s = NtCreateFile(&h, kAccess | SYNCHRONIZE, &a, &io, nullptr, 0, kShareNoDelete, FILE_OPEN,
+                            options | FILE_OPEN_REPARSE_POINT | FILE_OPEN_FOR_BACKUP_INTENT | FILE_SYNCHRONOUS_IO_NONALERT,
+                            nullptr, 0);
+  return s >= 0 ? h : INVALID_HANDLE_VALUE;
 }
 
 struct Sequence {
@@ -117,6 +135,25 @@ int wmain(int argc, wchar_t** argv) {
          NameInfo(h);
          CloseHandle(h);
        }},
+      {"relative open + close",
+       [](const std::wstring& p) { CloseHandle(OpenRelative(p, 0)); }, false},
+      {"relative open + attributes by name + disposition + close",
+       [](const std::wstring& p) {
+         HANDLE h = OpenRelative(p, 0);
+         GetFileAttributesW(p.c_str());
+         Dispose(h);
+         CloseHandle(h);
+       }},
+      {"relative open + attributes by name + final path + disposition + close",
+       [](const std::wstring& p) {
+         HANDLE h = OpenRelative(p, 0);
+         GetFileAttributesW(p.c_str());
+         FinalPath(h, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+         Dispose(h);
+         CloseHandle(h);
+       }},
+      {"relative open delete-on-close + close",
+       [](const std::wstring& p) { CloseHandle(OpenRelative(p, FILE_DELETE_ON_CLOSE)); }},
       {"PeekMessageW, no message waiting",
        [](const std::wstring&) {
          MSG msg;
@@ -126,6 +163,8 @@ int wmain(int argc, wchar_t** argv) {
   };
 
   CreateDirectoryW(folder.c_str(), nullptr);
+  gFolder = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   for (int round = 0; round < rounds; ++round) {
     for (size_t number = 1; number <= std::size(sequences); ++number) {
       Sequence& s = sequences[number - 1];
@@ -150,6 +189,7 @@ int wmain(int argc, wchar_t** argv) {
       for (const std::wstring& f : files) DeleteFileW(f.c_str());
     }
   }
+  CloseHandle(gFolder);
   RemoveDirectoryW(folder.c_str());
   std::printf("medians over %d rounds of %d files, us per file:\n", rounds, count);
   for (size_t number = 1; number <= std::size(sequences); ++number) {

@@ -269,6 +269,11 @@ int main(int argc, char** argv) {
                  benchproduct::kFilesPerTopFolder);
     return 2;
   }
+  // A Windows session has its desktop all the time. Under Wine the desktop
+  // process starts for the first program that asks for it and ends soon after
+  // the last one lets it go: without this every uninst.exe would pay for
+  // starting it, which a user never waits for.
+  GetDesktopWindow();
   const int rounds = std::max(1, std::atoi(argv[2]));
   const std::string root = argv[3];
   const std::vector<int> sizes = Sizes(argv[4]);
