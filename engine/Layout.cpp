@@ -33,7 +33,8 @@ void TLayout::AddFolderTree(const std::string& parentPath, const xml::Node& fold
   }
 }
 
-void TLayout::Build(const xml::Node& root, const LayoutRoots& roots, int installedCount) {
+void TLayout::Build(const xml::Node& root, const LayoutRoots& roots, int installedCount,
+                    const std::function<void()>& afterRecord) {
   const xml::Node& productFolders = Descend(root, {kPrdFold, kFoldList});
 
   const xml::Node& installRoot = RequireChild(productFolders, kInstallFolderRoot);
@@ -61,6 +62,7 @@ void TLayout::Build(const xml::Node& root, const LayoutRoots& roots, int install
     RequireSafeName(newName);
     std::string path = folder->Path + newName + std::string(text936::ExtractFileExt(fileName));
     files_.Add(TFolder{std::move(fileName), std::move(path), folder->UseCount});
+    if (afterRecord) afterRecord();
   }
 }
 

@@ -3,6 +3,7 @@
 // folders of this machine.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,11 @@ class TLayout {
   // count `installedCount`), the start-menu tree, then one row per file record.
   // Throws RunError on a missing element or required attribute, a file record
   // whose Type names no folder, an empty Programs folder, or a name that would
-  // leave its folder; the rows added so far stay.
-  void Build(const xml::Node& root, const LayoutRoots& roots, int installedCount);
+  // leave its folder; the rows added so far stay. `afterRecord`, when given,
+  // is called after each file record, so that a caller can keep its window
+  // alive through a product of many files.
+  void Build(const xml::Node& root, const LayoutRoots& roots, int installedCount,
+             const std::function<void()>& afterRecord = {});
 
   // Appends one row for every folder element below `folder`, pre-order,
   // siblings in document order.

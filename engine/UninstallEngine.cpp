@@ -94,7 +94,11 @@ void TUninstallEngine::StepProgress(int units, const std::string& text) {
   ShowStatus(text);
   progressTotal_ += units;
   if (progressTotal_ <= progressMaximum_) ports_.progress.SetPosition(progressTotal_);
-  if (stepStarts_ || ports_.clock.NowMs() - lastPumpMs_ >= kPumpSliceMs) PumpMessages();
+  if (stepStarts_) {
+    PumpMessages();
+  } else {
+    PumpOnceASliceHasPassed();
+  }
 }
 
 // Each pump asks the system for the window's messages, a round trip even when
@@ -106,6 +110,11 @@ void TUninstallEngine::PumpMessages() {
   ports_.progress.PumpMessages();
   lastPumpMs_ = ports_.clock.NowMs();
   stepStarts_ = false;
+}
+
+// Within a step, and while a large layout is built.
+void TUninstallEngine::PumpOnceASliceHasPassed() {
+  if (ports_.clock.NowMs() - lastPumpMs_ >= kPumpSliceMs) PumpMessages();
 }
 
 // The window shows where a step ended before the next one starts.
@@ -295,7 +304,8 @@ void TUninstallEngine::RunSteps() {
 
   // The installer records the folder with its "\"; without it the product's
   // folders would be looked for beside the install folder (D:\AppsLedger).
-  layout_.Build(Root(), Roots(IncludeTrailingBackslash(installDir), programs), installedCount);
+  layout_.Build(Root(), Roots(IncludeTrailingBackslash(installDir), programs), installedCount,
+                [this] { PumpOnceASliceHasPassed(); });
   SetProgressMaximum(ProgressMaximum());
   EndStep();
 

@@ -145,6 +145,7 @@ class TUninstallEngine {
   bool HoldsWhatStayed(const std::string& folder) const;
   bool AnyFailed() const;
   void PumpMessages();
+  void PumpOnceASliceHasPassed();
   void EndStep();
   void Pause(uint32_t ms);
 

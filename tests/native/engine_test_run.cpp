@@ -138,6 +138,30 @@ TEST_F(Run, WithinAStepMessagesArePumpedOnceATimeSliceHasPassed) {
   EXPECT_EQ(deletionsBetweenPumps, (std::vector<int>{4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 2, 0}));
 }
 
+// Building the layout of a product of many files takes a while: with every
+// reading of the clock 1 ms later, the preparation step pumps between the
+// file records once a time slice has passed, not only at its two ends.
+TEST_F(Run, ALongPreparationPumpsOnceATimeSliceHasPassed) {
+  Description d = Example();
+  d.files.clear();
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    d.files += Rec({{"Type", "103"}, {"FileName", "X:\\" + name + ".dat"}, {"NewName", name}});
+  }
+  Load(d);
+  clock.msPerReading = 1;
+  engine->Run();
+
+  const auto begin = log.events.begin();
+  const auto from = begin + log.IndexOf("status " + kPreparing);
+  const auto to = std::find_if(from, log.events.end(), [](const std::string& e) { return e.rfind("maximum ", 0) == 0; });
+  ASSERT_NE(to, log.events.end());
+  const auto pumps = std::count(from, to, std::string("pump"));
+  // One reading a record, one a pump: a pump every 10 records or so.
+  EXPECT_GE(pumps, 9);
+  EXPECT_LE(pumps, 11);
+}
+
 TEST_F(Run, PositionBeyondTheMaximumIsNotShown) {
   // Before the maximum is set the bar keeps its own; a total above it leaves the bar.
   Load(Example());
