@@ -19,39 +19,60 @@ constexpr char kShortcutExtension[] = ".LNK";
 
 TUninstallEngine::TUninstallEngine(Ports ports) : ports_(ports) {}
 
+DescriptionRead ReadDescriptionFile(IFileSystem& files, const std::string& path) {
+  DescriptionRead read;
+  if (path.empty() || !files.FileExists(path)) return read;
+  std::unique_ptr<IFileReader> probe = files.OpenForReading(path, FileSharing::ReadShared);
+  bool hasTrailer = false;
+  try {
+    hasTrailer = HasDescriptionTrailer(*probe);
+  } catch (const DescriptionError&) {
+  }
+  if (!hasTrailer) {
+    read.found = DescriptionRead::Found::NotDescription;
+    return read;
+  }
+  probe.reset();
+  read.stream = files.OpenForReading(path, FileSharing::Exclusive);
+  LoadDescription(*read.stream, read.document);
+  read.product = ReadProductInfo(read.document);
+  read.found = DescriptionRead::Found::Description;
+  return read;
+}
+
+bool TUninstallEngine::LoadDescriptionFile(const std::string& path) {
+  return LoadDescriptionFile(path, [&] { return ReadDescriptionFile(ports_.files, path); });
+}
+
 // Not a description file (no such file, no trailer, or unreadable where the
 // trailer should be) ends the program silently; a description file that does
 // not load is an error the user is told about. So is one that cannot be
 // opened at all: another program that holds it open would otherwise end the
 // uninstaller without a word.
-bool TUninstallEngine::LoadDescriptionFile(const std::string& path) {
+bool TUninstallEngine::LoadDescriptionFile(const std::string& path, const std::function<DescriptionRead()>& read) {
   Note("description file: " + path);
+  DescriptionRead found;
   try {
-    if (path.empty() || !ports_.files.FileExists(path)) {
-      Note("no such file: " + std::string(EndingText(ending_)));
-      return false;
-    }
-    std::unique_ptr<IFileReader> probe = ports_.files.OpenForReading(path, FileSharing::ReadShared);
-    bool hasTrailer = false;
-    try {
-      hasTrailer = HasDescriptionTrailer(*probe);
-    } catch (const DescriptionError&) {
-    }
-    if (!hasTrailer) {
-      Note("not a description file: " + std::string(EndingText(ending_)));
-      return false;
-    }
-    probe.reset();
-    descriptionFile_ = path;
-    std::unique_ptr<IFileReader> stream = ports_.files.OpenForReading(path, FileSharing::Exclusive);
-    LoadDescription(*stream, document_);
-    product_ = ReadProductInfo(document_);
-    stream_ = std::move(stream);
+    found = read();
   } catch (const std::exception& e) {
     ending_ = Ending::LoadFailed;
     Note(std::string("the description file did not load: ") + e.what());
     throw;
   }
+  switch (found.found) {
+    case DescriptionRead::Found::NoFile:
+      Note("no such file: " + std::string(EndingText(ending_)));
+      return false;
+    case DescriptionRead::Found::NotDescription:
+      Note("not a description file: " + std::string(EndingText(ending_)));
+      return false;
+    case DescriptionRead::Found::Description:
+      break;
+  }
+  descriptionFile_ = path;
+  document_ = std::move(found.document);
+  product_ = std::move(found.product);
+  stream_ = std::move(found.stream);
   ending_ = Ending::NotStarted;
   Note("product: " + product_.name + " " + product_.code);
   return true;

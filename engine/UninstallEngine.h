@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,21 @@ inline constexpr uint32_t kPumpSliceMs = 10;
 // the dry run reports.
 bool IsRegistered(const std::vector<std::string>& installedProducts, const std::string& productCode);
 
+// What reading a description file found: no file, a file that is not a
+// description file, or a description, loaded, with its file kept open
+// without sharing. Reading touches nothing but the file, so that it may take
+// place on another thread while the window is built.
+struct DescriptionRead {
+  enum class Found { NoFile, NotDescription, Description };
+  Found found = Found::NoFile;
+  xml::Document document;
+  ProductInfo product;
+  std::unique_ptr<IFileReader> stream;
+};
+
+// Reads the description file at `path`; throws what LoadDescriptionFile throws.
+DescriptionRead ReadDescriptionFile(IFileSystem& files, const std::string& path);
+
 class TUninstallEngine {
  public:
   explicit TUninstallEngine(Ports ports);
@@ -64,6 +80,9 @@ class TUninstallEngine {
   // loaded, a file that cannot be opened (another program holds it open)
   // included; nothing is loaded then either.
   bool LoadDescriptionFile(const std::string& path);
+  // The same, with the file read by `read`: ReadDescriptionFile for `path`,
+  // perhaps started earlier on a thread of its own.
+  bool LoadDescriptionFile(const std::string& path, const std::function<DescriptionRead()>& read);
 
   bool Loaded() const { return stream_ != nullptr; }
   const xml::Document& Document() const { return document_; }

@@ -110,7 +110,14 @@ T* Find(TComponent* owner, const char* name) {
 }  // namespace
 
 TUnistalltForm::TUnistalltForm(TComponent* owner, TCommandLine commandLine, win32::SystemPorts& system)
-    : TStandForm(owner), commandLine_(std::move(commandLine)), log_(system.log), engine_(system.With(*this)) {}
+    : TStandForm(owner),
+      commandLine_(std::move(commandLine)),
+      log_(system.log),
+      engine_(system.With(*this)),
+      descriptionPath_(engine::ResolveDescriptionFile(commandLine_.argument1, commandLine_.programPath)),
+      pendingRead_(std::async(std::launch::async, [&files = system.files, path = descriptionPath_] {
+        return engine::ReadDescriptionFile(files, path);
+      })) {}
 
 TUnistalltForm::~TUnistalltForm() {
   // The controls go with the form; the description stays open until then.
@@ -155,8 +162,7 @@ void TUnistalltForm::RequestEnd() { Application().Terminate(); }
 void TUnistalltForm::FormCreate(TObject*) {
   // DoubleBuffered: every control of this layer already paints off-screen.
   try {
-    const bool loaded =
-        engine_.LoadDescriptionFile(engine::ResolveDescriptionFile(commandLine_.argument1, commandLine_.programPath));
+    const bool loaded = engine_.LoadDescriptionFile(descriptionPath_, [this] { return pendingRead_.get(); });
     PlaceHeldLog(log_, engine_.ProductCode());
     if (!loaded) return RequestEnd();
     SetCaption(engine_.Product().caption);

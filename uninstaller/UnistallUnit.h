@@ -4,6 +4,7 @@
 // named on the command line.
 #pragma once
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
   TCommandLine commandLine_;
   win32::FileLog& log_;
   engine::TUninstallEngine engine_;
+  // The description file is read on a thread of its own while the window is
+  // built; the creation handler takes what it found.
+  const std::string descriptionPath_;
+  std::future<engine::DescriptionRead> pendingRead_;
   bool running_ = false;
 };
 

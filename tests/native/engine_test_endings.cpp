@@ -3,6 +3,8 @@
 // exit code of each ending and the message that names what stayed.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "engine/BatchFile.h"
 #include "tests/native/EngineFixture.h"
 
@@ -183,6 +185,36 @@ TEST_F(Endings, TheEngineKnowsHowItEndedFromLoadingOn) {
   EXPECT_NE(RunAndCatch(), "");
   EXPECT_EQ(engine->End(), Ending::Stopped);
   EXPECT_TRUE(runLog.Has("end: stopped on an error; still registered"));
+}
+
+// The window reads its description file on a thread of its own while it is
+// built: what that read finds, or the error it throws, is taken as the
+// engine's own read would take it.
+TEST_F(Endings, ADescriptionReadOnAnotherThreadIsTakenAsTheEnginesOwn) {
+  files.AddFile("C:\\Apps\\plain.txt", "no trailer");
+  files.AddFile("C:\\Apps\\broken.dat", std::string(64, 'x') + "00000020FFFF");
+  files.AddFile(kDescriptionFile, engine::PackDescription(Example().Xml()));
+  auto readElsewhere = [&](const std::string& path) {
+    engine = std::make_unique<engine::TUninstallEngine>(
+        engine::Ports{registry, files, processes, launcher, clock, progress, &runLog});
+    std::future<engine::DescriptionRead> pending =
+        std::async(std::launch::async, [&, path] { return engine::ReadDescriptionFile(files, path); });
+    return engine->LoadDescriptionFile(path, [&] { return pending.get(); });
+  };
+
+  EXPECT_FALSE(readElsewhere("C:\\Apps\\none.txt"));
+  EXPECT_EQ(engine->End(), Ending::NoDescription);
+  EXPECT_FALSE(readElsewhere("C:\\Apps\\plain.txt"));
+  EXPECT_EQ(engine->End(), Ending::NoDescription);
+  EXPECT_THROW(readElsewhere("C:\\Apps\\broken.dat"), engine::DescriptionError);
+  EXPECT_EQ(engine->End(), Ending::LoadFailed);
+  EXPECT_FALSE(engine->Loaded());
+
+  ASSERT_TRUE(readElsewhere(kDescriptionFile));
+  EXPECT_EQ(engine->End(), Ending::NotStarted);
+  EXPECT_TRUE(engine->Loaded());
+  EXPECT_EQ(engine->DescriptionFile(), kDescriptionFile);
+  EXPECT_EQ(engine->ProductCode(), kCode);
 }
 
 TEST_F(Endings, TheMessageNamesTheFirstFewThatStayedAndCountsTheRest) {
