@@ -39,7 +39,8 @@ void Fill(TCanvas& canvas, const RECT& r, TColor color) {
 
 }  // namespace
 
-TTabControlStyle::TTabControlStyle(ui::TComponent* owner, ui::TWinControl* control) : TControlStyle(owner) {
+TTabControlStyle::TTabControlStyle(ui::TComponent* owner, ui::TWinControl* control)
+    : TControlStyle(owner), TTabStyleColorSet(kDefaultTabControlColors) {
   // The picture is loaded before anything is hooked, so that a program
   // without it leaves the control untouched.
   FBackgroundImage.LoadFromResourceName(ui::MainInstance(), "PAGECONTROLBACKGROUND");

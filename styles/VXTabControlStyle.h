@@ -18,16 +18,17 @@
 #include "platform/ui/Graphics.h"
 #include "styles/ControlStyle.h"
 #include "styles/HandlerHook.h"
+#include "styles/TabStyleColors.h"
 
 namespace styles {
 
-struct TTabControlStyleColors {
-  ui::TColor TabBorderColor;          // active tab, page area; flat look: control and every button
-  ui::TColor InactiveTabBorderColor;  // inactive tabs
-  ui::TColor TabBackgroundColor;      // flat look: the client area and inactive buttons
-  ui::TColor ActiveTabColor;          // base of the active tab's ramp; the page area
-  ui::TColor InactiveTabColor;        // base of the inactive tabs' ramp and of their caption colour
-};
+// What the tab control style paints with each colour:
+//   TabBorderColor          active tab, page area; flat look: control and every button
+//   InactiveTabBorderColor  inactive tabs
+//   TabBackgroundColor      flat look: the client area and inactive buttons
+//   ActiveTabColor          base of the active tab's ramp; the page area
+//   InactiveTabColor        base of the inactive tabs' ramp and of their caption colour
+using TTabControlStyleColors = TTabStyleColors;
 
 // The colours a style starts with, which the skinning walk passes too.
 inline constexpr TTabControlStyleColors kDefaultTabControlColors{0xAB6F51, 0x909090, 0xF4EDE4, 0xF9E8DB,
@@ -36,7 +37,7 @@ inline constexpr TTabControlStyleColors kDefaultTabControlColors{0xAB6F51, 0x909
 // Which tab a drawing operation draws.
 enum TTabKind : std::uint8_t { tkSelected = 0, tkOther = 1 };
 
-class TTabControlStyle : public TControlStyle<ui::TWinControl> {
+class TTabControlStyle : public TControlStyle<ui::TWinControl>, public TTabStyleColorSet {
  public:
   // Hooks control at once, then lays out and repaints it. Throws
   // ui::EResNotFound, before hooking, when the program lacks the tab band's
@@ -44,15 +45,6 @@ class TTabControlStyle : public TControlStyle<ui::TWinControl> {
   TTabControlStyle(ui::TComponent* owner, ui::TWinControl* control);
   // Gives the control its handlers back when it lives on.
   ~TTabControlStyle() override;
-
-  // Each only stores the colour; it shows at the next paint.
-  void SetColors(const TTabControlStyleColors& c) { FColors = c; }
-  void SetTabBorderColor(ui::TColor c) { FColors.TabBorderColor = c; }
-  void SetInactiveTabBorderColor(ui::TColor c) { FColors.InactiveTabBorderColor = c; }
-  void SetTabBackgroundColor(ui::TColor c) { FColors.TabBackgroundColor = c; }
-  void SetActiveTabColor(ui::TColor c) { FColors.ActiveTabColor = c; }
-  void SetInactiveTabColor(ui::TColor c) { FColors.InactiveTabColor = c; }
-  const TTabControlStyleColors& Colors() const { return FColors; }
 
   // Each paints the whole control into canvas; false when it did not paint.
   virtual bool PaintTabs(ui::TCanvas& canvas);
@@ -94,7 +86,6 @@ class TTabControlStyle : public TControlStyle<ui::TWinControl> {
   // stretched over the client height.
   RECT FlatTabRect(int index);
 
-  TTabControlStyleColors FColors = kDefaultTabControlColors;
   ui::TBitmap FBackgroundImage;
   THandlerHook<ui::TObject*> FOldOnResize;
 };

@@ -17,7 +17,8 @@ constexpr TColor kInactiveCaptionColor = 0x7F7F7F;
 
 }  // namespace
 
-TTabSetStyle::TTabSetStyle(ui::TComponent* owner, ui::TTabSet* tabSet) : TControlStyle(owner) {
+TTabSetStyle::TTabSetStyle(ui::TComponent* owner, ui::TTabSet* tabSet)
+    : TControlStyle(owner), TTabStyleColorSet(kDefaultTabSetColors) {
   FBackgroundImage.LoadFromResourceName(ui::MainInstance(), "TABSETBACK_S");
   Hook(tabSet, [this](TMessage& m) { ControlWindowProc(m); });
 }

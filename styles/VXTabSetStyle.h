@@ -16,33 +16,23 @@
 
 namespace styles {
 
-// Laid out like TTabControlStyleColors.
-struct TTabSetStyleColors {
-  ui::TColor TabBorderColor;          // the selected tab and the line along the top edge
-  ui::TColor InactiveTabBorderColor;  // unselected tabs
-  ui::TColor TabBackgroundColor;      // kept; the background picture covers the strip
-  ui::TColor ActiveTabColor;          // fill of the selected tab
-  ui::TColor InactiveTabColor;        // base of the unselected tabs' ramp
-};
+// What the tab set style paints with each colour:
+//   TabBorderColor          the selected tab and the line along the top edge
+//   InactiveTabBorderColor  unselected tabs
+//   TabBackgroundColor      kept; the background picture covers the strip
+//   ActiveTabColor          fill of the selected tab
+//   InactiveTabColor        base of the unselected tabs' ramp
+using TTabSetStyleColors = TTabStyleColors;
 
 // The colours a style starts with, which the skinning walk passes too.
 inline constexpr TTabSetStyleColors kDefaultTabSetColors{0xAB6F51, 0x909090, 0xEFEFEF, 0xF3E7DD, 0xDCDCDC};
 
-class TTabSetStyle : public TControlStyle<ui::TTabSet> {
+class TTabSetStyle : public TControlStyle<ui::TTabSet>, public TTabStyleColorSet {
  public:
   // Hooks tabSet at once; it shows from its next paint. Throws
   // ui::EResNotFound, before hooking, when the program lacks the strip's
   // picture.
   TTabSetStyle(ui::TComponent* owner, ui::TTabSet* tabSet);
-
-  // Each only stores the colour; it shows at the next paint.
-  void SetColors(const TTabSetStyleColors& c) { FColors = c; }
-  void SetTabBorderColor(ui::TColor c) { FColors.TabBorderColor = c; }
-  void SetInactiveTabBorderColor(ui::TColor c) { FColors.InactiveTabBorderColor = c; }
-  void SetTabBackgroundColor(ui::TColor c) { FColors.TabBackgroundColor = c; }
-  void SetActiveTabColor(ui::TColor c) { FColors.ActiveTabColor = c; }
-  void SetInactiveTabColor(ui::TColor c) { FColors.InactiveTabColor = c; }
-  const TTabSetStyleColors& Colors() const { return FColors; }
 
   // Paints the strip; always true.
   virtual bool PaintTabSet(ui::TCanvas& canvas);
@@ -64,7 +54,6 @@ class TTabSetStyle : public TControlStyle<ui::TTabSet> {
   void ControlWindowProc(ui::TMessage& m);
   void OnPaint(ui::TMessage& m);
 
-  TTabSetStyleColors FColors = kDefaultTabSetColors;
   ui::TBitmap FBackgroundImage;
 };
 
