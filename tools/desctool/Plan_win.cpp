@@ -132,10 +132,6 @@ void PrintList(const char* title, const std::vector<std::string>& items) {
 
 int RunPlan(const std::string& descriptionPath, bool utf8) {
   gUtf8 = utf8;
-  // Refused as desctool's other commands refuse it, with their messages.
-  xml::Document document;
-  const engine::ProductInfo product = LoadDescriptionFile(descriptionPath, document);
-
   ReadOnlyRegistry registry;
   ReadOnlyFiles files;
   ReadOnlyProcesses processes;
@@ -143,7 +139,16 @@ int RunPlan(const std::string& descriptionPath, bool utf8) {
   engine::NoPauses clock;
   engine::NoWindow window;
   engine::TUninstallEngine engine({registry, files, processes, launcher, clock, window});
-  engine.LoadDescriptionFile(descriptionPath);
+  // Loaded once, and refused as desctool's other commands refuse it, with
+  // their messages; the engine takes the load as its own read.
+  engine.LoadDescriptionFile(descriptionPath, [&] {
+    engine::DescriptionRead read;
+    read.product = LoadDescriptionFile(descriptionPath, read.document);
+    read.stream = OpenDescription(descriptionPath);
+    read.found = engine::DescriptionRead::Found::Description;
+    return read;
+  });
+  const engine::ProductInfo& product = engine.Product();
 
   Print("product:   " + product.name + "  " + product.code + "\n");
   std::string stopped;
