@@ -81,7 +81,7 @@ class IFileSystem {
   // leading part of `path` ending with "\" (or `path` itself): the folder the
   // caller trusts. The anchor may be reached through links; below it the
   // removal never follows one, and a file or folder that is a link (a reparse
-  // point) is left in place: Failed. A read-only file or folder loses that
+  // point) is left in place: Link. A read-only file or folder loses that
   // attribute and is removed, since it is the product's own.
   virtual Removal RemoveFile(const std::string& anchor, const std::string& path) = 0;
   virtual Removal RemoveEmptyDirectory(const std::string& anchor, const std::string& path) = 0;

@@ -100,12 +100,14 @@ std::string TUninstallEngine::ReadProgramsFolder() {
   return ReadValue(RegRoot::CurrentUser, kShellFoldersKey, "Programs");
 }
 
-LayoutRoots TUninstallEngine::Roots(const std::string& installDir, const std::string& programs) {
-  return {installDir, UpToFirstBackslash(ports_.files.WindowsDirectory()) + kSystemFolderSuffix, programs};
+void TUninstallEngine::BuildLayout(const std::string& installDir, int installedCount) {
+  BuildLayout(installDir, ReadProgramsFolder(), installedCount);
 }
 
-void TUninstallEngine::BuildLayout(const std::string& installDir, int installedCount) {
-  layout_.Build(Root(), Roots(installDir, ReadProgramsFolder()), installedCount);
+void TUninstallEngine::BuildLayout(const std::string& installDir, const std::string& programs, int installedCount) {
+  const LayoutRoots roots{installDir, UpToFirstBackslash(ports_.files.WindowsDirectory()) + kSystemFolderSuffix,
+                          programs};
+  layout_.Build(Root(), roots, installedCount, [this] { PumpOnceASliceHasPassed(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -325,8 +327,7 @@ void TUninstallEngine::RunSteps() {
 
   // The installer records the folder with its "\"; without it the product's
   // folders would be looked for beside the install folder (D:\AppsLedger).
-  layout_.Build(Root(), Roots(IncludeTrailingBackslash(installDir), programs), installedCount,
-                [this] { PumpOnceASliceHasPassed(); });
+  BuildLayout(IncludeTrailingBackslash(installDir), programs, installedCount);
   SetProgressMaximum(ProgressMaximum());
   EndStep();
 

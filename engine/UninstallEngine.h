@@ -138,7 +138,9 @@ class TUninstallEngine {
   const xml::Node& Root() const;
   std::string ReadValue(RegRoot root, const std::string& path, const char* name);
   std::string ReadProgramsFolder();
-  LayoutRoots Roots(const std::string& installDir, const std::string& programs);
+  // The layout on the given install and Programs folders, the window kept
+  // alive while a large one is built.
+  void BuildLayout(const std::string& installDir, const std::string& programs, int installedCount);
   int ProgressMaximum() const;
   void SetProgressMaximum(int maximum);
   void RunSteps();
