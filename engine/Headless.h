@@ -23,6 +23,9 @@ class NoPauses : public IClock {
 class NoWindow : public IProgress {
  public:
   void EnterRunningState() override {}
+  void LeaveRunningState() override {}
+  // Nobody watches: the run goes on.
+  bool AllowClosing(const std::string&) override { return true; }
   void SetStatus(const std::string&) override {}
   void SetMaximum(int) override {}
   void SetPosition(int) override {}

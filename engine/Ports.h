@@ -113,6 +113,12 @@ struct ProcessEntry {
   std::string programFile;  // full path of the process's first module
 };
 
+// A process that could not be ended, with the system's reason.
+struct NotEnded {
+  uint32_t id;
+  std::string reason;
+};
+
 class IProcesses {
  public:
   virtual ~IProcesses() = default;
@@ -120,9 +126,22 @@ class IProcesses {
   // out, and so is the calling process: the uninstaller may stand among the
   // files it removes and must not end itself halfway through a run.
   virtual std::vector<ProcessEntry> Enumerate() = 0;
+  // The titles of the process's visible top-level windows (a window without a
+  // title gives an empty one); none for a program that shows no window.
+  virtual std::vector<std::string> WindowTitles(uint32_t id) = 0;
+  // Asks the process to close as Windows asks an application whose files are
+  // in use: each of its visible top-level windows gets the session-end query
+  // and end messages (ENDSESSION_CLOSEAPP), then WM_CLOSE. Does not wait for
+  // the process to end; a window that does not answer costs at most
+  // `maxWaitMs` in all.
+  virtual void AskToClose(uint32_t id, uint32_t maxWaitMs) = 0;
+  // Which of the processes still run after waiting at most `maxWaitMs` for
+  // all of them to end.
+  virtual std::vector<uint32_t> StillRunning(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) = 0;
   // Terminates the processes (exit code 0) and waits until they have ended, at
-  // most `maxWaitMs` for all of them together. Failures are silent.
-  virtual void Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) = 0;
+  // most `maxWaitMs` for all of them together. Returns those that could not be
+  // ended, or had not ended when the wait was over.
+  virtual std::vector<NotEnded> Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) = 0;
 };
 
 enum class ShowMode { Show, Hide };
@@ -149,6 +168,13 @@ class IProgress {
   virtual ~IProgress() = default;
   // Disables both buttons, sets the bar to 0 and shows the status line and the bar.
   virtual void EnterRunningState() = 0;
+  // Back to the page before the run: both buttons enabled, the status line
+  // and the bar hidden.
+  virtual void LeaveRunningState() = 0;
+  // Asked before the run changes anything when programs of the product are
+  // running: `message` names them. True goes on (they will be closed); false
+  // leaves the product as it is. A run nobody watches goes on without asking.
+  virtual bool AllowClosing(const std::string& message) = 0;
   virtual void SetStatus(const std::string& text) = 0;
   virtual void SetMaximum(int maximum) = 0;
   virtual void SetPosition(int position) = 0;

@@ -70,16 +70,21 @@ std::string LogLine(const ItemOutcome& item) {
   return line;
 }
 
+std::string NamedList(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size() && i < kItemsNamed; ++i) text += "\r\n" + names[i];
+  if (names.size() > kItemsNamed) text += "\r\n" + std::string(kMoreBefore) + std::to_string(names.size()) + kMoreAfter;
+  return text;
+}
+
 std::string StayedMessage(Ending ending, const std::vector<ItemOutcome>& stayed, const std::string& logPath) {
   // An incomplete run names what blocks it; what goes at restart goes anyway.
   const bool incomplete = ending != Ending::RemovedAtRestart;
-  std::string text = incomplete ? kCannotGo : kGoAtRestart;
-  size_t count = 0;
+  std::vector<std::string> paths;
   for (const ItemOutcome& item : stayed) {
-    if (incomplete && item.outcome != Outcome::Failed) continue;
-    if (++count <= kItemsNamed) text += "\r\n" + item.path;
+    if (!incomplete || item.outcome == Outcome::Failed) paths.push_back(item.path);
   }
-  if (count > kItemsNamed) text += "\r\n" + std::string(kMoreBefore) + std::to_string(count) + kMoreAfter;
+  std::string text = (incomplete ? kCannotGo : kGoAtRestart) + NamedList(paths);
   if (!logPath.empty()) text += "\r\n" + std::string(kLogFile) + logPath;
   return text;
 }

@@ -66,6 +66,10 @@ inline constexpr char kStatusIncomplete[] =
 // How many of the items that stayed the message names; the rest are counted.
 inline constexpr size_t kItemsNamed = 5;
 
+// The first kItemsNamed of `names`, a line each, then the count of all when
+// there are more; every line starts with CR LF.
+std::string NamedList(const std::vector<std::string>& names);
+
 // The message for a run that left something behind, code page 936: what
 // stayed (what failed when the run is incomplete, else what was scheduled;
 // the first kItemsNamed, then the count of all), and where the log is when

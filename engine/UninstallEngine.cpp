@@ -17,7 +17,10 @@ constexpr char kShortcutExtension[] = ".LNK";
 
 }  // namespace
 
-TUninstallEngine::TUninstallEngine(Ports ports) : ports_(ports) {}
+TUninstallEngine::TUninstallEngine(Ports ports)
+    : ports_(ports),
+      programs_(ports.processes, ports.clock, [this](const std::string& line) { Note(line); },
+                [this] { PumpMessages(); }) {}
 
 DescriptionRead ReadDescriptionFile(IFileSystem& files, const std::string& path) {
   DescriptionRead read;
@@ -228,31 +231,46 @@ void TUninstallEngine::Settle(const char* kind, const std::string& path, const R
 // ---------------------------------------------------------------------------
 // Processes
 
-void TUninstallEngine::TakeProcessList() {
-  processesByProgram_.emplace();
-  for (ProcessEntry& process : ports_.processes.Enumerate()) {
-    (*processesByProgram_)[text936::AsciiUpper(process.programFile)].push_back(process.id);
+void TUninstallEngine::TerminateProcessesOf(const std::string& path) { programs_.TerminateProcessesOf(path); }
+
+// One enumeration serves the whole run. The user who is asked, and says no,
+// gets the page back with nothing changed.
+bool TUninstallEngine::CloseRunningPrograms() {
+  programs_.TakeList();
+  std::vector<std::string> productFiles;
+  for (const TFolder& row : layout_.Files().Rows()) {
+    if (row.UseCount == 1) productFiles.push_back(row.Path);
   }
+  const std::vector<RunningProgram> running = programs_.Find(productFiles);
+  if (running.empty()) return true;
+  if (!ports_.progress.AllowClosing(ClosingMessage(running))) {
+    BackToReady();
+    return false;
+  }
+  programs_.Close(running);
+  return true;
 }
 
-void TUninstallEngine::TerminateProcessesOf(const std::string& path) {
-  if (!processesByProgram_) TakeProcessList();
-  auto it = processesByProgram_->find(text936::AsciiUpper(path));
-  if (it == processesByProgram_->end()) return;
-  std::vector<uint32_t> ids = std::move(it->second);
-  processesByProgram_->erase(it);
-  ports_.processes.Terminate(ids, kTerminateWaitMs);
+void TUninstallEngine::BackToReady() {
+  Note("programs of the product are running and the user keeps them: nothing changed");
+  runStarted_ = false;
+  progressTotal_ = 0;
+  lastStatus_.clear();
+  ending_ = Ending::NotStarted;
+  layout_ = TLayout();
+  ports_.progress.LeaveRunningState();
+  EndStep();
 }
 
-// A file still in use may belong to a process that started after the list was
-// taken; only then is the list taken again, so that a product of many files
-// pays one enumeration, not one per file.
+// The product's programs were ended before the run changed anything. A file
+// still in use may belong to a process that started since (an uninstall
+// command's); only then is the list taken again, so that a product of many
+// files pays one enumeration, not one per file.
 Removal TUninstallEngine::RemoveProductFile(const std::string& path) {
   const std::string& anchor = layout_.AnchorOf(path);
-  TerminateProcessesOf(path);
   Removal first = ports_.files.RemoveFile(anchor, path);
   if (first != RemoveResult::InUse) return first;
-  TakeProcessList();
+  programs_.TakeList();
   TerminateProcessesOf(path);
   return ports_.files.RemoveFile(anchor, path);
 }
@@ -329,6 +347,7 @@ void TUninstallEngine::RunSteps() {
   // folders would be looked for beside the install folder (D:\AppsLedger).
   BuildLayout(IncludeTrailingBackslash(installDir), programs, installedCount);
   SetProgressMaximum(ProgressMaximum());
+  if (!CloseRunningPrograms()) return;
   EndStep();
 
   RunUninstallCommands(installedCount);
@@ -416,7 +435,6 @@ void TUninstallEngine::DeleteDesktopShortcuts(const std::string& desktop) {
 }
 
 void TUninstallEngine::DeleteFiles() {
-  TakeProcessList();
   for (const TFolder& row : layout_.Files().Rows()) {
     StepProgress(1, kStatusFiles);
     if (row.UseCount == 1) {
@@ -426,7 +444,6 @@ void TUninstallEngine::DeleteFiles() {
     }
   }
   EndStep();
-  processesByProgram_.reset();
 }
 
 void TUninstallEngine::DeleteUninstallEntry(const std::string& fastName) {

@@ -18,6 +18,7 @@
 #include "engine/Ports.h"
 #include "engine/ProductInfo.h"
 #include "engine/RunOutcome.h"
+#include "engine/RunningPrograms.h"
 #include "engine/Tables.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -42,8 +43,6 @@ inline constexpr char kStatusDone[] = "\xD0\xB6\xD4\xD8\xCD\xEA\xB3\xC9";       
 inline constexpr uint32_t kPauseAfterCommand = 800;
 inline constexpr uint32_t kPauseAfterShortcuts = 1000;
 inline constexpr uint32_t kPauseBeforeClose = 500;
-// How long the run waits for the processes of one file to end after terminating them.
-inline constexpr uint32_t kTerminateWaitMs = 5000;
 // Within a step of many items the window gets its messages once this much time
 // has passed since it last had them.
 inline constexpr uint32_t kPumpSliceMs = 10;
@@ -101,7 +100,9 @@ class TUninstallEngine {
   // The uninstall run (the uninstall button's click). Ends by closing the
   // window through IProgress::CloseWindow, or throws RunError and leaves the
   // window open with RunStarted set. Runs at most once, and only once a
-  // description is loaded. Every removal is logged with its outcome; what is
+  // description is loaded; but when programs of the product are running and
+  // the window is told to keep them (IProgress::AllowClosing), the run goes
+  // back to the ready page before it has changed anything, and may start again. Every removal is logged with its outcome; what is
   // still there after the run's own tries is scheduled for removal at the
   // next restart. What can be neither removed nor scheduled keeps the
   // product registered, and its uninstall entry with it when that is known
@@ -130,8 +131,8 @@ class TUninstallEngine {
 
   // Terminates every process whose program file is `path` (ASCII letters
   // compared without case, nothing else folded) and waits for them to end, at
-  // most kTerminateWaitMs. Uses the process list taken at the start of the file
-  // step, taking one first when there is none yet. Failures are silent.
+  // most kTerminateWaitMs. Uses the process list the run took, taking one
+  // first when there is none yet. What cannot be ended is logged.
   void TerminateProcessesOf(const std::string& path);
 
  private:
@@ -153,7 +154,10 @@ class TUninstallEngine {
   void Unregister();
   void RemoveKey(const std::string& path);
   Removal RemoveProductFile(const std::string& path);
-  void TakeProcessList();
+  // The product's running programs, which the user may keep by saying no:
+  // true when the run goes on.
+  bool CloseRunningPrograms();
+  void BackToReady();
   void Finish();
   void ShowStatus(const std::string& text);
   void Note(const std::string& line);
@@ -188,8 +192,7 @@ class TUninstallEngine {
   Ending ending_ = Ending::NoDescription;
   std::vector<ItemOutcome> stayed_;
   std::string lastStatus_;
-  // Process ids by AsciiUpper of their program file, from the last enumeration.
-  std::optional<std::unordered_map<std::string, std::vector<uint32_t>>> processesByProgram_;
+  TRunningPrograms programs_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/Headless.h"
 #include "engine/RunOutcome.h"
 #include "engine/UninstallEngine.h"
+#include "uninstaller/RunLock.h"
 #include "uninstaller/RunOptions.h"
 
 namespace uninstaller {
@@ -20,6 +21,8 @@ int RunQuietly(const TCommandLine& commandLine, const std::string& descriptionFi
   }
   PlaceHeldLog(system.log, engine.ProductCode());
   if (!engine.Loaded()) return engine::ExitCode(engine.End());
+  TRunLock productLock;
+  if (!productLock.HoldProduct(engine.ProductCode())) return EndAsAnotherRun(commandLine, system.log);
   try {
     engine.Run();
   } catch (const std::exception&) {

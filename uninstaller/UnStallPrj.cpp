@@ -10,6 +10,7 @@
 #include "platform/text/Wide.h"
 #include "uninstaller/CommandLine.h"
 #include "uninstaller/QuietRun.h"
+#include "uninstaller/RunLock.h"
 #include "uninstaller/RunOptions.h"
 #include "uninstaller/UnistallUnit.h"
 
@@ -34,6 +35,11 @@ int Work(const uninstaller::TCommandLine& commandLine, win32::SystemPorts& syste
     system.log.Line("no description file " + path + ": nothing to remove");
     uninstaller::PlaceHeldLog(system.log, std::string());
     return engine::ExitCode(engine::Ending::NoDescription);
+  }
+  uninstaller::TRunLock descriptionLock;
+  if (!descriptionLock.HoldDescriptionFile(system.files.FullPath(path))) {
+    uninstaller::PlaceHeldLog(system.log, std::string());
+    return uninstaller::EndAsAnotherRun(commandLine, system.log);
   }
   if (uninstaller::IsQuietSwitch(commandLine.argument2)) return uninstaller::RunQuietly(commandLine, path, system);
   try {

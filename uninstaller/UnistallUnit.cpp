@@ -165,6 +165,11 @@ void TUnistalltForm::FormCreate(TObject*) {
     const bool loaded = engine_.LoadDescriptionFile(descriptionPath_, [this] { return pendingRead_.get(); });
     PlaceHeldLog(log_, engine_.ProductCode());
     if (!loaded) return RequestEnd();
+    if (!productLock_.HoldProduct(engine_.ProductCode())) {
+      anotherRun_ = true;
+      EndAsAnotherRun(commandLine_, log_);
+      return RequestEnd();
+    }
     SetCaption(engine_.Product().caption);
     Application().SetTitle(Caption());
   } catch (const std::exception& e) {
@@ -218,6 +223,21 @@ void TUnistalltForm::EnterRunningState() {
   ProgressBar->SetPosition(0);
   LabelState2->SetVisible(true);
   PanelPros->SetVisible(true);
+}
+
+void TUnistalltForm::LeaveRunningState() {
+  running_ = false;
+  LabelState2->SetVisible(false);
+  PanelPros->SetVisible(false);
+  BtnNext->SetEnabled(true);
+  BtnCancel->SetEnabled(true);
+}
+
+// With "-F" nobody may be there to answer: the programs are asked to close
+// and, if they must, ended.
+bool TUnistalltForm::AllowClosing(const std::string& message) {
+  if (IsStartSwitch(commandLine_.argument2)) return true;
+  return ShowMessageBox(message.c_str(), forms::kPromptCaption, MB_OKCANCEL | MB_ICONWARNING, 0) == IDOK;
 }
 
 void TUnistalltForm::SetStatus(const std::string& text) { LabelState2->SetCaption(text); }

@@ -14,6 +14,7 @@
 #include "forms/StandFrm.h"
 #include "platform/ui/ComCtrls.h"
 #include "uninstaller/CommandLine.h"
+#include "uninstaller/RunLock.h"
 
 namespace uninstaller {
 
@@ -53,7 +54,7 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
   const engine::TUninstallEngine& Engine() const { return engine_; }
   bool Running() const { return running_; }
   // How the program ends, as Windows Installer's exit codes say it.
-  int ExitCode() const { return engine::ExitCode(engine_.End()); }
+  int ExitCode() const { return anotherRun_ ? kExitAnotherRun : engine::ExitCode(engine_.End()); }
 
  protected:
   void LoadDesigns() override;
@@ -62,6 +63,8 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
  private:
   // The run's view of the window.
   void EnterRunningState() override;
+  void LeaveRunningState() override;
+  bool AllowClosing(const std::string& message) override;
   void SetStatus(const std::string& text) override;
   void SetMaximum(int maximum) override;
   void SetPosition(int position) override;
@@ -79,6 +82,9 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
   const std::string descriptionPath_;
   std::future<engine::DescriptionRead> pendingRead_;
   bool running_ = false;
+  // Held from loading on, so that a second uninstaller of the product ends at once.
+  TRunLock productLock_;
+  bool anotherRun_ = false;
 };
 
 }  // namespace uninstaller

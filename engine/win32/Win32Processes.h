@@ -1,9 +1,12 @@
-// Running processes, and their program files, through kernel32 alone.
+// Running processes, their program files and windows, through kernel32 and
+// user32 alone.
 #pragma once
 
 #include <cstddef>
+#include <map>
 
 #include "engine/Ports.h"
+#include "platform/win32/Handles.h"
 
 namespace win32 {
 
@@ -15,10 +18,19 @@ class Processes : public engine::IProcesses {
 
   // Every process but this one whose program file could be told.
   std::vector<engine::ProcessEntry> Enumerate() override;
-  void Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) override;
+  std::vector<std::string> WindowTitles(uint32_t id) override;
+  void AskToClose(uint32_t id, uint32_t maxWaitMs) override;
+  std::vector<uint32_t> StillRunning(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) override;
+  std::vector<engine::NotEnded> Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) override;
 
  private:
+  // A handle to the process, opened the first time it is needed and held
+  // until the process is ended, so that its id cannot pass to another
+  // process meanwhile. Null when it cannot be opened; GetLastError says why.
+  HANDLE Watch(uint32_t id);
+
   size_t idCapacity_;
+  std::map<uint32_t, KernelHandle> watched_;
 };
 
 }  // namespace win32

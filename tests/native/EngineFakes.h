@@ -275,10 +275,15 @@ class FakeProcesses : public engine::IProcesses {
  public:
   explicit FakeProcesses(EventLog& log) : log_(&log) {}
 
+  // What a program with a window does when it is asked to close.
+  enum class Answer { Closes, Refuses };
   struct Process {
     uint32_t id;
     std::string programFile;
     bool alive;
+    std::vector<std::string> windows;  // titles; none: a program without a window
+    Answer answer = Answer::Closes;
+    bool endable = true;  // false: terminating it fails
   };
   struct TerminateCall {
     std::vector<uint32_t> ids;
@@ -290,11 +295,20 @@ class FakeProcesses : public engine::IProcesses {
   int enumerations = 0;
   // Runs after every enumeration has been answered, with its number (from 1).
   std::function<void(int)> afterEnumeration = [](int) {};
+  // Time passing while the run waits for processes that still run.
+  std::function<void(uint32_t ms)> waited = [](uint32_t) {};
 
-  uint32_t Start(const std::string& programFile) {
+  uint32_t Start(const std::string& programFile) { return StartWithWindow(programFile, {}, Answer::Closes); }
+  uint32_t StartWithWindow(const std::string& programFile, std::vector<std::string> windows, Answer answer) {
     uint32_t id = 100 + static_cast<uint32_t>(processes.size()) * 4;
-    processes.push_back({id, programFile, true});
+    processes.push_back({id, programFile, true, std::move(windows), answer});
     return id;
+  }
+  Process& Of(uint32_t id) {
+    for (Process& p : processes) {
+      if (p.id == id) return p;
+    }
+    throw std::logic_error("no process " + std::to_string(id));
   }
   // A running process of exactly this program file, as the file system sees it
   // (the system matches files, not spellings, so letter case does not count).
@@ -321,16 +335,40 @@ class FakeProcesses : public engine::IProcesses {
     afterEnumeration(enumerations);
     return list;
   }
-  void Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) override {
-    terminateCalls.push_back({ids, maxWaitMs});
-    for (uint32_t id : ids) {
-      for (Process& p : processes) {
-        if (p.id == id && p.alive) {
-          p.alive = false;
-          log_->Add("terminate " + p.programFile);
-        }
-      }
+  std::vector<std::string> WindowTitles(uint32_t id) override {
+    if (!Of(id).alive) return {};
+    return Of(id).windows;
+  }
+  void AskToClose(uint32_t id, uint32_t) override {
+    Process& p = Of(id);
+    log_->Add("ask to close " + p.programFile);
+    if (p.alive && !p.windows.empty() && p.answer == Answer::Closes) {
+      p.alive = false;
+      log_->Add("closed " + p.programFile);
     }
+  }
+  std::vector<uint32_t> StillRunning(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) override {
+    std::vector<uint32_t> running;
+    for (uint32_t id : ids) {
+      if (IsAlive(id)) running.push_back(id);
+    }
+    if (!running.empty()) waited(maxWaitMs);
+    return running;
+  }
+  std::vector<engine::NotEnded> Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) override {
+    terminateCalls.push_back({ids, maxWaitMs});
+    std::vector<engine::NotEnded> failed;
+    for (uint32_t id : ids) {
+      Process& p = Of(id);
+      if (!p.alive) continue;
+      if (!p.endable) {
+        failed.push_back({id, "access denied"});
+        continue;
+      }
+      p.alive = false;
+      log_->Add("terminate " + p.programFile);
+    }
+    return failed;
   }
 
  private:
@@ -404,6 +442,9 @@ class FakeProgress : public engine::IProgress {
   std::vector<int> positions;
   std::vector<std::string> statuses;
   int pumps = 0;
+  // The messages AllowClosing was asked with, and what it answers.
+  std::vector<std::string> questions;
+  bool allowClosing = true;
   // Runs after every message pump, with the number of pumps so far.
   std::function<void(int)> afterPump = [](int) {};
 
@@ -411,6 +452,15 @@ class FakeProgress : public engine::IProgress {
     running = true;
     position = 0;
     log_->Add("running");
+  }
+  void LeaveRunningState() override {
+    running = false;
+    log_->Add("ready");
+  }
+  bool AllowClosing(const std::string& message) override {
+    questions.push_back(message);
+    log_->Add("ask the user");
+    return allowClosing;
   }
   void SetStatus(const std::string& text) override {
     status = text;

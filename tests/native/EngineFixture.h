@@ -135,6 +135,7 @@ class EngineTest : public ::testing::Test {
     log.events.clear();
     ClearMachine();
     processes = enginefakes::FakeProcesses(log);
+    processes.waited = [this](uint32_t ms) { clock.now += ms; };
     launcher = enginefakes::FakeLauncher(log);
     clock = enginefakes::FakeClock(log);
     progress = enginefakes::FakeProgress(log);

@@ -134,6 +134,153 @@ TEST_F(FileStep, TerminateProcessesOfTakesAListWhenThereIsNone) {
 }
 
 // ---------------------------------------------------------------------------
+// Programs with a window are asked to close before they are ended
+
+using Answer = enginefakes::FakeProcesses::Answer;
+
+class ClosingPrograms : public EngineTest {
+ protected:
+  // The time from the first question to the last process ended.
+  uint64_t Waited() const {
+    for (const std::string& line : runLog.lines) {
+      if (line.rfind("waited ", 0) == 0) return std::stoull(line.substr(7));
+    }
+    return 0;
+  }
+  std::string ProgramLine(uint32_t id) const {
+    const std::string marker = "(process " + std::to_string(id) + "): ";
+    for (const std::string& line : runLog.lines) {
+      size_t at = line.find(marker);
+      if (at != std::string::npos) return line.substr(at + marker.size());
+    }
+    return "";
+  }
+};
+
+TEST_F(ClosingPrograms, AProgramThatClosesWhenAskedIsNotEndedAndTheRunWaitsNoLonger) {
+  const uint32_t ledger = processes.StartWithWindow(kLedgerExe, {"Ledger - book.ldg"}, Answer::Closes);
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_TRUE(processes.terminateCalls.empty());
+  EXPECT_EQ(ProgramLine(ledger), "closed by itself");
+  EXPECT_TRUE(runLog.Has("program " + kLedgerExe + " (process " + std::to_string(ledger) + "): closed by itself"));
+  EXPECT_EQ(Waited(), 0u);
+  EXPECT_FALSE(files.FileExists(kLedgerExe));
+  // Asked before the run changes anything.
+  EXPECT_LT(log.IndexOf("ask to close " + kLedgerExe), log.IndexOf("launch \"" + kAgentExe + "\" -remove"));
+}
+
+TEST_F(ClosingPrograms, AProgramThatRefusesIsEndedAfterTheGracePeriod) {
+  const uint32_t ledger = processes.StartWithWindow(kLedgerExe, {"Ledger"}, Answer::Refuses);
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_EQ(ProgramLine(ledger), "did not close within the wait, ended");
+  EXPECT_EQ(Waited(), engine::kCloseGraceMs);
+  ASSERT_EQ(processes.terminateCalls.size(), 1u);
+  EXPECT_EQ(processes.terminateCalls[0].ids, std::vector<uint32_t>{ledger});
+  EXPECT_FALSE(files.FileExists(kLedgerExe));
+  // The window is kept alive while the run waits.
+  EXPECT_GE(progress.pumps, static_cast<int>(engine::kCloseGraceMs / engine::kWaitSliceMs));
+}
+
+// Six programs: two of each kind. Those without a window go at once; the
+// others are all asked first and then share one wait.
+TEST_F(ClosingPrograms, AllAskedProgramsShareOneWait) {
+  const uint32_t quiet1 = processes.Start(kLedgerExe);
+  const uint32_t closes1 = processes.StartWithWindow(kLedgerExe, {"A"}, Answer::Closes);
+  const uint32_t refuses1 = processes.StartWithWindow(kLedgerExe, {"B"}, Answer::Refuses);
+  const uint32_t quiet2 = processes.Start(kAgentExe);
+  const uint32_t closes2 = processes.StartWithWindow(kAgentExe, {"C"}, Answer::Closes);
+  const uint32_t refuses2 = processes.StartWithWindow(kAgentExe, {"D"}, Answer::Refuses);
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_EQ(Waited(), engine::kCloseGraceMs);
+  ASSERT_EQ(processes.terminateCalls.size(), 2u);
+  EXPECT_EQ(processes.terminateCalls[0].ids, (std::vector<uint32_t>{quiet1, quiet2}));
+  EXPECT_EQ(processes.terminateCalls[1].ids, (std::vector<uint32_t>{refuses1, refuses2}));
+  EXPECT_LT(log.IndexOf("terminate " + kLedgerExe), log.IndexOf("ask to close " + kLedgerExe));
+  EXPECT_EQ(log.Count("ask to close " + kLedgerExe) + log.Count("ask to close " + kAgentExe), 4);
+  EXPECT_EQ(ProgramLine(quiet1), "no window, ended");
+  EXPECT_EQ(ProgramLine(closes1), "closed by itself");
+  EXPECT_EQ(ProgramLine(closes2), "closed by itself");
+  EXPECT_EQ(ProgramLine(refuses2), "did not close within the wait, ended");
+  for (uint32_t id : {quiet1, closes1, refuses1, quiet2, closes2, refuses2}) EXPECT_FALSE(processes.IsAlive(id));
+  EXPECT_FALSE(files.FileExists(kLedgerExe));
+  EXPECT_FALSE(files.FileExists(kAgentExe));
+}
+
+// A program that cannot be ended keeps its file: the run's end says so.
+TEST_F(ClosingPrograms, AProgramThatCannotBeEndedLeavesAFileThatStays) {
+  const uint32_t ledger = processes.StartWithWindow(kLedgerExe, {"Ledger"}, Answer::Refuses);
+  processes.Of(ledger).endable = false;
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_EQ(ProgramLine(ledger), "did not close within the wait, FAILED, could not be ended: access denied");
+  EXPECT_TRUE(files.FileExists(kLedgerExe));
+  EXPECT_EQ(engine->End(), engine::Ending::RemovedAtRestart);
+  ASSERT_FALSE(engine->Stayed().empty());
+  EXPECT_EQ(engine->Stayed()[0].path, kLedgerExe);
+  EXPECT_EQ(engine->Stayed()[0].outcome, engine::Outcome::Scheduled);
+}
+
+TEST_F(ClosingPrograms, TheUserWhoKeepsThemGetsTheReadyPageWithNothingChanged) {
+  const uint32_t ledger = processes.StartWithWindow(kLedgerExe, {"Ledger - book.ldg"}, Answer::Closes);
+  progress.allowClosing = false;
+  Load(Example());
+  const size_t keys = registry.KeyCount();
+  const std::vector<std::string> before = FilesLeft();
+  ASSERT_EQ(RunAndCatch(), "");
+  ASSERT_EQ(progress.questions.size(), 1u);
+  EXPECT_EQ(progress.questions[0], engine::ClosingMessage({{ledger, kLedgerExe, {"Ledger - book.ldg"}}}));
+  EXPECT_TRUE(processes.IsAlive(ledger));
+  EXPECT_EQ(log.Count("ask to close " + kLedgerExe), 0);
+  EXPECT_EQ(registry.KeyCount(), keys);
+  EXPECT_EQ(FilesLeft(), before);
+  EXPECT_TRUE(launcher.launched.empty());
+  EXPECT_FALSE(progress.running);
+  EXPECT_FALSE(progress.closed);
+  EXPECT_FALSE(engine->RunStarted());
+  EXPECT_EQ(engine->End(), engine::Ending::NotStarted);
+
+  // Pressed again, and this time allowed: the run goes all the way.
+  progress.allowClosing = true;
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_EQ(progress.questions.size(), 2u);
+  EXPECT_FALSE(processes.IsAlive(ledger));
+  EXPECT_FALSE(files.FileExists(kLedgerExe));
+  EXPECT_TRUE(progress.closed);
+  EXPECT_EQ(engine->End(), engine::Ending::Removed);
+  EXPECT_EQ(progress.position, 15);
+}
+
+TEST_F(ClosingPrograms, NoProgramRunningAsksNothingAndWaitsNot) {
+  processes.StartWithWindow("C:\\Tools\\editor.exe", {"Editor"}, Answer::Refuses);
+  Load(Example());
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_TRUE(progress.questions.empty());
+  EXPECT_EQ(log.Count("ask to close C:\\Tools\\editor.exe"), 0);
+  EXPECT_TRUE(processes.terminateCalls.empty());
+  EXPECT_EQ(processes.enumerations, 1);
+}
+
+// The question names each program by its window's title, or by its file's
+// name when it shows none or an untitled one; five at most, then the count.
+TEST(ClosingMessage, NamesTheFirstFiveProgramsAndCountsTheRest) {
+  std::vector<engine::RunningProgram> programs = {
+      {1, "D:\\Apps\\ledger.exe", {"Ledger - book.ldg", "Find"}},
+      {2, "D:\\Apps\\agent.exe", {}},
+      {3, "D:\\Apps\\\xB2\xFA\xC6\xB7.exe", {""}},  // 产品.exe, an untitled window
+  };
+  const std::string head = engine::ClosingMessage({});
+  EXPECT_EQ(engine::ClosingMessage(programs), head + "\r\nLedger - book.ldg\r\nagent.exe\r\n\xB2\xFA\xC6\xB7.exe");
+  for (uint32_t id = 4; id <= 7; ++id) programs.push_back({id, "D:\\Apps\\p" + std::to_string(id) + ".exe", {}});
+  const std::string seven = engine::ClosingMessage(programs);
+  EXPECT_EQ(seven.find("p6.exe"), std::string::npos);
+  EXPECT_NE(seven.find("p5.exe"), std::string::npos);
+  EXPECT_NE(seven.find(" 7 "), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
 // The close rule and the self-removal batch
 
 const std::string kProgram = "C:\\Apps\\uninst.exe";

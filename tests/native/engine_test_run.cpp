@@ -224,9 +224,11 @@ TEST_F(Run, SampleProductRemovesWhatIsItsAloneAndKeepsUserFiles) {
 TEST_F(Run, StepsHappenInTheirOrder) {
   Load(Example());
   ASSERT_EQ(RunAndCatch(), "");
-  ExpectInOrder({"running", "status " + kPreparing, "maximum 15", "status " + kCommands, "launch \"" + kAgentExe + "\" -remove", "sleep 800",
+  // The product's running programs are found before the run changes anything.
+  ExpectInOrder({"running", "status " + kPreparing, "maximum 15", "enumerate", "status " + kCommands,
+                 "launch \"" + kAgentExe + "\" -remove", "sleep 800",
                  "status " + kShortcuts, "delete file " + kStartShortcut, "delete file " + kDesktopShortcut,
-                 "sleep 1000", "enumerate", "delete file " + kLedgerExe, "delete file " + kSampleMdb,
+                 "sleep 1000", "delete file " + kLedgerExe, "delete file " + kSampleMdb,
                  "delete file " + kAgentExe, "delete file " + kFastName + ".LNK",
                  "delete key " + kUninstallEntryKey, "remove dir " + kPrograms + "\\Ledger",
                  "remove dir C:\\Program Files\\R8\\Shared", "remove dir C:\\Program Files\\R8",

@@ -211,7 +211,14 @@ class CountingProcesses : public engine::IProcesses {
     ++enumerations;
     return real_.Enumerate();
   }
-  void Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) override { real_.Terminate(ids, maxWaitMs); }
+  std::vector<std::string> WindowTitles(uint32_t id) override { return real_.WindowTitles(id); }
+  void AskToClose(uint32_t id, uint32_t maxWaitMs) override { real_.AskToClose(id, maxWaitMs); }
+  std::vector<uint32_t> StillRunning(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) override {
+    return real_.StillRunning(ids, maxWaitMs);
+  }
+  std::vector<engine::NotEnded> Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) override {
+    return real_.Terminate(ids, maxWaitMs);
+  }
   int enumerations = 0;
 
  private:

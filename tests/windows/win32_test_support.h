@@ -150,6 +150,8 @@ std::vector<ProbeReport> ReadProbeReports(const std::string& path);
 class RecordingProgress : public engine::IProgress {
  public:
   void EnterRunningState() override { running = true; }
+  void LeaveRunningState() override { running = false; }
+  bool AllowClosing(const std::string&) override { return true; }
   void SetStatus(const std::string& text) override { statuses.push_back(text); }
   void SetMaximum(int value) override { maximum = value; }
   void SetPosition(int value) override { positions.push_back(value); }

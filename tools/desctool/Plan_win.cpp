@@ -83,21 +83,30 @@ class ReadOnlyFiles : public engine::IFileSystem {
   win32::FileSystem real_;
 };
 
+// The processes the run would ask to close or end, none of them touched.
 class ReadOnlyProcesses : public engine::IProcesses {
  public:
   std::vector<engine::ProcessEntry> Enumerate() override {
     entries_ = real_.Enumerate();
     return entries_;
   }
-  void Terminate(const std::vector<uint32_t>& ids, uint32_t) override {
-    for (uint32_t id : ids)
-      for (const auto& e : entries_)
-        if (e.id == id) terminated.push_back(std::to_string(id) + "  " + e.programFile);
+  std::vector<std::string> WindowTitles(uint32_t id) override { return real_.WindowTitles(id); }
+  void AskToClose(uint32_t id, uint32_t) override { Note(id, "  (asked to close)"); }
+  // Nothing is asked, so nothing is waited for.
+  std::vector<uint32_t> StillRunning(const std::vector<uint32_t>&, uint32_t) override { return {}; }
+  std::vector<engine::NotEnded> Terminate(const std::vector<uint32_t>& ids, uint32_t) override {
+    for (uint32_t id : ids) Note(id, "");
+    return {};
   }
 
   std::vector<std::string> terminated;
 
  private:
+  void Note(uint32_t id, const char* how) {
+    for (const auto& e : entries_)
+      if (e.id == id) terminated.push_back(std::to_string(id) + "  " + e.programFile + how);
+  }
+
   win32::Processes real_;
   std::vector<engine::ProcessEntry> entries_;
 };

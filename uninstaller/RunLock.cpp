@@ -1,0 +1,65 @@
+#include "uninstaller/RunLock.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "engine/win32/Win32Log.h"
+#include "forms/StandFrm.h"
+#include "platform/text/Text936.h"
+#include "platform/text/Wide.h"
+#include "platform/ui/Application.h"
+#include "uninstaller/RunOptions.h"
+
+namespace uninstaller {
+
+namespace {
+
+// 该产品的卸载程序已在运行。
+constexpr char kAlreadyRunning[] =
+    "\xB8\xC3\xB2\xFA\xC6\xB7\xB5\xC4\xD0\xB6\xD4\xD8\xB3\xCC\xD0\xF2\xD2\xD1\xD4\xDA\xD4\xCB\xD0\xD0\xA1\xA3";
+
+// A kernel object's name may not hold "\" and is at most MAX_PATH long: the
+// key is named by a hash of its text, letter case folded as the file system
+// and the registry fold product codes and paths.
+std::string KeyHash(const std::string& key) {
+  uint64_t hash = 1469598103934665603ull;  // 64-bit FNV-1a
+  for (unsigned char c : text936::AsciiUpper(key)) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char text[17];
+  for (int i = 15; i >= 0; --i, hash >>= 4) text[i] = "0123456789ABCDEF"[hash & 0xF];
+  text[16] = '\0';
+  return text;
+}
+
+}  // namespace
+
+bool TRunLock::HoldProduct(const std::string& productCode) { return Hold(product_, "Product", productCode); }
+
+bool TRunLock::HoldDescriptionFile(const std::string& fullPath) { return Hold(file_, "File", fullPath); }
+
+bool TRunLock::Hold(win32::KernelHandle& lock, const std::string& kind, const std::string& key) {
+  const std::wstring name = text936::Cp936ToWide("Global\\Vorix.Uninstall." + kind + "." + KeyHash(key));
+  SetLastError(ERROR_SUCCESS);
+  lock = win32::KernelHandle(CreateMutexW(nullptr, FALSE, name.c_str()));
+  const DWORD error = GetLastError();
+  // Another user's run makes the object one this user may not open; any
+  // other failure leaves the run without the lock rather than without a run.
+  if (!lock) return error != ERROR_ACCESS_DENIED;
+  if (error == ERROR_ALREADY_EXISTS) {
+    lock = win32::KernelHandle();
+    return false;
+  }
+  return true;
+}
+
+int EndAsAnotherRun(const TCommandLine& commandLine, win32::FileLog& log) {
+  log.Line("another run of this product's uninstaller is in progress: nothing done");
+  if (!IsQuietSwitch(commandLine.argument2) && !IsStartSwitch(commandLine.argument2))
+    ui::Application().MessageBox(kAlreadyRunning, forms::kPromptCaption, MB_OK | MB_ICONINFORMATION);
+  return kExitAnotherRun;
+}
+
+}  // namespace uninstaller
