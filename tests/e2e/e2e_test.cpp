@@ -628,6 +628,229 @@ TEST_P(ProgramEnding, ARunStoppedOnAnErrorKeepsTheUninstallerForTheRunAfterTheFi
   EXPECT_TRUE(SelfRemoved(15000));
 }
 
+// ---- the product's programs the user works in, and one run at a time
+
+struct ChildSearch {
+  std::wstring text;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchChildText(HWND child, LPARAM param) {
+  auto* s = reinterpret_cast<ChildSearch*>(param);
+  wchar_t got[64] = {};
+  GetWindowTextW(child, got, 64);
+  if (s->text == got && IsWindowVisible(child)) s->found = child;
+  return s->found == nullptr;
+}
+
+// A visible child window of `window` showing `text`, of any window class.
+HWND ChildWithText(HWND window, const std::wstring& text) {
+  ChildSearch search{text};
+  EnumChildWindows(window, MatchChildText, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The program's own box in front of `wizard`: another shown window of the
+// process, with a "取消" button; null when none shows.
+HWND BoxBefore(DWORD process, HWND wizard) {
+  HWND found = nullptr;
+  WaitUntil([&] {
+    for (HWND w : ShownWindowsOf(process)) {
+      if (w != wizard && ChildWithText(w, L"\u53D6\u6D88")) found = w;  // 取消
+    }
+    return found != nullptr;
+  }, 20000);
+  return found;
+}
+
+// Clicks the button showing `text` in `window`, as a mouse click arrives.
+bool Press(HWND window, const std::wstring& text) {
+  HWND button = nullptr;
+  if (!WaitUntil([&] { return (button = ChildWithText(window, text)) != nullptr && IsWindowEnabled(button); }, 10000))
+    return false;
+  return PostMessageW(button, BM_CLICK, 0, 0) != 0;
+}
+
+const std::wstring kUninstallButton = L"\u5378\u8F7D";  // 卸载
+const std::wstring kOkButton = L"\u786E\u5B9A";         // 确定
+const std::wstring kCancelButton = L"\u53D6\u6D88";     // 取消
+
+class RunningPrograms : public ProgramEnding {
+ protected:
+  enum class Kind { Saves, Refuses, NoWindow };
+  // The product program `program` started as a program the user works in,
+  // once its window shows; a saver writes `saved` when asked to close.
+  std::unique_ptr<Child> Start(const std::string& program, Kind kind, const std::string& saved = {}) const {
+    ScopedEnvironment window(L"PROBE_WINDOW", kind == Kind::NoWindow ? L"" : Cp936ToWide(saved + " - Probe"));
+    ScopedEnvironment answer(L"PROBE_ANSWER", kind == Kind::Refuses ? L"refuse" : L"");
+    ScopedEnvironment marker(L"PROBE_SAVED", Cp936ToWide(saved));
+    auto child = std::make_unique<Child>("\"" + program + "\"");
+    const bool up = WaitUntil([&] {
+      return child->ShowsAsRunning() && (kind == Kind::NoWindow || !ShownWindowsOf(child->Id()).empty());
+    }, 20000);
+    return up ? std::move(child) : nullptr;
+  }
+  // The line the log gives for the process, after its program and id.
+  std::string ProgramLine(const std::string& program, const Child& child) const {
+    const std::string head = "program " + program + " (process " + std::to_string(child.Id()) + "): ";
+    const std::string log = text936::Utf8ToCp936(ReadBytes(log_));
+    const size_t at = log.find(head);
+    if (at == std::string::npos) return "";
+    return log.substr(at + head.size(), log.find("\r\n", at) - at - head.size());
+  }
+  // How long the run waited for the asked programs, from the log.
+  long WaitedMs() const {
+    const std::string log = ReadBytes(log_);
+    const size_t at = log.find("\r\nwaited ");
+    return at == std::string::npos ? -1 : std::stol(log.substr(at + 9));
+  }
+};
+
+// Two programs of each kind at once: the savers save and leave with their own
+// exit code, the refusers are ended after one wait that all of them share,
+// the programs without a window are ended at once; every file goes.
+TEST_P(RunningPrograms, WithFTheProgramsAreAskedThenEndedAfterOneSharedWait) {
+  const std::string saved1 = root_ / "saved1.txt", saved2 = root_ / "saved2.txt";
+  auto saver1 = Start(ledger_, Kind::Saves, saved1);
+  auto saver2 = Start(agent_, Kind::Saves, saved2);
+  auto refuser1 = Start(ledger_, Kind::Refuses, root_ / "r1");
+  auto refuser2 = Start(agent_, Kind::Refuses, root_ / "r2");
+  auto quiet1 = Start(ledger_, Kind::NoWindow);
+  auto quiet2 = Start(agent_, Kind::NoWindow);
+  for (const auto* child : {&saver1, &saver2, &refuser1, &refuser2, &quiet1, &quiet2}) ASSERT_TRUE(*child);
+
+  CurrentDirectory here(root_.Path());
+  Child uninst(CommandLine("-F"));
+  ASSERT_TRUE(uninst.HasEnded(60000));
+  EXPECT_EQ(uninst.ExitCode(), 0u) << ReadBytes(log_);
+
+  for (const std::string& marker : {saved1, saved2}) EXPECT_EQ(ReadBytes(marker), "saved") << marker;
+  EXPECT_EQ(saver1->ExitCode(), 42u) << "a program that closes itself keeps its own exit code";
+  EXPECT_EQ(saver2->ExitCode(), 42u);
+  for (const auto* child : {&refuser1, &refuser2, &quiet1, &quiet2}) {
+    ASSERT_TRUE((*child)->HasEnded());
+    EXPECT_EQ((*child)->ExitCode(), 0u);
+  }
+  EXPECT_FALSE(Exists(ledger_));
+  EXPECT_FALSE(Exists(agent_));
+
+  EXPECT_EQ(ProgramLine(ledger_, *saver1), "closed by itself") << ReadBytes(log_);
+  EXPECT_EQ(ProgramLine(agent_, *saver2), "closed by itself");
+  EXPECT_EQ(ProgramLine(ledger_, *refuser1), "did not close within the wait, ended");
+  EXPECT_EQ(ProgramLine(agent_, *refuser2), "did not close within the wait, ended");
+  EXPECT_EQ(ProgramLine(ledger_, *quiet1), "no window, ended");
+  EXPECT_EQ(ProgramLine(agent_, *quiet2), "no window, ended");
+  // One wait of 5 s for all four, not one per program.
+  EXPECT_GE(WaitedMs(), 4900);
+  EXPECT_LE(WaitedMs(), 6500);
+  EXPECT_TRUE(SelfRemoved(15000));
+}
+
+// "-Q" asks and ends as "-F" does, and the log tells it.
+TEST_P(RunningPrograms, WithQTheLogSaysWhatBecameOfEachProgram) {
+  const std::string saved = root_ / "saved.txt";
+  auto saver = Start(ledger_, Kind::Saves, saved);
+  auto quiet = Start(agent_, Kind::NoWindow);
+  ASSERT_TRUE(saver && quiet);
+
+  CurrentDirectory here(root_.Path());
+  Child uninst(CommandLine("-Q"));
+  ASSERT_TRUE(EndsWithoutAWindow(uninst));
+  EXPECT_EQ(uninst.ExitCode(), 0u);
+  EXPECT_EQ(ReadBytes(saved), "saved");
+  EXPECT_EQ(saver->ExitCode(), 42u);
+  EXPECT_EQ(ProgramLine(ledger_, *saver), "closed by itself") << ReadBytes(log_);
+  EXPECT_EQ(ProgramLine(agent_, *quiet), "no window, ended");
+  EXPECT_GE(WaitedMs(), 0);
+  EXPECT_LT(WaitedMs(), 4000) << "a program that closes ends the wait";
+  EXPECT_FALSE(Exists(ledger_));
+}
+
+// The wizard names the running programs before it changes anything: "取消"
+// keeps everything as it was and gives the ready page back, "确定" goes on.
+TEST_P(RunningPrograms, TheWizardAsksFirstAndCancelKeepsEverything) {
+  const std::string saved = root_ / "saved.txt";
+  auto saver = Start(ledger_, Kind::Saves, saved);
+  ASSERT_TRUE(saver);
+
+  CurrentDirectory here(root_.Path());
+  Child uninst(CommandLine(""));
+  HWND wizard = WizardOf(uninst.Id());
+  ASSERT_NE(wizard, nullptr);
+  ASSERT_TRUE(Press(wizard, kUninstallButton));
+  HWND box = BoxBefore(uninst.Id(), wizard);
+  ASSERT_NE(box, nullptr) << "the box that names the running programs";
+  ASSERT_TRUE(Press(box, kCancelButton));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+
+  EXPECT_FALSE(saver->HasEnded(500));
+  EXPECT_FALSE(Exists(saved));
+  EXPECT_TRUE(Exists(ledger_));
+  EXPECT_TRUE(Exists(programs_ + "\\Ledger\\Ledger.LNK"));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
+  EXPECT_TRUE(ReadProbeReports(report_).empty()) << "no uninstall command ran";
+
+  // Both buttons work again: "卸载" asks again, and "确定" goes on.
+  ASSERT_TRUE(Press(wizard, kUninstallButton));
+  box = BoxBefore(uninst.Id(), wizard);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(Press(box, kOkButton));
+  ASSERT_TRUE(uninst.HasEnded(60000));
+  EXPECT_EQ(uninst.ExitCode(), 0u) << ReadBytes(log_);
+  EXPECT_EQ(ReadBytes(saved), "saved");
+  EXPECT_EQ(saver->ExitCode(), 42u);
+  EXPECT_FALSE(Exists(ledger_));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+}
+
+// A second uninstaller of the product, while the first is open at its ready
+// page, ends at once with 1618 and touches nothing: silently with "-F" and
+// "-Q", with a box without them, and also from a copy of the description
+// elsewhere. A first run that was killed blocks nothing.
+TEST_P(RunningPrograms, ASecondRunWhileTheFirstIsOpenEndsWith1618) {
+  const std::string copy = root_ / "copy.desc";
+  WriteBytes(copy, ReadBytes(description_));
+  CurrentDirectory here(root_.Path());
+  // Without the log, which the second runs write.
+  auto first = std::make_unique<Child>("\"" + program_ + "\" \"" + description_ + "\"");
+  ASSERT_NE(WizardOf(first->Id()), nullptr);
+  struct Case {
+    const char* name;
+    std::string commandLine;
+  } cases[] = {
+      {"-F", CommandLine("-F")},
+      {"-Q", CommandLine("-Q")},
+      {"a copy of the description, -Q", "\"" + program_ + "\" \"" + copy + "\" -Q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Child second(c.commandLine);
+    ASSERT_TRUE(EndsWithoutAWindow(second));
+    EXPECT_EQ(second.ExitCode(), 1618u);
+  }
+  {
+    Child second(CommandLine(""));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (box = ShownWindowOf(second.Id(), L"#32770")) != nullptr; }, 20000))
+        << "the box that says another run is open";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(second.HasEnded(20000));
+    EXPECT_EQ(second.ExitCode(), 1618u);
+  }
+  EXPECT_TRUE(Exists(ledger_));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
+
+  first.reset();  // killed: its lock goes with it
+  Child later(CommandLine("-Q"));
+  ASSERT_TRUE(later.HasEnded(60000));
+  EXPECT_EQ(later.ExitCode(), 0u) << ReadBytes(log_);
+  EXPECT_FALSE(Exists(ledger_));
+}
+
+INSTANTIATE_TEST_SUITE_P(LastProduct, RunningPrograms, testing::Values(1));
+
 INSTANTIATE_TEST_SUITE_P(LastProduct, ProgramEnding, testing::Values(1));
 
 // A run killed halfway, by process id, and started again: the second run
