@@ -7,10 +7,6 @@
 
 namespace engine {
 
-void LoadDescription(IFileReader& file, xml::Document& document) {
-  LoadDescriptionText(InflateDescription(file), document);
-}
-
 void LoadDescriptionText(std::string text, xml::Document& document) {
   try {
     document.Load(std::move(text));

@@ -1,4 +1,4 @@
-// Loading the install description and what the window takes from it at creation.
+// The install description's document and what the window takes from it at creation.
 #pragma once
 
 #include <string>
@@ -17,12 +17,8 @@ struct ProductInfo {
   std::string code;     // text of PrdInfo/PrdCode
 };
 
-// Inflates the install description of the open description file and loads it
-// into `document`. Throws DescriptionError, naming what is wrong; a document
-// that does not parse is reported with its line and column.
-void LoadDescription(IFileReader& file, xml::Document& document);
-
-// The second half of LoadDescription: the inflated text into `document`.
+// The inflated install description into `document`. Throws DescriptionError;
+// a document that does not parse is reported with its line and column.
 void LoadDescriptionText(std::string text, xml::Document& document);
 
 // The product name, caption and code. Throws DescriptionError when PrdInfo,

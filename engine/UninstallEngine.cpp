@@ -22,27 +22,6 @@ TUninstallEngine::TUninstallEngine(Ports ports)
       programs_(ports.processes, ports.clock, [this](const std::string& line) { Note(line); },
                 [this] { PumpMessages(); }) {}
 
-DescriptionRead ReadDescriptionFile(IFileSystem& files, const std::string& path) {
-  DescriptionRead read;
-  if (path.empty() || !files.FileExists(path)) return read;
-  std::unique_ptr<IFileReader> probe = files.OpenForReading(path, FileSharing::ReadShared);
-  bool hasTrailer = false;
-  try {
-    hasTrailer = HasDescriptionTrailer(*probe);
-  } catch (const DescriptionError&) {
-  }
-  if (!hasTrailer) {
-    read.found = DescriptionRead::Found::NotDescription;
-    return read;
-  }
-  probe.reset();
-  read.stream = files.OpenForReading(path, FileSharing::Exclusive);
-  LoadDescription(*read.stream, read.document);
-  read.product = ReadProductInfo(read.document);
-  read.found = DescriptionRead::Found::Description;
-  return read;
-}
-
 bool TUninstallEngine::LoadDescriptionFile(const std::string& path) {
   return LoadDescriptionFile(path, [&] { return ReadDescriptionFile(ports_.files, path); });
 }

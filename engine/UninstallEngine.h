@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/DescriptionAccess.h"
+#include "engine/DescriptionReader.h"
 #include "engine/Layout.h"
 #include "engine/Ports.h"
 #include "engine/ProductInfo.h"
@@ -51,21 +52,6 @@ inline constexpr uint32_t kPumpSliceMs = 10;
 // ignored: the run's test of whether there is anything to remove, and the one
 // the dry run reports.
 bool IsRegistered(const std::vector<std::string>& installedProducts, const std::string& productCode);
-
-// What reading a description file found: no file, a file that is not a
-// description file, or a description, loaded, with its file kept open
-// without sharing. Reading touches nothing but the file, so that it may take
-// place on another thread while the window is built.
-struct DescriptionRead {
-  enum class Found { NoFile, NotDescription, Description };
-  Found found = Found::NoFile;
-  xml::Document document;
-  ProductInfo product;
-  std::unique_ptr<IFileReader> stream;
-};
-
-// Reads the description file at `path`; throws what LoadDescriptionFile throws.
-DescriptionRead ReadDescriptionFile(IFileSystem& files, const std::string& path);
 
 class TUninstallEngine {
  public:

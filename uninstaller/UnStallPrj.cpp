@@ -43,7 +43,7 @@ int Work(const uninstaller::TCommandLine& commandLine, win32::SystemPorts& syste
   }
   if (uninstaller::IsQuietSwitch(commandLine.argument2)) return uninstaller::RunQuietly(commandLine, path, system);
   try {
-    auto* form = ui::Application().CreateForm<uninstaller::TUnistalltForm>(commandLine, system);
+    auto* form = ui::Application().CreateForm<uninstaller::TUnistalltForm>(commandLine, path, system);
     ui::Application().Run();
     return form->ExitCode();
   } catch (const std::exception& e) {

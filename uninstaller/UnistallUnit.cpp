@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "engine/DescriptionFile.h"
 #include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
 #include "uninstaller/RunOptions.h"
@@ -109,12 +108,13 @@ T* Find(TComponent* owner, const char* name) {
 
 }  // namespace
 
-TUnistalltForm::TUnistalltForm(TComponent* owner, TCommandLine commandLine, win32::SystemPorts& system)
+TUnistalltForm::TUnistalltForm(TComponent* owner, TCommandLine commandLine, const std::string& descriptionFile,
+                               win32::SystemPorts& system)
     : TStandForm(owner),
       commandLine_(std::move(commandLine)),
       log_(system.log),
       engine_(system.With(*this)),
-      descriptionPath_(engine::ResolveDescriptionFile(commandLine_.argument1, commandLine_.programPath)),
+      descriptionPath_(descriptionFile),
       pendingRead_(std::async(std::launch::async, [&files = system.files, path = descriptionPath_] {
         return engine::ReadDescriptionFile(files, path);
       })) {}

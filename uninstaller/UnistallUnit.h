@@ -20,8 +20,11 @@ namespace uninstaller {
 
 class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
  public:
-  // `system`: the machine the engine works on; it must outlive the window.
-  TUnistalltForm(ui::TComponent* owner, TCommandLine commandLine, win32::SystemPorts& system);
+  // `descriptionFile`: the description file as the program resolved it from
+  // the command line; `system`: the machine the engine works on, which must
+  // outlive the window.
+  TUnistalltForm(ui::TComponent* owner, TCommandLine commandLine, const std::string& descriptionFile,
+                 win32::SystemPorts& system);
   ~TUnistalltForm() override;
 
   void FormCreate(ui::TObject* sender);

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include "engine/DescriptionFile.h"
+#include "engine/DescriptionReader.h"
 #include "engine/ProductInfo.h"
 
 namespace {
@@ -180,10 +181,7 @@ TEST(DescriptionWriter, WritesUpperCaseLengthAndFFFFBehindTheImage) {
 const std::string kSuffix = " \xD0\xB6\xD4\xD8";
 
 engine::ProductInfo InfoOf(const std::string& xml) {
-  engine::MemoryFileReader reader(engine::PackDescription(xml));
-  xml::Document document;
-  engine::LoadDescription(reader, document);
-  return engine::ReadProductInfo(document);
+  return engine::ReadDescription(std::make_unique<engine::MemoryFileReader>(engine::PackDescription(xml))).product;
 }
 
 TEST(ProductInfo, CaptionIsTheNameFollowedByUninstall) {

@@ -55,7 +55,8 @@ struct WizardFixture : ::testing::Test {
   }
   TUnistalltForm* Make(const std::string& argument2 = "", const std::string& xml = Description("Sample Suite")) {
     testsupport::WriteBytes(descPath, engine::PackDescription(xml));
-    form = NewForm<TUnistalltForm>(nullptr, TCommandLine{programFile, descPath, argument2, {argument2}}, system);
+    form = NewForm<TUnistalltForm>(nullptr, TCommandLine{programFile, descPath, argument2, {argument2}}, descPath,
+                                  system);
     return form;
   }
   // The product installed: its folder and file, and its registration.
@@ -413,7 +414,7 @@ TEST(WizardCommandLine, DashFAsArgumentOneIsADescriptionPathNotTheSwitch) {
   SetCurrentDirectoryW(text936::Cp936ToWide(folder.Path()).c_str());
   testsupport::WriteBytes("-F", engine::PackDescription(Description("Dash")));
   win32::SystemPorts system;
-  auto* form = NewForm<TUnistalltForm>(nullptr, TCommandLine{folder / "uninst.exe", "-F", "", {""}}, system);
+  auto* form = NewForm<TUnistalltForm>(nullptr, TCommandLine{folder / "uninst.exe", "-F", "", {""}}, "-F", system);
   EXPECT_TRUE(form->Engine().Loaded());
   EXPECT_EQ(form->Engine().DescriptionFile(), "-F");
   form->Show();

@@ -6,31 +6,32 @@
 
 namespace desctool {
 
+namespace {
+
+std::string NotADescription(const std::string& path) {
+  return path + " is not a description file (it does not end with the FFFF trailer); make one with `desctool pack`";
+}
+
+}  // namespace
+
 std::unique_ptr<engine::IFileReader> OpenDescription(const std::string& path) {
   std::unique_ptr<engine::IFileReader> file = OpenForReading(path);
-  if (!engine::HasDescriptionTrailer(*file))
-    throw std::runtime_error(path +
-                             " is not a description file (it does not end with the FFFF trailer); "
-                             "make one with `desctool pack`");
+  if (!engine::HasDescriptionTrailer(*file)) throw std::runtime_error(NotADescription(path));
   return file;
 }
 
-engine::ProductInfo LoadDescriptionFile(const std::string& path, xml::Document& document) {
+engine::DescriptionRead ReadDescriptionFile(const std::string& path) {
   const std::string refused = path + ": the uninstaller would not load it: ";
-  std::string text;
+  engine::DescriptionRead read;
   try {
-    text = engine::InflateDescription(*OpenDescription(path));
+    read = engine::ReadDescription(OpenForReading(path));
+  } catch (const engine::DocumentError& e) {
+    throw std::runtime_error(refused + e.what() + "\n(`desctool dump " + path + "` shows the stored text)");
   } catch (const engine::DescriptionError& e) {
     throw std::runtime_error(refused + e.what());
   }
-  // The same steps as engine::LoadDescription, apart so that a document that
-  // inflated but does not serve can point to its text.
-  try {
-    engine::LoadDescriptionText(std::move(text), document);
-    return engine::ReadProductInfo(document);
-  } catch (const engine::DescriptionError& e) {
-    throw std::runtime_error(refused + e.what() + "\n(`desctool dump " + path + "` shows the stored text)");
-  }
+  if (read.found != engine::DescriptionRead::Found::Description) throw std::runtime_error(NotADescription(path));
+  return read;
 }
 
 }  // namespace desctool

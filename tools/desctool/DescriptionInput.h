@@ -5,9 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/DescriptionFile.h"
-#include "engine/ProductInfo.h"
-#include "platform/xml/XmlDocument.h"
+#include "engine/DescriptionReader.h"
 
 namespace desctool {
 
@@ -15,9 +13,9 @@ namespace desctool {
 // when it cannot be opened or does not end with the description trailer.
 std::unique_ptr<engine::IFileReader> OpenDescription(const std::string& path);
 
-// The install description loaded into `document` as the window loads it, and
-// the product information it takes from it. Throws what the program's load
-// throws, with a hint on how to look further.
-engine::ProductInfo LoadDescriptionFile(const std::string& path, xml::Document& document);
+// The description file read as the uninstaller reads it, opened once. Throws
+// std::runtime_error with what the program's read says, and a hint on how to
+// look further.
+engine::DescriptionRead ReadDescriptionFile(const std::string& path);
 
 }  // namespace desctool

@@ -9,8 +9,7 @@ namespace desctool {
 // file is still checked, so that a file the program refuses is never taken
 // for one that merely needs Windows.
 int RunPlan(const std::string& descriptionPath, bool) {
-  xml::Document document;
-  LoadDescriptionFile(descriptionPath, document);
+  ReadDescriptionFile(descriptionPath);
   throw std::runtime_error("plan needs the Windows build of desctool");
 }
 

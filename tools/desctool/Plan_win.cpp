@@ -148,15 +148,9 @@ int RunPlan(const std::string& descriptionPath, bool utf8) {
   engine::NoPauses clock;
   engine::NoWindow window;
   engine::TUninstallEngine engine({registry, files, processes, launcher, clock, window});
-  // Loaded once, and refused as desctool's other commands refuse it, with
-  // their messages; the engine takes the load as its own read.
-  engine.LoadDescriptionFile(descriptionPath, [&] {
-    engine::DescriptionRead read;
-    read.product = LoadDescriptionFile(descriptionPath, read.document);
-    read.stream = OpenDescription(descriptionPath);
-    read.found = engine::DescriptionRead::Found::Description;
-    return read;
-  });
+  // Read once, and refused as desctool's other commands refuse it, with
+  // their messages; the engine takes the read as its own.
+  engine.LoadDescriptionFile(descriptionPath, [&] { return ReadDescriptionFile(descriptionPath); });
   const engine::ProductInfo& product = engine.Product();
 
   Print("product:   " + product.name + "  " + product.code + "\n");

@@ -121,9 +121,9 @@ const xml::Node* Path(const xml::Node* node, std::initializer_list<const char*> 
 int Info(const Options& o) {
   namespace n = engine::names;
   if (o.args.size() != 2) throw UsageError("info takes DESC");
-  xml::Document document;
-  engine::ProductInfo product = LoadDescriptionFile(o.args[1], document);
-  const xml::Node* root = document.DocumentElement();
+  const engine::DescriptionRead read = ReadDescriptionFile(o.args[1]);
+  const engine::ProductInfo& product = read.product;
+  const xml::Node* root = read.document.DocumentElement();
 
   const xml::Node* installRoot = Path(root, {n::kPrdFold, n::kFoldList, n::kInstallFolderRoot});
   const xml::Node* systemRoot = Path(root, {n::kPrdFold, n::kFoldList, n::kSystemFolderRoot});

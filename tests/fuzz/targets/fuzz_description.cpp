@@ -5,21 +5,17 @@
 // fuzzer reaches the trailer, the inflation and the document behind it.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "engine/DescriptionFile.h"
-#include "engine/ProductInfo.h"
-#include "platform/xml/XmlDocument.h"
+#include "engine/DescriptionReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::string file = data[0] & 1 ? engine::PackDescription(rest) : rest;
-  engine::MemoryFileReader reader(std::move(file));
-  xml::Document document;
   try {
-    engine::LoadDescription(reader, document);
-    (void)engine::ReadProductInfo(document);
+    (void)engine::ReadDescription(std::make_unique<engine::MemoryFileReader>(std::move(file)));
   } catch (const engine::DescriptionError&) {
   }
   return 0;
