@@ -100,6 +100,8 @@ for i in $(seq 100); do xwininfo -root -tree 2>/dev/null | grep -q "\"$title\"" 
 sleep 1
 shot "$out/1-ready.png"
 wine "$build/tools/sample/samplepress.exe" "$title" "卸载" >/dev/null 2>&1 || { echo "error: no 卸载 button to press" >&2; exit 1; }
+# The ledger program runs: the wizard names it and asks first.
+wine "$build/tools/sample/samplepress.exe" "" "确定" >/dev/null 2>&1 || { echo "error: no box naming the running program" >&2; exit 1; }
 sleep 0.7
 shot "$out/2-running.png"
 wait "$uninst" || true
