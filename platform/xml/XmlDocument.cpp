@@ -597,6 +597,16 @@ class Builder : Scanner {
     return p;
   }
 
+  // Second pass: the counts of the next element that has an entry. Each is
+  // dropped once taken, so that the counts give their room back as the tree
+  // grows: where nearly every element holds a child, as in a deep nesting,
+  // the two would otherwise both be held in full at the end.
+  Counts TakeCounts() {
+    const Counts counts = counts_.front();
+    counts_.pop_front();
+    return counts;
+  }
+
   // Second pass: room for a list of `count` items.
   const void* TakeItems(size_t count) {
     if (count <= kRun) return Take(count * kItemSize);
@@ -629,7 +639,7 @@ class Builder : Scanner {
       SkipSpace();
       const bool bare = StartsWith("/>");
       pos_ = afterName;
-      if (!bare) counts = counts_[entry_++];
+      if (!bare) counts = TakeCounts();
       const size_t itemCount = size_t{counts.children} + counts.attributes;
       node->length_ = nameLength;
       node->childCount_ = counts.children;
@@ -809,9 +819,11 @@ class Builder : Scanner {
 
   bool build_ = false;
   std::vector<Open> open_;
-  // First pass. Deques grow in blocks: no doubling of a large array.
-  std::deque<Counts> counts_;  // of each element with attributes or content, in document order
-  std::deque<std::pair<uint32_t, uint32_t>> duplicates_;
+  // Deques grow and shrink in blocks: no doubling of a large array.
+  // Of each element with attributes or content, in document order: filled by
+  // the first pass, emptied by the second.
+  std::deque<Counts> counts_;
+  std::deque<std::pair<uint32_t, uint32_t>> duplicates_;  // first pass
   size_t treeBytes_ = 0;
   // Second pass.
   std::vector<std::unique_ptr<unsigned char[]>>* blocks_ = nullptr;
@@ -819,7 +831,6 @@ class Builder : Scanner {
   unsigned char* next_ = nullptr;
   size_t room_ = 0;
   size_t taken_ = 0;
-  size_t entry_ = 0;
   Node* nodes_ = nullptr;
 };
 
