@@ -1,7 +1,8 @@
 // Loading an install description: inflate, decode and parse, next to libxml2's
-// xmlReadMemory on the same document as UTF-8. Three documents: 50,000 file
-// records as the installers write them, and two hostile ones, one element with
-// 200,000 attributes and 16,000,000 empty elements.
+// xmlReadMemory on the same document as UTF-8. Four documents: 50,000 file
+// records as the installers write them, and three hostile ones: one element
+// with 200,000 attributes, 16,000,000 empty elements, and 63 MiB of elements
+// nested 250 deep.
 //
 // Each benchmark also reports the peak memory one load holds, in MiB and as a
 // multiple of the inflated document's size, and the largest single block it
@@ -122,6 +123,22 @@ std::string ElementsDocument() {
   return xml + Close(engine::names::kRoot);
 }
 
+// Chains of elements 250 deep, one after another up to 63 MiB: every element
+// but the innermost holds a child, so nearly each has a list of children and
+// counts carried from the first pass to the second, and the parser keeps 250
+// open elements throughout.
+std::string NestedDocument() {
+  constexpr int kDepth = 250;
+  std::string chain;
+  for (int i = 0; i < kDepth; ++i) chain += "<a>";
+  for (int i = 0; i < kDepth; ++i) chain += "</a>";
+  std::string xml = kDeclaration + Open(engine::names::kRoot);
+  const size_t chains = (63u << 20) / chain.size();
+  xml.reserve(chains * chain.size() + 128);
+  for (size_t i = 0; i < chains; ++i) xml += chain;
+  return xml + Close(engine::names::kRoot);
+}
+
 const std::string& Records() {
   static const std::string doc = bench::LargeDescription();
   return doc;
@@ -202,6 +219,11 @@ void Elements16M_Load(benchmark::State& state) {
   LoadDescriptionFile(state, doc);
 }
 
+void Nested250_Load(benchmark::State& state) {
+  static const std::string doc = NestedDocument();
+  LoadDescriptionFile(state, doc);
+}
+
 }  // namespace
 
 BENCHMARK(Records_Load)->Unit(benchmark::kMillisecond);
@@ -210,6 +232,7 @@ BENCHMARK(Records_ParseOursUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(Records_ParseLibxml2Utf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(Attributes200k_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(Elements16M_Load)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Nested250_Load)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Replaces the global allocation functions of this program, so that the peak
 // of our load is measured; libxml2 gets the same counting allocator.

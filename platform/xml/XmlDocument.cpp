@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/text/Encoding.h"
-#include "platform/text/EncodingNames.h"
 #include "platform/text/Text936.h"
+#include "platform/xml/DocumentEncoding.h"
 
 namespace xml {
 
@@ -99,10 +99,6 @@ bool IsNameStartChar(char32_t c) {
 
 bool IsNameChar(char32_t c) {
   return IsNameStartChar(c) || c == 0xB7 || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
-}
-
-bool HasPrefixBytes(std::string_view s, const char* bytes, size_t n) {
-  return s.size() >= n && std::memcmp(s.data(), bytes, n) == 0;
 }
 
 // The name without its namespace prefix ("PrdInfo" of "v:PrdInfo"). A colon is
@@ -597,6 +593,16 @@ class Builder : Scanner {
     return p;
   }
 
+  // Second pass: the counts of the next element that has an entry. Each is
+  // dropped once taken, so that the counts give their room back as the tree
+  // grows: where nearly every element holds a child, as in a deep nesting,
+  // the two would otherwise both be held in full at the end.
+  Counts TakeCounts() {
+    const Counts counts = counts_.front();
+    counts_.pop_front();
+    return counts;
+  }
+
   // Second pass: room for a list of `count` items.
   const void* TakeItems(size_t count) {
     if (count <= kRun) return Take(count * kItemSize);
@@ -629,7 +635,7 @@ class Builder : Scanner {
       SkipSpace();
       const bool bare = StartsWith("/>");
       pos_ = afterName;
-      if (!bare) counts = counts_[entry_++];
+      if (!bare) counts = TakeCounts();
       const size_t itemCount = size_t{counts.children} + counts.attributes;
       node->length_ = nameLength;
       node->childCount_ = counts.children;
@@ -809,9 +815,11 @@ class Builder : Scanner {
 
   bool build_ = false;
   std::vector<Open> open_;
-  // First pass. Deques grow in blocks: no doubling of a large array.
-  std::deque<Counts> counts_;  // of each element with attributes or content, in document order
-  std::deque<std::pair<uint32_t, uint32_t>> duplicates_;
+  // Deques grow and shrink in blocks: no doubling of a large array.
+  // Of each element with attributes or content, in document order: filled by
+  // the first pass, emptied by the second.
+  std::deque<Counts> counts_;
+  std::deque<std::pair<uint32_t, uint32_t>> duplicates_;  // first pass
   size_t treeBytes_ = 0;
   // Second pass.
   std::vector<std::unique_ptr<unsigned char[]>>* blocks_ = nullptr;
@@ -819,51 +827,8 @@ class Builder : Scanner {
   unsigned char* next_ = nullptr;
   size_t room_ = 0;
   size_t taken_ = 0;
-  size_t entry_ = 0;
   Node* nodes_ = nullptr;
 };
-
-namespace {
-
-// Brings the document to a form that keeps every character: GB2312/GBK and
-// UTF-8 stay as they are, anything else becomes UTF-8. Returns true for code
-// page 936 text.
-bool DecodeDocument(std::string& bytes) {
-  auto toUtf8 = [&](std::string_view from, std::string_view encoding) {
-    try {
-      bytes = text936::ToUtf8(from, encoding);
-    } catch (const text936::EncodingError& e) {
-      throw ParseError(1, 1, e.what());
-    }
-    return false;
-  };
-  if (HasPrefixBytes(bytes, "\xFF\xFE", 2) || HasPrefixBytes(bytes, "\xFE\xFF", 2)) return toUtf8(bytes, "UTF-16");
-  if (HasPrefixBytes(bytes, "\xEF\xBB\xBF", 3)) {
-    bytes.erase(0, 3);
-    return false;
-  }
-  std::string encoding = ReadDeclaration(bytes).encoding;
-  if (encoding.empty()) return false;
-  switch (text936::ClassifyEncoding(encoding)) {
-    case text936::EncodingFamily::Unknown:
-      throw ParseError(1, 1, "unsupported encoding \"" + encoding + "\"");
-    case text936::EncodingFamily::Utf16:
-    case text936::EncodingFamily::Utf16Le:
-    case text936::EncodingFamily::Utf16Be:
-      throw ParseError(1, 1, "a UTF-16 document without a byte-order mark");
-    case text936::EncodingFamily::Cp936:
-      return true;
-    case text936::EncodingFamily::Utf8:
-      return false;
-    default:
-      // ASCII reads the same in every encoding a declaration may name here.
-      if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return false;
-      return toUtf8(bytes, encoding);
-  }
-}
-
-}  // namespace
 
 ParseError::ParseError(int line, int column, const std::string& reason)
     : std::runtime_error(Where(line, column, reason)), line(line), column(column) {}

@@ -1,11 +1,12 @@
 // A small XML DOM for install descriptions.
 //
 // Load() takes the raw bytes of a document and finds its encoding in the
-// declaration (or the byte-order mark). The markup is read in a form that keeps
-// every character: a GB2312/GBK document as it is, a UTF-8 one as it is, any
-// other first converted to UTF-8. Only what is taken out (names, attribute
-// values, text) becomes code page 936, and a character code page 936 lacks is
-// an error there: nothing ever stands in for it.
+// byte-order mark or the declaration; where both name one, they must agree, as
+// XML 1.0 requires. The markup is read in a form that keeps every character: a
+// GB2312/GBK document as it is, a UTF-8 one as it is, any other first converted
+// to UTF-8. Only what is taken out (names, attribute values, text) becomes code
+// page 936, and a character code page 936 lacks is an error there: nothing ever
+// stands in for it.
 //
 // A document is loaded only when it is well-formed XML 1.0, as a conforming
 // parser rules. On top of that it refuses what could make another parser read

@@ -43,6 +43,13 @@ inline std::string Utf16Bytes(const std::u16string& s, bool bigEndian) {
   return out;
 }
 
+// <a>中</a> in UTF-16 behind its byte-order mark, declaring `encoding` (none when empty).
+inline std::string Utf16Declaring(const std::u16string& encoding, bool bigEndian) {
+  const std::u16string named = encoding.empty() ? u"" : u" encoding=\"" + encoding + u"\"";
+  return Utf16Bytes(u"<?xml version=\"1.0\"" + named + u"?><a>\u4E2D</a>", bigEndian);
+}
+
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
 const std::string kUtf8Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 const std::string kGbkDeclaration = "<?xml version=\"1.0\" encoding=\"GBK\"?>";
 
@@ -140,6 +147,25 @@ inline std::vector<ErrorCase> RefusedDocuments() {
     ErrorCase{"Utf16NoncharacterFFFE", Utf16Bytes(u"<a>\uFFFE</a>", true), 1, 4, "U+FFFE"},
     ErrorCase{"OverlongUtf8", "<a>\xC0\xBC</a>", 1, 4, "malformed UTF-8"},
     ErrorCase{"Utf8Surrogate", "<a>\xED\xA0\x80</a>", 1, 4, "malformed UTF-8"},
+    // A byte-order mark the declaration contradicts. Going by the mark, this
+    // reads as r{"中", a}; libxml2 goes by the declaration and reads
+    // r{"涓璢]><a/><?x ", b}.
+    ErrorCase{"Utf8MarkDeclaresGbk",
+              kUtf8Mark + kGbkDeclaration + "<r><![CDATA[\xE4\xB8\xAD]]><a/><?x ]]><b/><?y ?></r>", 1, 1,
+              "the byte-order mark says UTF-8 but the declaration says \"GBK\"", Standard::Accepts},
+    ErrorCase{"Utf8MarkDeclaresUtf16", kUtf8Mark + "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>", 1, 1,
+              "says UTF-8 but the declaration says \"UTF-16\""},
+    // libxml2 refuses the next three only because, reading on by the
+    // declaration, it finds the UTF-16 bytes that follow malformed.
+    ErrorCase{"Utf16LeMarkDeclaresGb2312", Utf16Declaring(u"GB2312", false), 1, 1,
+              "says UTF-16LE but the declaration says \"GB2312\""},
+    ErrorCase{"Utf16BeMarkDeclaresGb2312", Utf16Declaring(u"GB2312", true), 1, 1,
+              "says UTF-16BE but the declaration says \"GB2312\""},
+    ErrorCase{"Utf16LeMarkDeclaresUtf16Be", Utf16Declaring(u"UTF-16BE", false), 1, 1,
+              "says UTF-16LE but the declaration says \"UTF-16BE\""},
+    // libxml2 keeps reading by the mark where the declaration names UTF-8.
+    ErrorCase{"Utf16BeMarkDeclaresUtf8", Utf16Declaring(u"UTF-8", true), 1, 1,
+              "says UTF-16BE but the declaration says \"UTF-8\"", Standard::Accepts},
   };
 }
 
@@ -163,6 +189,14 @@ inline std::vector<LoadCase> LoadedDocuments() {
              "<?pi x?>\n]>\n<a>t</a>",
              "t"},
     LoadCase{"InstructionWithoutData", "<a><?pi?>t</a>", "t"},
+    // A byte-order mark and a declaration that agree, or one that names no
+    // encoding. 中 is D6D0 in code page 936.
+    LoadCase{"Utf8MarkDeclaresUtf8", kUtf8Mark + "<?xml version=\"1.0\" encoding=\"utf-8\"?><a>\xE4\xB8\xAD</a>",
+             "\xD6\xD0"},
+    LoadCase{"Utf8MarkDeclaresNoEncoding", kUtf8Mark + "<?xml version=\"1.0\"?><a>\xE4\xB8\xAD</a>", "\xD6\xD0"},
+    LoadCase{"Utf16LeMarkDeclaresUtf16Le", Utf16Declaring(u"UTF-16LE", false), "\xD6\xD0"},
+    LoadCase{"Utf16BeMarkDeclaresUtf16Be", Utf16Declaring(u"UTF-16BE", true), "\xD6\xD0"},
+    LoadCase{"Utf16BeMarkDeclaresNoEncoding", Utf16Declaring(u"", true), "\xD6\xD0"},
   };
 }
 
