@@ -180,7 +180,8 @@ class IProgress {
   virtual void SetPosition(int position) = 0;
   // Processes all pending window messages.
   virtual void PumpMessages() = 0;
-  // Closes the window (the close rule of the self-removal runs).
+  // The run has come to its end: the window closes once the run has
+  // returned, and its close rule follows.
   virtual void CloseWindow() = 0;
 };
 

@@ -1,9 +1,9 @@
 #include "engine/UninstallEngine.h"
 
-#include "engine/BatchFile.h"
 #include "engine/DescriptionFile.h"
 #include "engine/DescriptionNames.h"
 #include "engine/PathNames.h"
+#include "engine/SelfRemoval.h"
 #include "engine/UninstallCommand.h"
 #include "platform/text/Text936.h"
 
@@ -468,26 +468,13 @@ void TUninstallEngine::RemoveKey(const std::string& path) {
 // Self-removal
 
 bool TUninstallEngine::FormClose(const std::string& argument1, const std::string& programPath) {
-  if (!runStarted_ || descriptionFile_.empty() || descriptionFile_ != argument1) return false;
-  if (ending_ == Ending::Stopped || ending_ == Ending::Incomplete) {
+  if (!CloseRuleArms(runStarted_, descriptionFile_, argument1)) return false;
+  if (KeepsTheUninstaller(ending_)) {
     Note("no self-removal: the uninstaller and its description stay for another run");
     return false;
   }
-  const std::string batchPath = ports_.files.FullPath(kBatchFileName);
-  const std::string systemDirectory = ports_.files.SystemDirectory();
-  try {
-    ports_.files.WriteNewTextFile(batchPath, SelfRemovalBatch(ports_.files.PathForCommandScript(programPath),
-                                                              ports_.files.PathForCommandScript(descriptionFile_),
-                                                              ports_.files.PathForCommandScript(systemDirectory)));
-  } catch (const std::runtime_error& e) {
-    throw RunError(std::string("the self-removal batch cannot be written: ") + e.what());
-  }
-  // Started by its bare name in this same current directory, which the
-  // command interpreter inherits: the directory's path never stands on its
-  // command line, where "%" and "!" in it would be expanded.
-  const bool started = ports_.launcher.Launch(BatchCommandLine(systemDirectory), ShowMode::Hide);
-  Note("self-removal batch " + batchPath + (started ? ": started" : ": FAILED, could not be started"));
-  return started;
+  return StartSelfRemoval(ports_.files, ports_.launcher, programPath, descriptionFile_,
+                          [this](const std::string& line) { Note(line); });
 }
 
 }  // namespace engine

@@ -83,9 +83,9 @@ class TUninstallEngine {
   Ending End() const { return ending_; }
   const std::vector<ItemOutcome>& Stayed() const { return stayed_; }
 
-  // The uninstall run (the uninstall button's click). Ends by closing the
-  // window through IProgress::CloseWindow, or throws RunError and leaves the
-  // window open with RunStarted set. Runs at most once, and only once a
+  // The uninstall run (the uninstall button's click). Ends by asking the
+  // window to close (IProgress::CloseWindow), or throws RunError and leaves
+  // the window open with RunStarted set. Runs at most once, and only once a
   // description is loaded; but when programs of the product are running and
   // the window is told to keep them (IProgress::AllowClosing), the run goes
   // back to the ready page before it has changed anything, and may start again. Every removal is logged with its outcome; what is
@@ -95,14 +95,11 @@ class TUninstallEngine {
   // before the entry's turn, so that another run can finish the job.
   void Run();
 
-  // The window's close rule: after a run, and when the description file was
-  // named as argument 1, writes the self-removal batch into the current
-  // directory and starts it hidden; but not after a run that stopped on an
-  // error or left something it could neither remove nor schedule: the
-  // uninstaller and its description stay for the run that finishes the job.
-  // `programPath` is the running program's full path. Throws RunError when
-  // the batch cannot be written; nothing is started then. True when a batch
-  // was started.
+  // The window's close rule (CloseRuleArms) and, when it arms and the run
+  // allows it (KeepsTheUninstaller), the self-removal batch
+  // (StartSelfRemoval). `programPath` is the running program's full path.
+  // Throws RunError when the batch cannot be written. True when a batch was
+  // started.
   bool FormClose(const std::string& argument1, const std::string& programPath);
 
   // Layout resolution against this machine: the Programs folder from the

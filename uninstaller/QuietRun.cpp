@@ -5,6 +5,7 @@
 #include "engine/Headless.h"
 #include "engine/RunOutcome.h"
 #include "engine/UninstallEngine.h"
+#include "uninstaller/RunEnd.h"
 #include "uninstaller/RunLock.h"
 #include "uninstaller/RunOptions.h"
 
@@ -27,13 +28,9 @@ int RunQuietly(const TCommandLine& commandLine, const std::string& descriptionFi
     engine.Run();
   } catch (const std::exception&) {
   }
-  if (!engine.Stayed().empty())
-    system.log.Line("message: " + engine::StayedMessage(engine.End(), engine.Stayed(), system.log.Path()));
-  try {
-    engine.FormClose(commandLine.argument1, commandLine.programPath);
-  } catch (const std::exception& e) {
-    system.log.Line(std::string("error: ") + e.what());
-  }
+  if (const std::optional<std::string> stayed = WhatStayed(engine, system.log)) system.log.Line("message: " + *stayed);
+  RemoveItselfIfArmed(engine, commandLine,
+                      [&](const std::exception& e) { system.log.Line(std::string("error: ") + e.what()); });
   return engine::ExitCode(engine.End());
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
+#include "uninstaller/RunEnd.h"
 #include "uninstaller/RunOptions.h"
 
 namespace uninstaller {
@@ -186,6 +187,7 @@ void TUnistalltForm::FormShow(TObject* sender) {
   if (IsStartSwitch(commandLine_.argument2)) BtnNextClick(BtnNext);
 }
 
+// The window closes once the run has returned, never from inside it.
 void TUnistalltForm::BtnNextClick(TObject*) {
   if (!engine_.Loaded() || engine_.RunStarted()) return;
   try {
@@ -196,7 +198,19 @@ void TUnistalltForm::BtnNextClick(TObject*) {
     running_ = false;
     BtnCancel->SetEnabled(true);
     Application().ShowException(e);
+    return;
   }
+  if (runEnded_) EndAfterRun();
+}
+
+// A run that left something behind says what, and waits for the user to
+// read it; with "-F" nothing waits, the status line and the log tell it.
+// Closing then applies the close rule.
+void TUnistalltForm::EndAfterRun() {
+  running_ = false;
+  const std::optional<std::string> stayed = WhatStayed(engine_, log_);
+  if (stayed && !IsStartSwitch(commandLine_.argument2)) ShowMsg(*stayed, 0);
+  Close();
 }
 
 void TUnistalltForm::BtnCancelClick(TObject*) { Close(); }
@@ -207,13 +221,10 @@ void TUnistalltForm::FormCloseQuery(TObject*, bool& canClose) {
   if (running_) canClose = false;
 }
 
+// The window closes all the same when the batch cannot be written; the user
+// learns why the program stays.
 void TUnistalltForm::FormClose(TObject*, TCloseAction&) {
-  try {
-    engine_.FormClose(commandLine_.argument1, commandLine_.programPath);
-  } catch (const engine::RunError& e) {
-    // The window closes all the same; the user learns why the program stays.
-    Application().ShowException(e);
-  }
+  RemoveItselfIfArmed(engine_, commandLine_, [](const std::exception& e) { Application().ShowException(e); });
 }
 
 void TUnistalltForm::EnterRunningState() {
@@ -245,13 +256,6 @@ void TUnistalltForm::SetMaximum(int maximum) { ProgressBar->SetMax(maximum); }
 void TUnistalltForm::SetPosition(int position) { ProgressBar->SetPosition(position); }
 void TUnistalltForm::PumpMessages() { Application().ProcessMessages(); }
 
-// A run that left something behind says what, and waits for the user to
-// read it; with "-F" nothing waits, the status line and the log tell it.
-void TUnistalltForm::CloseWindow() {
-  running_ = false;
-  if (!engine_.Stayed().empty() && !IsStartSwitch(commandLine_.argument2))
-    ShowMsg(engine::StayedMessage(engine_.End(), engine_.Stayed(), log_.Path()), 0);
-  Close();
-}
+void TUnistalltForm::CloseWindow() { runEnded_ = true; }
 
 }  // namespace uninstaller

@@ -76,6 +76,7 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
 
   // Ends the program at the message loop's first turn.
   void RequestEnd();
+  void EndAfterRun();
 
   TCommandLine commandLine_;
   win32::FileLog& log_;
@@ -85,6 +86,8 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
   const std::string descriptionPath_;
   std::future<engine::DescriptionRead> pendingRead_;
   bool running_ = false;
+  // The run came to its end and asked for the window to close.
+  bool runEnded_ = false;
   // Held from loading on, so that a second uninstaller of the product ends at once.
   TRunLock productLock_;
   bool anotherRun_ = false;
