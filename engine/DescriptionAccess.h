@@ -4,18 +4,12 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <stdexcept>
 #include <string>
 
+#include "engine/RunError.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace engine {
-
-// An error that stops the run (or the close rule); what() is the text the
-// window shows in its message box. What the run did before stays done.
-struct RunError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 // The child element `name` of `parent`.
 const xml::Node& RequireChild(const xml::Node& parent, const char* name);

@@ -53,16 +53,6 @@ const char* EndingText(Ending ending);
 // The log's line for one item: "file C:\x.dll: removed".
 std::string LogLine(const ItemOutcome& item);
 
-// Status texts of the run's end besides "卸载完成", code page 936.
-// 卸载完成，部分文件将在重新启动后删除。
-inline constexpr char kStatusRemovedAtRestart[] =
-    "\xD0\xB6\xD4\xD8\xCD\xEA\xB3\xC9\xA3\xAC\xB2\xBF\xB7\xD6\xCE\xC4\xBC\xFE\xBD\xAB\xD4\xDA\xD6\xD8\xD0\xC2\xC6\xF4"
-    "\xB6\xAF\xBA\xF3\xC9\xBE\xB3\xFD\xA1\xA3";
-// 部分文件无法删除，卸载未完成。
-inline constexpr char kStatusIncomplete[] =
-    "\xB2\xBF\xB7\xD6\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xC9\xBE\xB3\xFD\xA3\xAC\xD0\xB6\xD4\xD8\xCE\xB4\xCD\xEA\xB3\xC9"
-    "\xA1\xA3";
-
 // How many of the items that stayed the message names; the rest are counted.
 inline constexpr size_t kItemsNamed = 5;
 

@@ -20,6 +20,7 @@
 #include "engine/ProductInfo.h"
 #include "engine/RunOutcome.h"
 #include "engine/RunningPrograms.h"
+#include "engine/StatusTexts.h"
 #include "engine/Tables.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -31,14 +32,6 @@ inline constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVe
 inline constexpr char kExplorerKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer";  // HKCU
 inline constexpr char kShellFoldersKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 inline constexpr char kSystemFolderSuffix[] = "Program Files\\R8\\";
-
-// Status texts of the run, code page 936.
-inline constexpr char kStatusPreparing[] = "\xD5\xFD\xD4\xDA\xC9\xBE\xB3\xFD\xD7\xBC\xB1\xB8";  // 正在删除准备
-inline constexpr char kStatusCommands[] = "\xD5\xFD\xD4\xDA\xD0\xB6\xD4\xD8\xB7\xFE\xCE\xF1";   // 正在卸载服务
-inline constexpr char kStatusShortcuts[] =
-    "\xD5\xFD\xD4\xDA\xC9\xBE\xB3\xFD\xBF\xEC\xBD\xDD\xB7\xBD\xCA\xBD";  // 正在删除快捷方式
-inline constexpr char kStatusFiles[] = "\xD5\xFD\xD4\xDA\xC9\xBE\xB3\xFD\xCE\xC4\xBC\xFE";  // 正在删除文件
-inline constexpr char kStatusDone[] = "\xD0\xB6\xD4\xD8\xCD\xEA\xB3\xC9";                   // 卸载完成
 
 // Pauses of the run, in milliseconds.
 inline constexpr uint32_t kPauseAfterCommand = 800;

@@ -21,8 +21,4 @@ bool Launcher::Launch(const std::string& commandLine, engine::ShowMode mode) {
   return true;
 }
 
-void Clock::Sleep(uint32_t ms) { ::Sleep(ms); }
-
-uint64_t Clock::NowMs() { return GetTickCount64(); }
-
 }  // namespace win32

@@ -13,10 +13,4 @@ class Launcher : public engine::ILauncher {
   bool Launch(const std::string& commandLine, engine::ShowMode mode) override;
 };
 
-class Clock : public engine::IClock {
- public:
-  void Sleep(uint32_t ms) override;
-  uint64_t NowMs() override;
-};
-
 }  // namespace win32

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Ports.h"
+#include "engine/win32/Win32Clock.h"
 #include "engine/win32/Win32Files.h"
 #include "engine/win32/Win32Launcher.h"
 #include "engine/win32/Win32Log.h"

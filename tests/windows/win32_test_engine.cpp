@@ -10,6 +10,7 @@
 #include "engine/DescriptionFile.h"
 #include "engine/UninstallEngine.h"
 #include "engine/win32/Win32Files.h"
+#include "engine/win32/Win32Clock.h"
 #include "engine/win32/Win32Launcher.h"
 #include "engine/win32/Win32Processes.h"
 #include "platform/text/Text936.h"
