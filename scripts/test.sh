@@ -22,12 +22,12 @@ for p in native win32 win64; do has "$p" && build "$p"; done
 
 status=0
 if has native; then
-  ctest --test-dir "$build_root/native" --output-on-failure || status=1
+  ctest --test-dir "$build_root/native" --output-on-failure --no-tests=error || status=1
 fi
 if has win64; then
   . "$src/scripts/wine-env.sh"
   wine_env_start "$build_root/wine"
   trap wine_env_stop EXIT
-  ctest --test-dir "$build_root/win64" --output-on-failure || status=1
+  ctest --test-dir "$build_root/win64" --output-on-failure --no-tests=error || status=1
 fi
 exit $status
