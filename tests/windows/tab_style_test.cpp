@@ -16,6 +16,7 @@
 #include "styles/ColorRamp.h"
 #include "styles/VXTabControlStyle.h"
 #include "styles/VXTabSetStyle.h"
+#include "tests/windows/shown_form_test.h"
 #include "tests/windows/style_test_pixels.h"
 
 namespace {
@@ -68,24 +69,8 @@ TEST(ColorRamp, LightenAndDarkenScaleByTheComponentSum) {
   EXPECT_EQ(styles::Lighten(clWindow, 0), ColorToRGB(clWindow));
 }
 
-// One form serves every test: creating and destroying a top-level window
-// costs seconds under a display without a window manager.
-class TabStyleTest : public ::testing::Test {
+class TabStyleTest : public testsupport::ShownFormTest {
  protected:
-  static void SetUpTestSuite() {
-    form = NewForm<TForm>(nullptr);
-    form->SetBounds(40, 40, 520, 360);
-    form->Show();
-  }
-  static void TearDownTestSuite() {
-    delete form;
-    form = nullptr;
-  }
-  // The controls and the styles the test made.
-  void TearDown() override {
-    while (form->ComponentCount() > 0) delete form->Components(form->ComponentCount() - 1);
-  }
-
   template <class T>
   T* Make(int width, int height) {
     auto* c = new T(form);
@@ -114,11 +99,7 @@ class TabStyleTest : public ::testing::Test {
     control->Repaint();
     return Snapshot(style->Buffer());
   }
-
-  static TForm* form;
 };
-
-TForm* TabStyleTest::form = nullptr;
 
 // ---- ramps
 
