@@ -36,9 +36,8 @@ add_gtest(NAME win32_test
 target_compile_definitions(win32_test PRIVATE "MARKER_DLL=\"${marker_dll_path}\"" "PSAPI_CHILD_EXE=\"${psapi_child_exe}\"")
 add_dependencies(win32_test marker_dll psapi_child)
 
-# The self-removal batch giving up on a file it cannot delete: two minutes.
+# The self-removal batch giving up on a file it cannot delete.
 add_gtest(NAME win32_batch_test
   SOURCES win32_test_batch.cpp
   LIBS win32_adapters win32_test_support
-  CODEPAGES cp1252
-  TIMEOUT 400)
+  CODEPAGES cp1252)
