@@ -29,15 +29,18 @@ if(WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
 endif()
 
-# Wine prefixes of the Windows tests, one per ANSI code page. scripts/test.sh creates
-# them and keeps a wineserver running in each; the locale picks the code page.
+# Wine prefixes of the Windows tests: one template per ANSI code page, made
+# once by a CTest fixture (wine_<cp>), and a fresh copy of it for every test;
+# the locale picks the code page.
 set(WINE_ROOT "${CMAKE_BINARY_DIR}/wine" CACHE PATH "Folder of the Wine prefixes used by the tests")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/wine-locales.txt wine_locale_lines REGEX "^cp")
+set(WINE_CODEPAGES "")
 foreach(line IN LISTS wine_locale_lines)
   string(REGEX REPLACE "^([^ ]+) +([^ ]+)$" "\\1;\\2" pair "${line}")
   list(GET pair 0 cp)
   list(GET pair 1 locale)
   set(WINE_LOCALE_${cp} "${locale}")
+  list(APPEND WINE_CODEPAGES ${cp})
 endforeach()
 
 # add_gtest(NAME <name> SOURCES <files...> [LIBS <libs...>] [CODEPAGES cp936 cp1252] [TIMEOUT <s>])
@@ -65,17 +68,30 @@ function(add_gtest)
     set(T_CODEPAGES cp936)
   endif()
   foreach(cp IN LISTS T_CODEPAGES)
-    add_test(NAME ${T_NAME}_${cp} COMMAND ${T_NAME})
+    wine_test(${T_NAME}_${cp} ${cp} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_NAME}>)
     set_tests_properties(${T_NAME}_${cp} PROPERTIES TIMEOUT ${T_TIMEOUT}
-      FAIL_REGULAR_EXPRESSION "${GTEST_SKIPPED_OUTPUT}"
-      ENVIRONMENT "WINEPREFIX=${WINE_ROOT}/${cp};LANG=${WINE_LOCALE_${cp}};LC_ALL=${WINE_LOCALE_${cp}};LOCPATH=${WINE_ROOT}/locale")
+      FAIL_REGULAR_EXPRESSION "${GTEST_SKIPPED_OUTPUT}")
   endforeach()
 endfunction()
 
-# wine_test_environment(<test> <codepage>): runs an already registered test in that prefix.
-function(wine_test_environment test cp)
-  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
-    "WINEPREFIX=${WINE_ROOT}/${cp}" "LANG=${WINE_LOCALE_${cp}}" "LC_ALL=${WINE_LOCALE_${cp}}" "LOCPATH=${WINE_ROOT}/locale")
+# wine_test(<name> <codepage> <command...>): a test that runs <command> in a
+# Wine world of its own (scripts/wine-test): a fresh copy of the code page's
+# template prefix and a display, so that tests run side by side.
+function(wine_test name cp)
+  add_test(NAME ${name}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-test ${WINE_ROOT}/template/${cp} ${WINE_ROOT}/tests/${name} ${ARGN})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_${cp}
+    ENVIRONMENT "LANG=${WINE_LOCALE_${cp}};LC_ALL=${WINE_LOCALE_${cp}};LOCPATH=${WINE_ROOT}/locale")
+endfunction()
+
+# The fixture wine_<cp>: the template prefix of a code page, made when missing
+# (the first run pays for it) before the first test that copies it.
+function(add_wine_templates)
+  foreach(cp IN LISTS WINE_CODEPAGES)
+    add_test(NAME wine_template_${cp}
+      COMMAND bash -c ". '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && wine_template '${WINE_ROOT}' ${cp}")
+    set_tests_properties(wine_template_${cp} PROPERTIES FIXTURES_SETUP wine_${cp} TIMEOUT 300)
+  endforeach()
 endfunction()
 
 # wine_path(<var> <path>): the build machine's path as Wine's programs see it
