@@ -30,8 +30,8 @@ if(WARNINGS_AS_ERRORS)
 endif()
 
 # Wine prefixes of the Windows tests: one template per ANSI code page, made
-# once by a CTest fixture (wine_<cp>), and a fresh copy of it for every test;
-# the locale picks the code page.
+# once by a CTest fixture (wine_<cp>), and copies of it in the worlds the tests
+# run in; the locale picks the code page.
 set(WINE_ROOT "${CMAKE_BINARY_DIR}/wine" CACHE PATH "Folder of the Wine prefixes used by the tests")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/wine-locales.txt wine_locale_lines REGEX "^cp")
 set(WINE_CODEPAGES "")
@@ -75,23 +75,27 @@ function(add_gtest)
 endfunction()
 
 # wine_test(<name> <codepage> <command...>): a test that runs <command> in a
-# Wine world of its own (scripts/wine-test): a fresh copy of the code page's
-# template prefix and a display, so that tests run side by side.
+# Wine world no other test uses meanwhile (scripts/wine-test), so that tests
+# run side by side.
 function(wine_test name cp)
-  add_test(NAME ${name}
-    COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-test ${WINE_ROOT}/template/${cp} ${WINE_ROOT}/tests/${name} ${ARGN})
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_${cp}
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-test ${WINE_ROOT} ${cp} ${ARGN})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "wine_${cp};wine_lanes"
     ENVIRONMENT "LANG=${WINE_LOCALE_${cp}};LC_ALL=${WINE_LOCALE_${cp}};LOCPATH=${WINE_ROOT}/locale")
 endfunction()
 
-# The fixture wine_<cp>: the template prefix of a code page, made when missing
-# (the first run pays for it) before the first test that copies it.
-function(add_wine_templates)
+# The fixtures of the Windows tests. wine_<cp>: the template prefix of a code
+# page, made when missing (the first run pays for it). wine_lanes: the worlds
+# the tests run in, made fresh before them and stopped after them.
+function(add_wine_fixtures)
   foreach(cp IN LISTS WINE_CODEPAGES)
     add_test(NAME wine_template_${cp}
       COMMAND bash -c ". '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && wine_template '${WINE_ROOT}' ${cp}")
     set_tests_properties(wine_template_${cp} PROPERTIES FIXTURES_SETUP wine_${cp} TIMEOUT 300)
   endforeach()
+  add_test(NAME wine_lanes_fresh COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-test --fresh ${WINE_ROOT})
+  add_test(NAME wine_lanes_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-test --stop ${WINE_ROOT})
+  set_tests_properties(wine_lanes_fresh PROPERTIES FIXTURES_SETUP wine_lanes)
+  set_tests_properties(wine_lanes_stop PROPERTIES FIXTURES_CLEANUP wine_lanes)
 endfunction()
 
 # wine_path(<var> <path>): the build machine's path as Wine's programs see it

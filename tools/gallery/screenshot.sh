@@ -36,8 +36,8 @@ for _ in $(seq 120); do
 done
 [ "$same" -ge 3 ] || { echo "the gallery's windows never settled on the screen" >&2; exit 1; }
 convert "xwd:$screen" "$out"
-# Ended at once rather than at its timer, with the server of the test's own
-# prefix (scripts/wine-test), where it is the only program.
+# Ended at once rather than at its timer, with the server of the prefix that
+# the test holds alone (scripts/wine-test), where it is the only program.
 /usr/lib/wine/wineserver -k
 wait "$gallery" || true
 test -s "$out"
