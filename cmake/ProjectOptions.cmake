@@ -43,14 +43,16 @@ foreach(line IN LISTS wine_locale_lines)
   list(APPEND WINE_CODEPAGES ${cp})
 endforeach()
 
-# add_gtest(NAME <name> SOURCES <files...> [LIBS <libs...>] [CODEPAGES cp936 cp1252] [TIMEOUT <s>])
+# add_gtest(NAME <name> SOURCES <files...> [LIBS <libs...>] [CODEPAGES cp936 cp1252] [TIMEOUT <s>] [COST <s>])
 # Builds one GoogleTest program. Natively it is registered once; for Windows it is
 # registered once per listed code page (default cp936), each run in its own prefix.
+# COST, about the seconds it runs, starts the long tests first when tests run
+# side by side, before CTest has timed them itself.
 # A skipped test fails the run: a test that skips itself (no symbolic link can
 # be made, say) has checked nothing, and a green run must not hide that.
 set(GTEST_SKIPPED_OUTPUT "\\[  SKIPPED \\]")
 function(add_gtest)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;CODEPAGES" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;COST" "SOURCES;LIBS;CODEPAGES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main)
   if(NOT RUN_TESTS)
@@ -58,6 +60,9 @@ function(add_gtest)
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
+  endif()
+  if(NOT T_COST)
+    set(T_COST 0)
   endif()
   if(NOT WIN32)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
@@ -69,7 +74,7 @@ function(add_gtest)
   endif()
   foreach(cp IN LISTS T_CODEPAGES)
     wine_test(${T_NAME}_${cp} ${cp} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_NAME}>)
-    set_tests_properties(${T_NAME}_${cp} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    set_tests_properties(${T_NAME}_${cp} PROPERTIES TIMEOUT ${T_TIMEOUT} COST ${T_COST}
       FAIL_REGULAR_EXPRESSION "${GTEST_SKIPPED_OUTPUT}")
   endforeach()
 endfunction()

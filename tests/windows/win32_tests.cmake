@@ -32,7 +32,8 @@ add_dependencies(win32_test_support probe)
 add_gtest(NAME win32_test
   SOURCES win32_test.cpp win32_test_engine.cpp win32_test_removal.cpp
   LIBS win32_adapters win32_test_support
-  CODEPAGES cp936 cp1252)
+  CODEPAGES cp936 cp1252
+  COST 50)
 target_compile_definitions(win32_test PRIVATE "MARKER_DLL=\"${marker_dll_path}\"" "PSAPI_CHILD_EXE=\"${psapi_child_exe}\"")
 add_dependencies(win32_test marker_dll psapi_child)
 
@@ -40,4 +41,5 @@ add_dependencies(win32_test marker_dll psapi_child)
 add_gtest(NAME win32_batch_test
   SOURCES win32_test_batch.cpp
   LIBS win32_adapters win32_test_support
-  CODEPAGES cp1252)
+  CODEPAGES cp1252
+  COST 40)
