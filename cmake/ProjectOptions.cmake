@@ -29,25 +29,30 @@ if(WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
 endif()
 
-# Wine prefixes of the Windows tests, one per ANSI code page. scripts/test.sh creates
-# them and keeps a wineserver running in each; the locale picks the code page.
+# Wine prefixes of the Windows tests: one template per ANSI code page, made
+# once by a CTest fixture (wine_<cp>), and copies of it in the worlds the tests
+# run in; the locale picks the code page.
 set(WINE_ROOT "${CMAKE_BINARY_DIR}/wine" CACHE PATH "Folder of the Wine prefixes used by the tests")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/wine-locales.txt wine_locale_lines REGEX "^cp")
+set(WINE_CODEPAGES "")
 foreach(line IN LISTS wine_locale_lines)
   string(REGEX REPLACE "^([^ ]+) +([^ ]+)$" "\\1;\\2" pair "${line}")
   list(GET pair 0 cp)
   list(GET pair 1 locale)
   set(WINE_LOCALE_${cp} "${locale}")
+  list(APPEND WINE_CODEPAGES ${cp})
 endforeach()
 
-# add_gtest(NAME <name> SOURCES <files...> [LIBS <libs...>] [CODEPAGES cp936 cp1252] [TIMEOUT <s>])
+# add_gtest(NAME <name> SOURCES <files...> [LIBS <libs...>] [CODEPAGES cp936 cp1252] [TIMEOUT <s>] [COST <s>])
 # Builds one GoogleTest program. Natively it is registered once; for Windows it is
 # registered once per listed code page (default cp936), each run in its own prefix.
+# COST, about the seconds it runs, starts the long tests first when tests run
+# side by side, before CTest has timed them itself.
 # A skipped test fails the run: a test that skips itself (no symbolic link can
 # be made, say) has checked nothing, and a green run must not hide that.
 set(GTEST_SKIPPED_OUTPUT "\\[  SKIPPED \\]")
 function(add_gtest)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;CODEPAGES" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;COST" "SOURCES;LIBS;CODEPAGES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main)
   if(NOT RUN_TESTS)
@@ -55,6 +60,9 @@ function(add_gtest)
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
+  endif()
+  if(NOT T_COST)
+    set(T_COST 0)
   endif()
   if(NOT WIN32)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
@@ -65,17 +73,34 @@ function(add_gtest)
     set(T_CODEPAGES cp936)
   endif()
   foreach(cp IN LISTS T_CODEPAGES)
-    add_test(NAME ${T_NAME}_${cp} COMMAND ${T_NAME})
-    set_tests_properties(${T_NAME}_${cp} PROPERTIES TIMEOUT ${T_TIMEOUT}
-      FAIL_REGULAR_EXPRESSION "${GTEST_SKIPPED_OUTPUT}"
-      ENVIRONMENT "WINEPREFIX=${WINE_ROOT}/${cp};LANG=${WINE_LOCALE_${cp}};LC_ALL=${WINE_LOCALE_${cp}};LOCPATH=${WINE_ROOT}/locale")
+    wine_test(${T_NAME}_${cp} ${cp} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME}_${cp} PROPERTIES TIMEOUT ${T_TIMEOUT} COST ${T_COST}
+      FAIL_REGULAR_EXPRESSION "${GTEST_SKIPPED_OUTPUT}")
   endforeach()
 endfunction()
 
-# wine_test_environment(<test> <codepage>): runs an already registered test in that prefix.
-function(wine_test_environment test cp)
-  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
-    "WINEPREFIX=${WINE_ROOT}/${cp}" "LANG=${WINE_LOCALE_${cp}}" "LC_ALL=${WINE_LOCALE_${cp}}" "LOCPATH=${WINE_ROOT}/locale")
+# wine_test(<name> <codepage> <command...>): a test that runs <command> in a
+# Wine world no other test uses meanwhile (scripts/wine-test), so that tests
+# run side by side.
+function(wine_test name cp)
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-test ${WINE_ROOT} ${cp} ${ARGN})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "wine_${cp};wine_lanes"
+    ENVIRONMENT "LANG=${WINE_LOCALE_${cp}};LC_ALL=${WINE_LOCALE_${cp}};LOCPATH=${WINE_ROOT}/locale")
+endfunction()
+
+# The fixtures of the Windows tests. wine_<cp>: the template prefix of a code
+# page, made when missing (the first run pays for it). wine_lanes: the worlds
+# the tests run in, made fresh before them and stopped after them.
+function(add_wine_fixtures)
+  foreach(cp IN LISTS WINE_CODEPAGES)
+    add_test(NAME wine_template_${cp}
+      COMMAND bash -c ". '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && wine_template '${WINE_ROOT}' ${cp}")
+    set_tests_properties(wine_template_${cp} PROPERTIES FIXTURES_SETUP wine_${cp} TIMEOUT 300)
+  endforeach()
+  add_test(NAME wine_lanes_fresh COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-test --fresh ${WINE_ROOT})
+  add_test(NAME wine_lanes_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-test --stop ${WINE_ROOT})
+  set_tests_properties(wine_lanes_fresh PROPERTIES FIXTURES_SETUP wine_lanes)
+  set_tests_properties(wine_lanes_stop PROPERTIES FIXTURES_CLEANUP wine_lanes)
 endfunction()
 
 # wine_path(<var> <path>): the build machine's path as Wine's programs see it

@@ -7,18 +7,26 @@
 # deployment tool does, "-Q" with a log, and prints the exit code and the
 # log's first and last lines. Screenshots of the window go to BUILD_ROOT/sample/.
 # The window shows on DISPLAY when there is one, else on a private Xvfb.
+#   scripts/run-sample.sh [--built WIN64_BUILD]
+# --built takes the programs of that win64 build as they are and builds
+# nothing (the test's way: the build has made them).
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 build_root="${BUILD_ROOT:-$src/build}"
-build="$build_root/win64"
+wine_root="${WINE_ROOT:-$build_root/wine}"
 out="$build_root/sample"
 
-"$src/scripts/deps.sh" sample
-cmake -S "$src" --preset win64 -B "$build" -DWINE_ROOT="$build_root/wine" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target uninst desctool sampleprogram samplepress >/dev/null
+if [ "${1:-}" = --built ]; then
+  build="$2"
+else
+  build="$build_root/win64"
+  "$src/scripts/deps.sh" sample
+  cmake -S "$src" --preset win64 -B "$build" -DWINE_ROOT="$wine_root" >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target uninst desctool sampleprogram samplepress >/dev/null
+fi
 
 . "$src/scripts/wine-env.sh"
-wine_locales "$build_root/wine"
+wine_locales "$wine_root"
 rm -rf "$out"
 mkdir -p "$out"
 prefix="$out/prefix"
@@ -38,7 +46,8 @@ else
 fi
 
 echo "Making a fresh Wine prefix (code page 936)..."
-wine_prefix "$prefix" cp936
+wine_template "$wine_root" cp936
+wine_prefix_copy "$wine_root/template/cp936" "$prefix"
 /usr/lib/wine/wineserver -p >/dev/null 2>&1
 
 # The sample's layout: its install folder, the suite's shared folder, the

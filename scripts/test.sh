@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the three presets and runs every test: native first, then the Windows
-# tests under Wine (private prefixes, Xvfb and wineservers started and stopped here).
+# tests under Wine, side by side, each in a prefix, wineserver and Xvfb display
+# of its own (scripts/wine-test).
 # Usage: scripts/test.sh [native] [win64] [win32]    (default: all three)
 # BUILD_ROOT chooses the build folder (default: build/ in the source tree).
 set -euo pipefail
@@ -22,12 +23,11 @@ for p in native win32 win64; do has "$p" && build "$p"; done
 
 status=0
 if has native; then
-  ctest --test-dir "$build_root/native" --output-on-failure || status=1
+  ctest --test-dir "$build_root/native" --output-on-failure --no-tests=error -j "$(nproc)" || status=1
 fi
+# The Windows tests spend most of their time waiting for Wine and for the
+# product's own pauses, not computing: twice as many at once as there are CPUs.
 if has win64; then
-  . "$src/scripts/wine-env.sh"
-  wine_env_start "$build_root/wine"
-  trap wine_env_stop EXIT
-  ctest --test-dir "$build_root/win64" --output-on-failure || status=1
+  ctest --test-dir "$build_root/win64" --output-on-failure --no-tests=error -j "$(($(nproc) * 2))" || status=1
 fi
 exit $status

@@ -4,7 +4,11 @@
 #   wine_env_stop           stops what wine_env_start started
 #   wine_locales ROOT       only the private locales under ROOT/locale
 #   wine_prefix PREFIX CP   a prefix for code page CP, made when missing
-#   wine_display            an Xvfb display, exported as DISPLAY
+#   wine_template ROOT CP   the locale of CP and ROOT/template/CP, a prefix that
+#                           nothing runs in, made when missing: what the tests copy
+#   wine_prefix_copy TEMPLATE PREFIX
+#                           PREFIX made anew as a copy of TEMPLATE
+#   wine_display            an Xvfb display of its own, exported as DISPLAY
 #   wine_locale_env CP      the environment that gives Wine the code page CP
 # ROOT matches the CMake cache variable WINE_ROOT of the win64 build. The code
 # pages and their locales are listed once, in cmake/wine-locales.txt.
@@ -26,20 +30,25 @@ wine_locale_env() {  # code page -> environment assignments
 # locale, and a missing one would silently run everything in another code page.
 wine_locales() {
   WINE_ROOT="$1"
-  mkdir -p "$WINE_ROOT/locale"
-  local cp locale dir
+  local cp
   for cp in $(awk '!/^#/ && NF { print $1 }' "$WINE_LOCALES_FILE"); do
-    locale="$(wine_locale_of "$cp")"
-    dir="$WINE_ROOT/locale/$locale"
-    [ -f "$dir/LC_CTYPE" ] && continue
-    # localedef answers 1 for mere warnings; the written locale is what counts.
-    localedef -i "${locale%%.*}" -f "${locale#*.}" "$dir" >"$WINE_ROOT/locale/$locale.log" 2>&1 || true
-    if [ ! -f "$dir/LC_CTYPE" ]; then
-      echo "error: cannot generate the locale $locale for code page $cp (see $WINE_ROOT/locale/$locale.log);" \
-           "install the Debian package 'locales'" >&2
-      return 1
-    fi
+    wine_locale "$WINE_ROOT" "$cp" || return 1
   done
+}
+
+wine_locale() {  # ROOT CP: the locale of one code page under ROOT/locale
+  local cp="$2" locale dir
+  locale="$(wine_locale_of "$cp")"
+  dir="$1/locale/$locale"
+  [ -f "$dir/LC_CTYPE" ] && return 0
+  mkdir -p "$1/locale"
+  # localedef answers 1 for mere warnings; the written locale is what counts.
+  localedef -i "${locale%%.*}" -f "${locale#*.}" "$dir" >"$1/locale/$locale.log" 2>&1 || true
+  if [ ! -f "$dir/LC_CTYPE" ]; then
+    echo "error: cannot generate the locale $locale for code page $cp (see $1/locale/$locale.log);" \
+         "install the Debian package 'locales'" >&2
+    return 1
+  fi
 }
 
 wine_prefix() {
@@ -65,16 +74,44 @@ wine_prefix() {
   [ -f "$prefix/system.reg" ] || { echo "error: cannot create the Wine prefix $prefix" >&2; return 1; }
 }
 
+# Xvfb picks a free display number itself and names it once it accepts
+# clients, so that displays started side by side never take the same one.
 wine_display() {
-  local d=90
-  while [ -e "/tmp/.X$d-lock" ] || [ -e "/tmp/.X11-unix/X$d" ]; do d=$((d + 1)); done
-  Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  local named i
+  named="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$named" >/dev/null 2>&1 &
   WINE_XVFB_PID=$!
-  export DISPLAY=":$d"
-  local i
-  for i in $(seq 50); do [ -e "/tmp/.X11-unix/X$d" ] && return 0; sleep 0.1; done
-  echo "error: the Xvfb display :$d did not start" >&2
+  for i in $(seq 100); do
+    if grep -q . "$named"; then
+      export DISPLAY=":$(head -n 1 "$named")"
+      rm -f "$named"
+      return 0
+    fi
+    sleep 0.1
+  done
+  rm -f "$named"
+  echo "error: the Xvfb display did not start" >&2
   return 1
+}
+
+wine_template() {
+  mkdir -p "$1/template"
+  wine_locale "$1" "$2" && WINE_ROOT="$1" wine_prefix "$1/template/$2" "$2"
+}
+
+# The system's DLLs (system32, winsxs) are hard-linked, file by file: they
+# make a prefix hundreds of megabytes, and a program may delete or replace
+# one but never writes into it. Everything else is copied.
+wine_prefix_copy() {
+  local template="$1" prefix="$2" dir
+  [ -f "$template/system.reg" ] || { echo "error: no Wine prefix at $template" >&2; return 1; }
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+  (cd "$template" && tar -cf - --exclude=./drive_c/windows/system32 --exclude=./drive_c/windows/winsxs .) |
+    (cd "$prefix" && tar -xf -)
+  for dir in system32 winsxs; do
+    [ ! -d "$template/drive_c/windows/$dir" ] || cp -al "$template/drive_c/windows/$dir" "$prefix/drive_c/windows/"
+  done
 }
 
 wine_env_start() {

@@ -182,7 +182,7 @@ TEST_P(SampleProductRun, PlanNamesWhatARunWouldDoAndChangesNothing) {
   ScopedEnvironment agentReport(L"PROBE_REPORT", Cp936ToWide(report_));
   const std::string description = root_ / "SampleLedger.desc";
   WriteBytes(description, engine::PackDescription(ReadBytes(SAMPLE_XML), ""));
-  ASSERT_TRUE(WaitUntil([&] { return runningLedger.ShowsAsRunning(); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return runningLedger.ShowsAsRunning(); }, 60000));
 
   Captured plan = RunAndCapture("\"" + std::string(DESCTOOL_EXE) + "\" plan \"" + description + "\"");
   EXPECT_EQ(plan.exitCode, 0u) << plan.output;
@@ -422,7 +422,7 @@ class ProgramEnding : public SampleProductRun {
       if (probe == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
       CloseHandle(probe);
       return false;
-    }, 10000);
+    }, 60000);
     return held ? std::move(holder) : nullptr;
   }
   // Waits for the process to end; false when a window of it showed meanwhile.

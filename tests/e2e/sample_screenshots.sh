@@ -3,12 +3,12 @@
 # pixels of its two screenshots: the frame, the caption bar, the header's
 # band and the button bar of the waiting wizard; the status line's red text
 # and the progress bar's filled part while it runs.
-#   sample_screenshots.sh BUILD_ROOT
+#   sample_screenshots.sh BUILD_ROOT WIN64_BUILD
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 export BUILD_ROOT="$1"
 : "${DISPLAY:?the sample run needs the test display (DISPLAY)}"
-"$here/scripts/run-sample.sh"
+"$here/scripts/run-sample.sh" --built "$2"
 shots="$BUILD_ROOT/sample"
 
 pixel() {  # file x y -> "r g b"

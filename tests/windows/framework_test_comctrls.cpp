@@ -14,6 +14,7 @@
 #include "platform/ui/Design.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/windows/shown_form_test.h"
 
 using namespace ui;
 
@@ -51,29 +52,14 @@ TEST(FreeNotification, AWatcherHearsOfTheComponentsEndOnce) {
   survivor.reset();  // would call back into the freed watcher if it were remembered
 }
 
-struct TabFixture : ::testing::Test {
-  static void SetUpTestSuite() {
-    form = NewForm<TForm>(nullptr);
-    form->SetBounds(30, 30, 500, 300);
-    form->Show();
-  }
-  static void TearDownTestSuite() {
-    delete form;
-    form = nullptr;
-  }
-  void TearDown() override {
-    while (form->ComponentCount() > 0) delete form->Components(form->ComponentCount() - 1);
-  }
+struct TabFixture : testsupport::ShownFormTest {
   // A press and release of the left button at a client point of control.
   static void ClickAt(TWinControl* control, POINT p) {
     SendMessageW(control->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
     SendMessageW(control->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
   }
   static POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-  static TForm* form;
 };
-
-TForm* TabFixture::form = nullptr;
 
 TEST_F(TabFixture, APageControlShowsThePageOfTheTabTheUserPicks) {
   auto* pages = new TPageControl(form);

@@ -13,6 +13,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/win32/Handles.h"
 #include "styles/VXButtonStyle.h"
+#include "tests/windows/shown_form_test.h"
 #include "tests/windows/style_test_pixels.h"
 #include "tests/windows/style_test_rows.h"
 
@@ -51,24 +52,9 @@ Ink CaptionInk(const Pixels& p, const std::vector<std::uint32_t>& face) {
   return ink;
 }
 
-// One form serves every test: creating and destroying a top-level window
-// costs seconds under a display without a window manager.
-class ButtonStyleTest : public ::testing::Test {
+class ButtonStyleTest : public testsupport::ShownFormTest {
  protected:
-  static void SetUpTestSuite() {
-    form = ui::NewForm<ui::TForm>(nullptr);
-    form->SetBounds(40, 40, 240, 160);
-    form->Show();
-  }
-  static void TearDownTestSuite() {
-    form->Free();
-    form = nullptr;
-  }
   void SetUp() override { button = MakeButton<ui::TButton>(); }
-  // The buttons and the styles the test made.
-  void TearDown() override {
-    while (form->ComponentCount() > 0) delete form->Components(form->ComponentCount() - 1);
-  }
 
   template <class T>
   T* MakeButton() {
@@ -102,11 +88,8 @@ class ButtonStyleTest : public ::testing::Test {
     }
   }
 
-  static ui::TForm* form;
   ui::TButton* button = nullptr;
 };
-
-ui::TForm* ButtonStyleTest::form = nullptr;
 
 TEST_F(ButtonStyleTest, ApplyButtonStyleAttachesAStyleOwnedByTheButtonsOwner) {
   const TButtonStyleColors colors{0x2040C0, 0x102030, 0x405060, 0x708090};

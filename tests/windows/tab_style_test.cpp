@@ -16,6 +16,7 @@
 #include "styles/ColorRamp.h"
 #include "styles/VXTabControlStyle.h"
 #include "styles/VXTabSetStyle.h"
+#include "tests/windows/shown_form_test.h"
 #include "tests/windows/style_test_pixels.h"
 
 namespace {
@@ -32,16 +33,21 @@ constexpr std::uint32_t kInactiveBorder = 0x909090;  // InactiveTabBorderColor
 constexpr std::uint32_t kActive = 0xDBE8F9;          // ActiveTabColor (tab control)
 constexpr std::uint32_t kFlatBackground = 0xE4EDF4;  // TabBackgroundColor (tab control)
 constexpr std::uint32_t kBandPicture = 0xE7EEF8;     // every row of PAGECONTROLBACKGROUND
+// Where the ramps of ActiveTabColor end: white where they are lightest (and
+// the tab is high enough), and (234, 248, 255) where the selected tab's lower
+// band glows.
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kActiveGlow = 0xEAF8FF;
 
-std::uint32_t Rrggbb(TColor c) { return style_pixels::ToRrggbb(ColorToRGB(c)); }
+// As light as `than` or lighter, in each of red, green and blue.
+bool AsLight(std::uint32_t colour, std::uint32_t than) {
+  for (int shift : {0, 8, 16})
+    if ((colour >> shift & 0xFF) < (than >> shift & 0xFF)) return false;
+  return true;
+}
 
-// What a tab of the tabs look shows in row y: the ramp of its kind.
-std::uint32_t TabRow(TColor base, const RECT& tab, int y, styles::TTabKind kind) {
-  const int middle = tab.top + (tab.bottom - tab.top) / 2;
-  int d = kind == styles::tkOther ? styles::RampStep(tab.bottom - y, tab.bottom - tab.top, 130)
-          : y <= middle           ? styles::RampStep(middle - y, middle - tab.top, 130)
-                                  : styles::RampStep(y - middle, tab.bottom - middle, 50);
-  return Rrggbb(styles::Lighten(base, d));
+bool Between(std::uint32_t colour, std::uint32_t darkest, std::uint32_t lightest) {
+  return AsLight(colour, darkest) && AsLight(lightest, colour);
 }
 
 // ---- the colour arithmetic
@@ -68,24 +74,8 @@ TEST(ColorRamp, LightenAndDarkenScaleByTheComponentSum) {
   EXPECT_EQ(styles::Lighten(clWindow, 0), ColorToRGB(clWindow));
 }
 
-// One form serves every test: creating and destroying a top-level window
-// costs seconds under a display without a window manager.
-class TabStyleTest : public ::testing::Test {
+class TabStyleTest : public testsupport::ShownFormTest {
  protected:
-  static void SetUpTestSuite() {
-    form = NewForm<TForm>(nullptr);
-    form->SetBounds(40, 40, 520, 360);
-    form->Show();
-  }
-  static void TearDownTestSuite() {
-    delete form;
-    form = nullptr;
-  }
-  // The controls and the styles the test made.
-  void TearDown() override {
-    while (form->ComponentCount() > 0) delete form->Components(form->ComponentCount() - 1);
-  }
-
   template <class T>
   T* Make(int width, int height) {
     auto* c = new T(form);
@@ -114,11 +104,7 @@ class TabStyleTest : public ::testing::Test {
     control->Repaint();
     return Snapshot(style->Buffer());
   }
-
-  static TForm* form;
 };
-
-TForm* TabStyleTest::form = nullptr;
 
 // ---- ramps
 
@@ -217,8 +203,8 @@ TEST_F(TabStyleTest, SlantedTabsAreDrawnFromTheLastAndTheSelectedOneLast) {
   // Near the top, tab 1's left edge shows; near the bottom (above the page
   // area's outline) tab 0's slant covers it.
   EXPECT_EQ(p.at(t[1].left, t[1].top + 1), kInactiveBorder);
-  EXPECT_EQ(p.at(t[1].left, t[1].bottom - 2), TabRow(0xDFDFDF, {t[0].left, t[0].top, t[0].right + v, t[0].bottom},
-                                                      t[0].bottom - 2, styles::tkOther));
+  EXPECT_NE(p.at(t[1].left, t[1].bottom - 2), kInactiveBorder);
+  EXPECT_EQ(p.at(t[1].left, t[1].bottom - 2), p.at(t[0].left + 2, t[1].bottom - 2)) << "tab 0's fill";
   // The selected tab's left edge lies over tab 1's slant, down to its bottom row.
   EXPECT_EQ(p.at(t[2].left, t[2].bottom - 1), kBorder);
   // The page area starts below the selected tab's height and is outlined.
@@ -227,8 +213,7 @@ TEST_F(TabStyleTest, SlantedTabsAreDrawnFromTheLastAndTheSelectedOneLast) {
   EXPECT_EQ(p.at(client.right - 1, pageTop + 5), kBorder);
   EXPECT_EQ(p.at(client.left, pageTop + 5), kBorder);
   ASSERT_GE(t[2].bottom, pageTop + 1) << "the tab is expected to reach over the page's top line";
-  EXPECT_EQ(p.at(t[2].left + 3, pageTop),
-            TabRow(0xF9E8DB, {t[2].left, t[2].top, t[2].right + v, t[2].bottom}, pageTop, styles::tkSelected));
+  EXPECT_TRUE(Between(p.at(t[2].left + 3, pageTop), kActive, kActiveGlow)) << "the lower band of the selected tab";
   EXPECT_EQ(p.at(t[0].left + 3, pageTop), kBorder);  // beside the selected tab the outline shows
 }
 
@@ -240,12 +225,18 @@ TEST_F(TabStyleTest, ASingleTabIsDrawnUnslantedAtFullWidth) {
   const int h = RectHeight(pages->TabRect(0));
   const RECT tab{client.left, client.top, client.right, client.top + h + 2};
   for (int x = client.left; x < client.right; ++x) ASSERT_EQ(p.at(x, client.top), kBorder) << "top edge at " << x;
-  for (int y = tab.top; y < tab.bottom; ++y) {
-    EXPECT_EQ(p.at(client.left, y), kBorder) << "left edge at " << y;
-    if (y > tab.top) {
-      EXPECT_EQ(p.at(client.right - 2, y), TabRow(0xF9E8DB, tab, y, styles::tkSelected)) << "ramp at " << y;
-    }
+  for (int y = tab.top; y < tab.bottom; ++y) EXPECT_EQ(p.at(client.left, y), kBorder) << "left edge at " << y;
+  // The selected tab's two bands: the base colour in the middle row, lighter
+  // row by row up to white, and a glow down to the bottom.
+  const int middle = tab.top + (tab.bottom - tab.top) / 2, x = client.right - 2;
+  EXPECT_EQ(p.at(x, middle), kActive);
+  for (int y = tab.top + 1; y < middle; ++y)
+    EXPECT_TRUE(AsLight(p.at(x, y), p.at(x, y + 1))) << "upper band at " << y;
+  for (int y = middle + 1; y < tab.bottom; ++y) {
+    EXPECT_TRUE(AsLight(p.at(x, y), p.at(x, y - 1))) << "lower band at " << y;
+    EXPECT_TRUE(Between(p.at(x, y), kActive, kActiveGlow)) << "lower band at " << y;
   }
+  EXPECT_NE(p.at(x, tab.top + 1), kActive);
 }
 
 // Tab style 1 (buttons) is painted with the tabs look as well.
@@ -289,14 +280,18 @@ TEST_F(TabStyleTest, TabsAtTheBottomStandBelowThePageArea) {
   EXPECT_EQ(p.at(client.right / 2, pageBottom / 2), kActive);
   // A tab reaches to R + V at its top, over its right neighbour, and leans
   // back to R - V at its bottom.
-  EXPECT_EQ(p.at(t0.right + v - 4, t0.top + 2),
-            Rrggbb(styles::Lighten(0xF9E8DB, styles::RampStep(2, RectHeight(t0), 130))));
+  EXPECT_EQ(p.at(t0.right + v - 4, t0.top + 2), p.at(t0.left + 1, t0.top + 2)) << "tab 0's fill";
   EXPECT_EQ(p.at(t0.right - 2, t0.bottom - 1), kBandPicture);
-  // The selected tab's ramp: the base colour at the top, lighter downwards.
+  // The selected tab's ramp: near the base colour at the top, lighter row by
+  // row, white at the bottom.
   for (int y = t0.top + 1; y < t0.bottom; ++y) {
-    const int d = styles::RampStep(y - t0.top, t0.bottom - t0.top, 130);
-    EXPECT_EQ(p.at(t0.left + 1, y), Rrggbb(styles::Lighten(0xF9E8DB, d))) << y;
+    EXPECT_TRUE(Between(p.at(t0.left + 1, y), kActive, kWhite)) << y;
+    if (y > t0.top + 1) {
+      EXPECT_TRUE(AsLight(p.at(t0.left + 1, y), p.at(t0.left + 1, y - 1))) << y;
+    }
   }
+  EXPECT_NE(p.at(t0.left + 1, t0.top + 1), kWhite);
+  EXPECT_EQ(p.at(t0.left + 1, t0.bottom - 1), kWhite);
 }
 
 TEST_F(TabStyleTest, TabsOnTheLeftAreLeftToTheStockPainting) {

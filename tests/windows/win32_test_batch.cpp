@@ -1,10 +1,15 @@
 // The self-removal batch, run by the system's cmd.exe, on a program file that
-// can never be deleted: it must pause between tries and end by itself. Takes
-// about two minutes, so it has a program of its own and runs in one prefix.
+// can never be deleted: it must pause between tries and end by itself, after
+// about two minutes of pauses. The test sees those pauses without sitting
+// through them: the batch is written for a system folder whose ping.exe is the
+// probe, which records every pause it is asked for and returns at once; the
+// system's own ping then shows that such a pause is real.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
+#include <sstream>
+#include <string>
 
 #include "engine/BatchFile.h"
 #include "engine/win32/Win32Files.h"
@@ -17,35 +22,83 @@ using namespace testsupport;
 
 namespace {
 
-TEST(SelfRemovalBatch, GivesUpOnAReadOnlyProgramFileAfterAboutTwoMinutes) {
+// The batch's line that pauses: the one that runs ping, without its CR.
+std::string PauseLine(const std::string& batch) {
+  std::istringstream lines(batch);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("ping.exe") != std::string::npos) return line.substr(0, line.find('\r'));
+  return {};
+}
+
+// The arguments a command line gives ping: what follows the program, up to a
+// redirection, without the blanks around it.
+std::wstring PingArguments(const std::wstring& commandLine) {
+  const size_t program = commandLine.find(L"ping.exe\"");
+  if (program == std::wstring::npos) return commandLine;
+  std::wstring arguments = commandLine.substr(program + 9, commandLine.find(L'>') - program - 9);
+  const size_t first = arguments.find_first_not_of(L" \r\n");
+  if (first == std::wstring::npos) return {};
+  return arguments.substr(first, arguments.find_last_not_of(L" \r\n") - first + 1);
+}
+
+TEST(SelfRemovalBatch, GivesUpOnAReadOnlyProgramFileAfterAboutTwoMinutesOfPauses) {
   ScratchFolder folder("vorix-batch-readonly");
   const std::string program = folder / "uninst.exe";
   const std::string description = folder / "product.desc";
   const std::string batch = folder / engine::kBatchFileName;
+  const std::string pauses = folder / "pauses.txt";
   WriteBytes(program, "program");
   WriteBytes(description, "description");
   ASSERT_TRUE(SetFileAttributesW(Cp936ToWide(program).c_str(), FILE_ATTRIBUTE_READONLY));
+  MakeFolder(folder / "system");
+  CopyProbe(folder / "system\\ping.exe");
+  ScopedEnvironment report(L"PROBE_REPORT", Cp936ToWide(pauses));
+  ScopedEnvironment atOnce(L"PROBE_SLEEP_MS", L"0");
 
   win32::FileSystem files;
   win32::Launcher launcher;
   const std::string system = files.SystemDirectory();
-  files.WriteNewTextFile(batch, engine::SelfRemovalBatch(program, description, system));
+  files.WriteNewTextFile(batch, engine::SelfRemovalBatch(program, description, folder / "system"));
   wchar_t previous[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, previous);
   ASSERT_TRUE(SetCurrentDirectoryW(Cp936ToWide(folder.Path()).c_str()));
-  const ULONGLONG start = GetTickCount64();
   const bool started = launcher.Launch(engine::BatchCommandLine(system), engine::ShowMode::Hide);
   SetCurrentDirectoryW(previous);
   ASSERT_TRUE(started);
 
   EXPECT_TRUE(WaitUntil([&] { return !Exists(description); }, 20000)) << "the first pass deletes what it can";
-  // 120 tries without a pause would be over in a few seconds.
-  EXPECT_TRUE(WaitUntil([&] { return !Exists(batch); }, 240000)) << "still trying after four minutes";
-  const double seconds = (GetTickCount64() - start) / 1000.0;
-  EXPECT_GE(seconds, 60.0) << "no pause between tries";
+  ASSERT_TRUE(WaitUntil([&] { return !Exists(batch); }, 120000)) << "the batch never ended";
   EXPECT_TRUE(Exists(program));
-  std::printf("the batch gave up after %.1f s\n", seconds);
   SetFileAttributesW(Cp936ToWide(program).c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  const auto asked = ReadProbeReports(pauses);
+  ASSERT_FALSE(asked.empty()) << "no pause between tries";
+  const std::string pauseLine = PauseLine(engine::SelfRemovalBatch(program, description, system));
+  const std::wstring arguments = PingArguments(Cp936ToWide(pauseLine));
+  for (const ProbeReport& pause : asked)
+    ASSERT_EQ(PingArguments(pause.commandLine), arguments) << "another pause than the shipped one";
+  // ping sends its echo requests a second apart: "-n N" pauses N - 1 seconds.
+  const size_t count = arguments.find(L"-n ");
+  ASSERT_NE(count, std::wstring::npos) << pauseLine;
+  const int seconds = static_cast<int>(asked.size()) * (std::stoi(arguments.substr(count + 3)) - 1);
+  // 120 tries without a pause would be over in a few seconds.
+  EXPECT_GE(seconds, 60) << asked.size() << " pauses";
+  EXPECT_LE(seconds, 240) << asked.size() << " pauses";
+  std::printf("the batch gave up after %zu pauses, %d s\n", asked.size(), seconds);
+
+  // And the system's own ping does pause: its run with the batch's arguments
+  // takes a second longer than one with a single echo request.
+  const auto timed = [&](const std::string& line) {
+    WriteBytes(folder / "pause\\" + engine::kBatchFileName, "@echo off\r\n" + line + "\r\n");
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(RunAndCapture(engine::BatchCommandLine(system), folder / "pause").exitCode, 0u);
+    return (GetTickCount64() - start) / 1000.0;
+  };
+  MakeFolder(folder / "pause");
+  std::string once = pauseLine;
+  once.replace(once.find("-n "), std::string::npos, "-n 1 127.0.0.1 >nul");
+  const double pause = timed(pauseLine) - timed(once);
+  EXPECT_GE(pause, 0.5) << pauseLine;
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(EngineOnWindows, TerminatesEveryInstanceOfAProductFileWhateverItsAsciiLet
   Child second("\"" + program + "\" -second");
   ASSERT_TRUE(first.Started() && second.Started());
   // Let both reach their program's code, as a product's running service has.
-  ASSERT_TRUE(WaitUntil([&] { return first.ShowsAsRunning() && second.ShowsAsRunning(); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return first.ShowsAsRunning() && second.ShowsAsRunning(); }, 60000));
 
   engine_.TerminateProcessesOf(folder / (kProduct + "aGENT.EXE"));
   EXPECT_TRUE(first.HasEnded());

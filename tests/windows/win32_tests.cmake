@@ -32,13 +32,14 @@ add_dependencies(win32_test_support probe)
 add_gtest(NAME win32_test
   SOURCES win32_test.cpp win32_test_engine.cpp win32_test_removal.cpp
   LIBS win32_adapters win32_test_support
-  CODEPAGES cp936 cp1252)
+  CODEPAGES cp936 cp1252
+  COST 50)
 target_compile_definitions(win32_test PRIVATE "MARKER_DLL=\"${marker_dll_path}\"" "PSAPI_CHILD_EXE=\"${psapi_child_exe}\"")
 add_dependencies(win32_test marker_dll psapi_child)
 
-# The self-removal batch giving up on a file it cannot delete: two minutes.
+# The self-removal batch giving up on a file it cannot delete.
 add_gtest(NAME win32_batch_test
   SOURCES win32_test_batch.cpp
   LIBS win32_adapters win32_test_support
   CODEPAGES cp1252
-  TIMEOUT 400)
+  COST 40)

@@ -105,50 +105,65 @@ TEST_F(WizardFixture, TheCaptionIsTheProductNameWithUninstallAndBecomesTheApplic
   }
 }
 
-// Every control where the design puts it, in the running window.
+// Every control where the wizard's control table puts it, in its parent, read
+// from the running window: a windowed control as the system placed its
+// window, the others as their parent lays them out. The numbers are the
+// table's, written as it writes them (x,y w×h); the colours its RGB values.
 TEST_F(WizardFixture, EveryControlStandsWhereTheDesignPutsIt) {
   Make();
   form->Show();
   Application().ProcessMessages();
-  EXPECT_EQ(form->ClientWidth(), 499);
-  EXPECT_EQ(form->ClientHeight(), 351);
-  RECT window{};
+  RECT client{}, window{};
+  GetClientRect(form->Handle(), &client);
+  EXPECT_EQ(client.right, 499);
+  EXPECT_EQ(client.bottom, 351);
   GetWindowRect(form->Handle(), &window);
   EXPECT_EQ(window.left, 348);
   EXPECT_EQ(window.top, 157);
   EXPECT_EQ(form->BorderStyle(), TBorderStyle::bsDialog);
   struct Case {
     TControl* control;
-    RECT bounds;
+    TWinControl* parent;
+    int x, y, w, h;
   } cases[] = {
-      {form->TitlePanel(), {0, 0, 499, 22}},
-      {form->PanelSet5, {0, 22, 499, 312}},
-      {form->Panel4, {0, 0, 499, 68}},
-      {form->ImageTop5, {0, 0, 499, 67}},
-      {form->Shape6, {0, 67, 499, 68}},
-      {form->Label8, {8, 15, 236, 28}},
-      {form->Label9, {32, 37, 409, 50}},
-      {form->ImageClient4, {0, 68, 499, 290}},
-      {form->Label10, {32, 93, 409, 106}},
-      {form->Label12, {32, 133, 409, 146}},
-      {form->LabelState2, {33, 237, 410, 250}},
-      {form->PanelPros, {22, 260, 476, 276}},
-      {form->ProgressBar, {0, 0, 454, 16}},
-      {form->panButton, {0, 312, 499, 351}},
-      {form->ImageDlg, {0, 0, 499, 39}},
-      {form->BtnNext, {322, 11, 388, 30}},
-      {form->BtnCancel, {411, 11, 477, 30}},
+      {form->TitlePanel(), form, 0, 0, 499, 22},  // where the hidden Panel5 stands
+      {form->PanelSet5, form, 0, 22, 499, 290},
+      {form->ImageClient4, form->PanelSet5, 0, 68, 499, 222},
+      {form->Label10, form->PanelSet5, 32, 93, 377, 13},
+      {form->Label12, form->PanelSet5, 32, 133, 377, 13},
+      {form->LabelState2, form->PanelSet5, 33, 237, 377, 13},
+      {form->Panel4, form->PanelSet5, 0, 0, 499, 68},
+      {form->ImageTop5, form->Panel4, 0, 0, 499, 67},
+      {form->Label8, form->Panel4, 8, 15, 228, 13},
+      {form->Label9, form->Panel4, 32, 37, 377, 13},
+      {form->Shape6, form->Panel4, 0, 67, 499, 1},
+      {form->PanelPros, form->PanelSet5, 22, 260, 454, 16},
+      {form->ProgressBar, form->PanelPros, 0, 0, 454, 16},
+      {form->panButton, form, 0, 312, 499, 39},
+      {form->ImageDlg, form->panButton, 0, 0, 499, 39},
+      {form->BtnNext, form->panButton, 322, 11, 66, 19},
+      {form->BtnCancel, form->panButton, 411, 11, 66, 19},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.control->Name());
+    EXPECT_EQ(c.control->Parent(), c.parent);
     RECT r = c.control->BoundsRect();
-    EXPECT_TRUE(EqualRect(&r, &c.bounds)) << c.control->Name() << ": " << r.left << "," << r.top << " " << r.right
-                                          << "," << r.bottom;
+    if (auto* windowed = dynamic_cast<TWinControl*>(c.control)) {
+      EXPECT_EQ(GetParent(windowed->Handle()), c.parent->Handle());
+      GetWindowRect(windowed->Handle(), &r);
+      MapWindowPoints(HWND_DESKTOP, c.parent->Handle(), reinterpret_cast<POINT*>(&r), 2);
+    }
+    EXPECT_EQ(r.left, c.x);
+    EXPECT_EQ(r.top, c.y);
+    EXPECT_EQ(r.right - r.left, c.w);
+    EXPECT_EQ(r.bottom - r.top, c.h);
   }
   EXPECT_FALSE(form->Panel5->Visible());
-  EXPECT_EQ(form->PanelSet5->Color(), 16771304);
-  EXPECT_EQ(form->panButton->Color(), 13816530);
-  EXPECT_EQ(form->Shape6->Pen.Color, 15190973);
-  EXPECT_EQ(form->LabelState2->Font().Color(), clRed);
+  for (TWinControl* page : {form->PanelSet5, form->Panel4, form->PanelPros})
+    EXPECT_EQ(ColorToRGB(page->Color()), RGB(232, 232, 255)) << page->Name();
+  EXPECT_EQ(ColorToRGB(form->panButton->Color()), RGB(210, 210, 210));
+  EXPECT_EQ(ColorToRGB(form->Shape6->Pen.Color), RGB(189, 203, 231));
+  EXPECT_EQ(ColorToRGB(form->LabelState2->Font().Color()), RGB(255, 0, 0));
   EXPECT_TRUE(form->Label8->Font().Style() & fsBold);
   EXPECT_EQ(form->Label8->Caption(), "\xC8\xB7\xC8\xCF" + kUninstall);
   EXPECT_EQ(form->BtnNext->Caption(), kUninstall);
