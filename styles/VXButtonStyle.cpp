@@ -25,14 +25,19 @@ TColor DisabledCaptionColor(TColor normalColor) {
 }
 
 TButtonStyle::TButtonStyle(ui::TComponent* owner, ui::TWinControl* control) : TControlStyle(owner) {
-  FFaceImage.LoadFromResourceName(ui::MainInstance(), "BUTTON_BACKGROUND");
-  FHotFaceImage.LoadFromResourceName(ui::MainInstance(), "BUTTON_BACKGROUND_B");
+  LoadFaces(control->PixelsPerInch());
   Hook(control, [this](TMessage& m) { ControlWindowProc(m); });
   // Setting the same caption again runs through the new handler and repaints.
   // Should that fail, the base gives the control its handler back.
   std::string caption = FControl->Caption();
   FControl->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption.c_str()));
   FControl->Repaint();
+}
+
+void TButtonStyle::LoadFaces(int ppi) {
+  FFaceImage.LoadFromResourceName(ui::MainInstance(), "BUTTON_BACKGROUND", ppi);
+  FHotFaceImage.LoadFromResourceName(ui::MainInstance(), "BUTTON_BACKGROUND_B", ppi);
+  facesPpi_ = ppi;
 }
 
 void TButtonStyle::ControlWindowProc(TMessage& m) {
@@ -117,14 +122,18 @@ void TButtonStyle::OnPaint(TMessage& m) {
 }
 
 void TButtonStyle::DrawButton(TCanvas& canvas) {
+  const int ppi = FControl->PixelsPerInch();
+  if (ppi != facesPpi_) LoadFaces(ppi);
   RECT client = FControl->ClientRect();
   DrawFace(canvas, client, !(FState == bssDown || FState == bssHot));
 
+  // The one-pixel frame, as a line of the button's scale, inside the button.
   canvas.Brush.Style = ui::TBrushStyle::bsClear;
   canvas.Pen.Color = FColors.BorderColor;
   canvas.Pen.Width = 1;
   canvas.Pen.Style = ui::TPenStyle::psSolid;
-  canvas.Rectangle(client);
+  RECT frame = client;
+  for (int line = ui::ScaleLine(1, ppi); line > 0; --line, InflateRect(&frame, -1, -1)) canvas.Rectangle(frame);
 
   canvas.Font.Assign(FControl->Font());
   if (FControl->Focused()) canvas.Font.SetStyle(canvas.Font.Style() | ui::fsBold);
@@ -141,15 +150,17 @@ void TButtonStyle::DrawFace(TCanvas& canvas, const RECT& rect, bool normal) {
 }
 
 void TButtonStyle::DrawCaption(TCanvas& canvas, const std::string& text, const RECT& rect, TCaptionKind kind) {
+  // The shifts are one design pixel, drawn as lines of the button's scale.
+  const int shift = ui::ScaleLine(1, FControl->PixelsPerInch());
   RECT r = rect;
-  if (kind == ckPressed) OffsetRect(&r, 1, 1);
+  if (kind == ckPressed) OffsetRect(&r, shift, shift);
   canvas.Brush.Style = ui::TBrushStyle::bsClear;
   if (kind == ckDisabled) {
     // Embossed: a highlight copy one pixel down and right, the darker copy on top.
-    OffsetRect(&r, 1, 1);
+    OffsetRect(&r, shift, shift);
     canvas.Font.SetColor(ui::clBtnHighlight);
     canvas.DrawText(text, r, kCaptionFormat);
-    OffsetRect(&r, -1, -1);
+    OffsetRect(&r, -shift, -shift);
     canvas.Font.SetColor(DisabledCaptionColor(FColors.NormalColor));
   }
   canvas.DrawText(text, r, kCaptionFormat);

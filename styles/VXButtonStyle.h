@@ -77,11 +77,15 @@ class TButtonStyle : public TControlStyle<ui::TWinControl> {
   void OnLButtonDown(ui::TMessage& m);
   void OnLButtonUp(ui::TMessage& m);
   void BecomeHot();
+  // The face images of the set for the button's scale, loaded when the
+  // button is first painted at that scale.
+  void LoadFaces(int ppi);
 
   TButtonStyleState FState = bssNormal;
   TButtonStyleColors FColors = kDefaultButtonColors;
   ui::TBitmap FFaceImage;
   ui::TBitmap FHotFaceImage;
+  int facesPpi_ = 0;
 };
 
 // Attaches a new style to a push button; the button's owner owns the style.
