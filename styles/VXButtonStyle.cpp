@@ -24,20 +24,16 @@ TColor DisabledCaptionColor(TColor normalColor) {
   return RGB(scale(r), scale(g), scale(b));
 }
 
-TButtonStyle::TButtonStyle(ui::TComponent* owner, ui::TWinControl* control) : TControlStyle(owner) {
-  LoadFaces(control->PixelsPerInch());
+TButtonStyle::TButtonStyle(ui::TComponent* owner, ui::TWinControl* control)
+    : TControlStyle(owner),
+      FFaceImage("BUTTON_BACKGROUND", control->PixelsPerInch()),
+      FHotFaceImage("BUTTON_BACKGROUND_B", control->PixelsPerInch()) {
   Hook(control, [this](TMessage& m) { ControlWindowProc(m); });
   // Setting the same caption again runs through the new handler and repaints.
   // Should that fail, the base gives the control its handler back.
   std::string caption = FControl->Caption();
   FControl->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption.c_str()));
   FControl->Repaint();
-}
-
-void TButtonStyle::LoadFaces(int ppi) {
-  FFaceImage.LoadFromResourceName(ui::MainInstance(), "BUTTON_BACKGROUND", ppi);
-  FHotFaceImage.LoadFromResourceName(ui::MainInstance(), "BUTTON_BACKGROUND_B", ppi);
-  facesPpi_ = ppi;
 }
 
 void TButtonStyle::ControlWindowProc(TMessage& m) {
@@ -123,7 +119,6 @@ void TButtonStyle::OnPaint(TMessage& m) {
 
 void TButtonStyle::DrawButton(TCanvas& canvas) {
   const int ppi = FControl->PixelsPerInch();
-  if (ppi != facesPpi_) LoadFaces(ppi);
   RECT client = FControl->ClientRect();
   DrawFace(canvas, client, !(FState == bssDown || FState == bssHot));
 
@@ -145,7 +140,8 @@ void TButtonStyle::DrawButton(TCanvas& canvas) {
 // The described face drawing holds a canvas lock around the stretch; the
 // program draws on one thread only, so there is nothing to lock against.
 void TButtonStyle::DrawFace(TCanvas& canvas, const RECT& rect, bool normal) {
-  const ui::TBitmap& image = normal ? FFaceImage : FHotFaceImage;
+  const int ppi = FControl->PixelsPerInch();
+  const ui::TBitmap& image = normal ? FFaceImage.At(ppi) : FHotFaceImage.At(ppi);
   if (!image.Empty()) canvas.StretchDraw(rect, image);
 }
 

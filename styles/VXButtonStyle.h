@@ -12,6 +12,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Types.h"
 #include "styles/ControlStyle.h"
+#include "styles/ScaledPicture.h"
 
 namespace styles {
 
@@ -77,15 +78,11 @@ class TButtonStyle : public TControlStyle<ui::TWinControl> {
   void OnLButtonDown(ui::TMessage& m);
   void OnLButtonUp(ui::TMessage& m);
   void BecomeHot();
-  // The face images of the set for the button's scale, loaded when the
-  // button is first painted at that scale.
-  void LoadFaces(int ppi);
 
   TButtonStyleState FState = bssNormal;
   TButtonStyleColors FColors = kDefaultButtonColors;
-  ui::TBitmap FFaceImage;
-  ui::TBitmap FHotFaceImage;
-  int facesPpi_ = 0;
+  TScaledPicture FFaceImage;
+  TScaledPicture FHotFaceImage;
 };
 
 // Attaches a new style to a push button; the button's owner owns the style.
