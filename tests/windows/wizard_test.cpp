@@ -13,6 +13,7 @@
 
 #include "engine/UninstallEngine.h"
 #include "platform/text/Wide.h"
+#include "tests/windows/scale_checks.h"
 #include "tests/windows/win32_test_support.h"
 #include "engine/DescriptionFile.h"
 #include "uninstaller/UnistallUnit.h"
@@ -104,22 +105,14 @@ TEST_F(WizardFixture, TheCaptionIsTheProductNameWithUninstallAndBecomesTheApplic
   }
 }
 
-// Every control where the design puts it, in the running window.
-TEST_F(WizardFixture, EveryControlStandsWhereTheDesignPutsIt) {
-  Make();
-  form->Show();
-  Application().ProcessMessages();
-  EXPECT_EQ(form->ClientWidth(), 499);
-  EXPECT_EQ(form->ClientHeight(), 351);
-  RECT window{};
-  GetWindowRect(form->Handle(), &window);
-  EXPECT_EQ(window.left, 348);
-  EXPECT_EQ(window.top, 157);
-  EXPECT_EQ(form->BorderStyle(), TBorderStyle::bsDialog);
-  struct Case {
-    TControl* control;
-    RECT bounds;
-  } cases[] = {
+struct Placed {
+  TControl* control;
+  RECT bounds;
+};
+
+// The controls where the design puts them, at 96 ppi.
+std::vector<Placed> DesignedPlaces(TUnistalltForm* form) {
+  return {
       {form->TitlePanel(), {0, 0, 499, 22}},
       {form->PanelSet5, {0, 22, 499, 312}},
       {form->Panel4, {0, 0, 499, 68}},
@@ -138,7 +131,21 @@ TEST_F(WizardFixture, EveryControlStandsWhereTheDesignPutsIt) {
       {form->BtnNext, {322, 11, 388, 30}},
       {form->BtnCancel, {411, 11, 477, 30}},
   };
-  for (const Case& c : cases) {
+}
+
+// Every control where the design puts it, in the running window.
+TEST_F(WizardFixture, EveryControlStandsWhereTheDesignPutsIt) {
+  Make();
+  form->Show();
+  Application().ProcessMessages();
+  EXPECT_EQ(form->ClientWidth(), 499);
+  EXPECT_EQ(form->ClientHeight(), 351);
+  RECT window{};
+  GetWindowRect(form->Handle(), &window);
+  EXPECT_EQ(window.left, 348);
+  EXPECT_EQ(window.top, 157);
+  EXPECT_EQ(form->BorderStyle(), TBorderStyle::bsDialog);
+  for (const Placed& c : DesignedPlaces(form)) {
     RECT r = c.control->BoundsRect();
     EXPECT_TRUE(EqualRect(&r, &c.bounds)) << c.control->Name() << ": " << r.left << "," << r.top << " " << r.right
                                           << "," << r.bottom;
@@ -462,6 +469,39 @@ TEST_F(WizardFixture, TheCancelButtonClosesWithoutARun) {
   EXPECT_TRUE(WaitClosed(5000));
   EXPECT_FALSE(form->Engine().RunStarted());
   EXPECT_TRUE(Exists(appFile));
+}
+
+}  // namespace
+
+namespace {
+
+// The window moves to monitors of other scales, the way the system tells it:
+// each time the design is laid out anew at that scale, in the place the
+// system suggests; back at 96 ppi every control stands exactly as before.
+TEST_F(WizardFixture, AMoveToAMonitorOfAnotherScaleLaysTheDesignOutAgain) {
+  Make();
+  form->Show();
+  Application().ProcessMessages();
+  const std::vector<scalecheck::TPlaced> designed = scalecheck::LayoutOf(*form);
+  const RECT place = scalecheck::WindowRect(*form);
+  for (int ppi : {144, 192, 120}) {
+    const RECT suggested{place.left - 40, place.top - 30, place.left - 40 + MulDiv(503, ppi, 96),
+                         place.top - 30 + MulDiv(355, ppi, 96)};
+    scalecheck::SendDpiChanged(*form, ppi, suggested);
+    const RECT window = scalecheck::WindowRect(*form);
+    EXPECT_EQ(window.left, suggested.left);
+    EXPECT_EQ(window.top, suggested.top);
+    EXPECT_NEAR(RectWidth(window), 503.0 * ppi / 96, 2) << ppi;
+    EXPECT_NEAR(RectHeight(window), 355.0 * ppi / 96, 2) << ppi;
+    EXPECT_EQ(form->FrameWidth(), ScaleLine(2, ppi));
+    for (const Placed& c : DesignedPlaces(form)) EXPECT_TRUE(scalecheck::StandsScaled(*c.control, c.bounds, ppi));
+    EXPECT_EQ(form->Label10->Font().PixelHeight(), MulDiv(-12, ppi, 96));
+    EXPECT_EQ(form->BtnNext->Font().PixelHeight(), MulDiv(-12, ppi, 96));
+    scalecheck::ExpectTextsFit(*form);
+  }
+  scalecheck::SendDpiChanged(*form, 96, place);
+  scalecheck::ExpectSameLayout(scalecheck::LayoutOf(*form), designed);
+  EXPECT_EQ(form->FrameWidth(), 2);
 }
 
 }  // namespace
