@@ -220,8 +220,9 @@ void TPacMessageBoxForm::FitToMessage() {
 }
 
 void TPacMessageBoxForm::ChangeScale(int ppi) {
+  const bool otherSet = ResourceSetFor(ppi) != ResourceSetFor(PixelsPerInch());
   TLicenseRootForm::ChangeScale(ppi);
-  if (!iconResource_.empty()) {
+  if (otherSet && !iconResource_.empty()) {
     LoadBitmapResource(imgIcon->Picture(), iconResource_, ppi);
     imgIcon->Invalidate();
   }

@@ -39,8 +39,9 @@ void TSpeedButtonEx::SetGlyphResource(int id) {
 }
 
 void TSpeedButtonEx::ChangeScale(int ppi) {
+  const bool otherSet = ResourceSetFor(ppi) != ResourceSetFor(PixelsPerInch());
   TSpeedButton::ChangeScale(ppi);
-  if (glyphResource_) SetGlyphResource(glyphResource_);
+  if (otherSet && glyphResource_) SetGlyphResource(glyphResource_);
 }
 
 void TSpeedButtonEx::Paint() {
@@ -122,8 +123,9 @@ void TTitlePanel::LoadBackground() {
 }
 
 void TTitlePanel::ChangeScale(int ppi) {
+  const bool rescaled = ppi != PixelsPerInch();
   TPanel::ChangeScale(ppi);
-  LoadBackground();
+  if (rescaled) LoadBackground();
   PlaceButtons();
 }
 

@@ -413,7 +413,7 @@ bool SetFormProperty(TCustomForm* f, const std::string& n, const std::string& v,
   else if (n == "PixelsPerInch") {
     if (ToInt(v) != kDesignPixelsPerInch) Fail("designs are made at 96 pixels per inch");
   } else if (n == "TextHeight") {
-    ToInt(v);  // recorded by the designer for scaling, which this layer does not do
+    ToInt(v);  // recorded by the designer; the layer scales from the pixels per inch
   } else return false;
   return true;
 }

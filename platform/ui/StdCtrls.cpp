@@ -188,8 +188,9 @@ void TImage::LoadPicture(const std::string& resource) {
 }
 
 void TImage::ChangeScale(int ppi) {
+  const bool otherSet = ResourceSetFor(ppi) != ResourceSetFor(PixelsPerInch());
   TGraphicControl::ChangeScale(ppi);
-  if (!pictureResource_.empty()) LoadPicture(pictureResource_);
+  if (otherSet && !pictureResource_.empty()) LoadPicture(pictureResource_);
 }
 
 void TImage::Paint() {
