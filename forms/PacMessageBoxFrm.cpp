@@ -107,9 +107,9 @@ int DecimalDigit(const std::string& digit) {
 
 }  // namespace
 
-void LoadBitmapResource(TBitmap& target, const std::string& name) {
+void LoadBitmapResource(TBitmap& target, const std::string& name, int ppi) {
   TBitmap temporary;
-  temporary.LoadFromResourceName(MainInstance(), name);
+  temporary.LoadFromResourceName(MainInstance(), name, ppi);
   target.Assign(temporary);
 }
 
@@ -201,35 +201,52 @@ void TPacMessageBoxForm::SetIconKind(const std::string& digit) {
     case 3: name = "DLG_ICONWARNING"; break;
     default: break;  // 4 (information), 8 (user icon) and the rest
   }
-  LoadBitmapResource(imgIcon->Picture(), name);
+  LoadBitmapResource(imgIcon->Picture(), name, PixelsPerInch());
   iconResource_ = name;
   imgIcon->Invalidate();
 }
 
 void TPacMessageBoxForm::ArrangeLayout() {
+  FitToMessage();
+  FocusDefaultButton(DecimalDigit(FFlagsHex.substr(5, 1)));
+}
+
+void TPacMessageBoxForm::FitToMessage() {
   FitWidth();
   FitHeight();
   PlaceIconPair();
   PlaceButtons();
-  FocusDefaultButton(DecimalDigit(FFlagsHex.substr(5, 1)));
+  arranged_ = true;
+}
+
+void TPacMessageBoxForm::ChangeScale(int ppi) {
+  const bool otherSet = ResourceSetFor(ppi) != ResourceSetFor(PixelsPerInch());
+  TLicenseRootForm::ChangeScale(ppi);
+  if (otherSet && !iconResource_.empty()) {
+    LoadBitmapResource(imgIcon->Picture(), iconResource_, ppi);
+    imgIcon->Invalidate();
+  }
+  if (arranged_) FitToMessage();
 }
 
 void TPacMessageBoxForm::FitWidth() {
   const int side = pnlDisplayLeft->Width() + pnlDisplayRight->Width();
   int textW = 0;
   for (const std::string& line : redtMessage->DisplayLines()) textW = std::max(textW, Canvas().TextWidth(line));
-  const int need = side + textW + 20;
-  if (need < FMinWidth) {
-    const int extra = (FMinWidth - textW - side - 20) / 2;
+  const int minWidth = ScaleValue(FMinWidth);
+  const int need = side + textW + ScaleValue(20);
+  if (need < minWidth) {
+    const int extra = (minWidth - textW - side - ScaleValue(20)) / 2;
     pnlDisplayLeft->SetWidth(pnlDisplayLeft->Width() + extra);
     pnlDisplayRight->SetWidth(pnlDisplayRight->Width() + extra);
   }
-  SetWidth(std::max(FMinWidth, need));
+  SetWidth(std::max(minWidth, need));
 }
 
 void TPacMessageBoxForm::FitHeight() {
-  const int fixed = pnlDisplayTop->Height() + pnlDisplayBottom->Height() + panButton->Height() + pnlIcon->Height() + 22;
-  const int lineH = Canvas().TextHeight("\xB8\xDF") + 5;  // 高
+  const int fixed =
+      pnlDisplayTop->Height() + pnlDisplayBottom->Height() + panButton->Height() + pnlIcon->Height() + ScaleValue(22);
+  const int lineH = Canvas().TextHeight("\xB8\xDF") + ScaleValue(5);  // 高
   const int lines = static_cast<int>(redtMessage->DisplayLines().size());
   int textH = lines * lineH;
   if (lines > FMaxLines) {
@@ -237,13 +254,14 @@ void TPacMessageBoxForm::FitHeight() {
     redtMessage->SetScrollBars(TScrollStyle::ssVertical);
     redtMessage->SetEnabled(true);
   }
-  SetHeight(std::max(fixed + textH, FMinHeight));
+  SetHeight(std::max(fixed + textH, ScaleValue(FMinHeight)));
 }
 
 void TPacMessageBoxForm::PlaceIconPair() {
-  const int right = (imgHintInfo->Width() + Width() + imgIcon->Width() + 15) / 2;
+  const int gap = ScaleValue(15);
+  const int right = (imgHintInfo->Width() + Width() + imgIcon->Width() + gap) / 2;
   imgHintInfo->SetLeft(right - imgHintInfo->Width());
-  imgIcon->SetLeft(imgHintInfo->Left() - imgIcon->Width() - 15);
+  imgIcon->SetLeft(imgHintInfo->Left() - imgIcon->Width() - gap);
 }
 
 std::pair<int, int> TPacMessageBoxForm::VisibleButtonsWidth() const {
@@ -255,12 +273,13 @@ std::pair<int, int> TPacMessageBoxForm::VisibleButtonsWidth() const {
 
 void TPacMessageBoxForm::PlaceButtons() {
   const auto [total, count] = VisibleButtonsWidth();
-  int right = (Width() + total + (count - 1) * 10) / 2;
+  const int gap = ScaleValue(10);
+  int right = (Width() + total + (count - 1) * gap) / 2;
   for (TBitBtn* b : {btnClose, btnCancel, btnOK, btnContinue, btnIgnore, btnRetry, btnAbort, btnNo, btnYes}) {
     if (!b->Visible()) continue;
     right -= b->Width();
     b->SetLeft(right);
-    right -= 10;
+    right -= gap;
   }
 }
 

@@ -33,7 +33,9 @@ class TPacMessageBoxForm : public TLicenseRootForm {
   // Escape presses the first visible cancel button of btnCancel, btnNo.
   bool DialogKey(WPARAM key) override;
 
-  // The steps of the layout on show, in their order.
+  // The steps of the layout on show, in their order. The lengths of the
+  // layout (the smallest size, margins and gaps) are design pixels, scaled
+  // to the box's scale.
   void ArrangeLayout();
   void FitWidth();
   void FitHeight();
@@ -79,16 +81,23 @@ class TPacMessageBoxForm : public TLicenseRootForm {
   int FMaxLines = 0;
   std::string FFlagsHex;
 
+  // A box already laid out lays itself out again, from its design, at the
+  // new scale, with the kind picture of that scale; the focus stays.
+  void ChangeScale(int ppi) override;
+
  protected:
   void LoadDesigns() override;
   void PublishMethods(ui::TMethodTable& t) override;
 
  private:
+  void FitToMessage();
   std::string iconResource_;
+  bool arranged_ = false;
 };
 
 // Loads the program's bitmap resource `name` into target through a temporary
-// bitmap; when it cannot be loaded, target keeps its picture and the error passes on.
-void LoadBitmapResource(ui::TBitmap& target, const std::string& name);
+// bitmap, from its set for ppi; when it cannot be loaded, target keeps its
+// picture and the error passes on.
+void LoadBitmapResource(ui::TBitmap& target, const std::string& name, int ppi = ui::kDesignPixelsPerInch);
 
 }  // namespace forms

@@ -169,8 +169,8 @@ void TLicenseRootForm::OnNcCalcSize(TMessage& m) {
   switch (BorderStyle()) {
     case TBorderStyle::bsNone: FFrameWidth = 0; break;
     case TBorderStyle::bsSizeable:
-    case TBorderStyle::bsSizeToolWin: FFrameWidth = 4; break;
-    default: FFrameWidth = 2; break;
+    case TBorderStyle::bsSizeToolWin: FFrameWidth = ScaleLine(4, PixelsPerInch()); break;
+    default: FFrameWidth = ScaleLine(2, PixelsPerInch()); break;
   }
   // Both forms of the message start with the rectangle that becomes the client area.
   auto* r = reinterpret_cast<RECT*>(m.LParam);

@@ -24,13 +24,25 @@ bool OnBounds(const TControl* c, int x, int y) {
 
 }  // namespace
 
-void LoadGlyph(TBitmap& glyph, int id) {
+void LoadGlyph(TBitmap& glyph, int id, int ppi) {
   TBitmap temporary;
-  temporary.LoadFromResourceID(MainInstance(), id);
+  temporary.LoadFromResourceID(MainInstance(), id, ppi);
   glyph.Assign(temporary);
 }
 
 // ---- TSpeedButtonEx
+
+void TSpeedButtonEx::SetGlyphResource(int id) {
+  LoadGlyph(Glyph(), id, PixelsPerInch());
+  glyphResource_ = id;
+  Invalidate();
+}
+
+void TSpeedButtonEx::ChangeScale(int ppi) {
+  const bool otherSet = ResourceSetFor(ppi) != ResourceSetFor(PixelsPerInch());
+  TSpeedButton::ChangeScale(ppi);
+  if (otherSet && glyphResource_) SetGlyphResource(glyphResource_);
+}
 
 void TSpeedButtonEx::Paint() {
   TSpeedButton::Paint();
@@ -55,16 +67,7 @@ TTitlePanel::TTitlePanel(TComponent* owner) : TPanel(owner) {
   FBackImage->SetAlign(TAlign::alClient);
   FBackImage->Stretch = true;
   FBackImage->SetVisible(true);
-  FBackImage->Picture().LoadFromResourceName(MainInstance(), "FORMTITILEBITMAP");
-  {
-    TBitmap& pic = FBackImage->Picture();
-    TCanvas& c = pic.Canvas();
-    c.Pen.Color = RGB(74, 89, 148);
-    c.Pen.Width = 2;
-    c.MoveTo(0, pic.Height() - 1);
-    c.LineTo(pic.Width(), pic.Height() - 1);
-  }
-  FBackImage->Repaint();
+  LoadBackground();
 
   FTitleLabel = new TLabel(this);
   FTitleLabel->SetParent(this);
@@ -106,10 +109,30 @@ TTitlePanel::TTitlePanel(TComponent* owner) : TPanel(owner) {
   FAppEvents->OnShowHint = [this](std::string& s, bool& can, THintInfo& info) { AppShowHint(s, can, info); };
 }
 
+// The gradient of the bar's set for its scale, with its dark line along the
+// bottom edge, two pixels as designed.
+void TTitlePanel::LoadBackground() {
+  TBitmap& pic = FBackImage->Picture();
+  pic.LoadFromResourceName(MainInstance(), "FORMTITILEBITMAP", PixelsPerInch());
+  TCanvas& c = pic.Canvas();
+  c.Pen.Color = RGB(74, 89, 148);
+  c.Pen.Width = ScaleLine(2, PixelsPerInch());
+  c.MoveTo(0, pic.Height() - 1);
+  c.LineTo(pic.Width(), pic.Height() - 1);
+  FBackImage->Repaint();
+}
+
+void TTitlePanel::ChangeScale(int ppi) {
+  const bool rescaled = ppi != PixelsPerInch();
+  TPanel::ChangeScale(ppi);
+  if (rescaled) LoadBackground();
+  PlaceButtons();
+}
+
 TSpeedButtonEx* TTitlePanel::MakeButton(bool enabled, int glyph, void (TTitlePanel::*click)(TObject*)) {
   auto* b = new TSpeedButtonEx(this);
   b->SetEnabled(enabled);
-  LoadGlyph(b->Glyph(), glyph);
+  b->SetGlyphResource(glyph);
   b->OnClick = [this, click](TObject* sender) { (this->*click)(sender); };
   b->SetBounds(0, 0, 17, 16);
   b->SetAlign(TAlign::alRight);
@@ -134,9 +157,8 @@ void TTitlePanel::SetAltTitle(const std::string& title) {
 }
 
 void TTitlePanel::SetMaxGlyph(int glyph) {
-  LoadGlyph(FMaxButton->Glyph(), glyph);
+  FMaxButton->SetGlyphResource(glyph);
   maxGlyph_ = glyph;
-  FMaxButton->Invalidate();
 }
 
 void TTitlePanel::UpdateButtons() {

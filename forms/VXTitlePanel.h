@@ -16,9 +16,16 @@ class TSpeedButtonEx : public ui::TSpeedButton {
  public:
   using ui::TSpeedButton::TSpeedButton;
   ui::TImage* FBackImage = nullptr;  // not owned
+  // The glyph from the program's numbered bitmap, in the set for the
+  // button's scale; loaded again when the scale changes.
+  void SetGlyphResource(int id);
+  void ChangeScale(int ppi) override;
 
  protected:
   void Paint() override;
+
+ private:
+  int glyphResource_ = 0;
 };
 
 class TTitlePanel : public ui::TPanel {
@@ -37,6 +44,8 @@ class TTitlePanel : public ui::TPanel {
   void SetShowExtraButton(bool v) { FShowExtraButton = v; }
   ui::TNotifyEvent OnExtraButtonClick;
   ui::TNotifyEvent OnHelpClick;
+  // The bar's picture is drawn again for the new scale.
+  void ChangeScale(int ppi) override;
 
   const std::string& Title() const { return FTitle; }
   const std::string& AltTitle() const { return FAltTitle; }
@@ -80,6 +89,7 @@ class TTitlePanel : public ui::TPanel {
   TSpeedButtonEx* MakeButton(bool enabled, int glyph, void (TTitlePanel::*click)(ui::TObject*));
   void SetMaxGlyph(int glyph);
   void PlaceButtons();
+  void LoadBackground();
 
   bool FShowExtraButton = false;
   std::string FAltTitle;
@@ -88,7 +98,8 @@ class TTitlePanel : public ui::TPanel {
 };
 
 // Loads a numbered bitmap resource of the program into glyph through a
-// temporary bitmap; on failure the glyph keeps its picture and the error passes on.
-void LoadGlyph(ui::TBitmap& glyph, int id);
+// temporary bitmap, from its set for ppi; on failure the glyph keeps its
+// picture and the error passes on.
+void LoadGlyph(ui::TBitmap& glyph, int id, int ppi = ui::kDesignPixelsPerInch);
 
 }  // namespace forms

@@ -8,11 +8,32 @@ would be written, and the exit status is 1 when any differs or is missing.
 
 The pictures are vertical gradients and small caption glyphs; every pixel is
 given here, so the files can be made again byte for byte.
+
+Each picture drawn at its size (not stretched to its place) also comes in
+sets for 144 and 192 pixels per inch (NAME_144.bmp, NAME_192.bmp), drawn at
+that size from the same description: every target pixel takes what the
+design shows at its centre, gradients are interpolated between their rows
+within each run of rows, and pixel art grows by whole design pixels. The
+wizard's pictures are made to be stretched over their place and have only
+their one set.
 """
 
 import os
 import struct
 import sys
+
+# The sets besides the design's, with their scale as a fraction.
+SCALES = [(144, 3, 2), (192, 2, 1)]
+
+
+def scaled(length, num, den):
+    """A design length at num/den, to the nearest pixel, halves up (as the program's MulDiv)."""
+    return (2 * length * num + den) // (2 * den)
+
+
+def centres(count, design_count):
+    """The design coordinate of each target pixel's centre."""
+    return [(i + 0.5) * design_count / count for i in range(count)]
 
 # Caption-bar picture, one colour per row, top first (RGB).
 TITLE_ROWS = [
@@ -24,6 +45,8 @@ TITLE_ROWS = [
     (57, 120, 199), (58, 120, 203), (60, 121, 204), (61, 123, 208),
 ]
 TITLE_WIDTH = 9
+# The top row is a line; a step after row 12.
+TITLE_RUNS = [1, 11, 12]
 # The caption bar draws a line of this colour along the picture's bottom, on
 # the picture's own canvas. Drawing on an 8-bit picture keeps to its colour
 # table, so the colour has to be in it; otherwise the line takes the nearest
@@ -43,6 +66,8 @@ HOT_FACE_ROWS = hex_rows("""
     C2E3FA B3D6F2 A3C8EA 96BDE5 91BBE4 8FBAE7 90BCEA 91BEED 90BFF0
     6BA8E5 6DAAE8 71AEEC 77B4F2 80BBF7 8CC4FB 9ACFFD ABDCFD BDE9FD""")
 FACE_WIDTH = 2
+# A step after the ninth row.
+FACE_RUNS = [9, 9]
 
 # The tab control style stretches this over its tab band: a flat fill.
 PAGE_CONTROL_ROWS = hex_rows("E7EEF8 " * 21)
@@ -150,22 +175,56 @@ GLYPHS = [
 ]
 
 
-def title_row_behind(button_row):
-    return (button_row * len(TITLE_ROWS) * 2 + CAPTION_BUTTON_HEIGHT) // (CAPTION_BUTTON_HEIGHT * 2)
+def title_row_behind(button_row, title_rows=len(TITLE_ROWS), button_height=CAPTION_BUTTON_HEIGHT):
+    return (button_row * title_rows * 2 + button_height) // (button_height * 2)
 
 
-def glyph_pixels(art):
-    height = len(art)
-    top = (CAPTION_BUTTON_HEIGHT - height) // 2
+def glyph_pixels(art, num=1, den=1):
+    """The glyph at num/den on the rows of the title picture's set of that
+    scale that lie behind it in a caption button of that scale."""
+    title = [row[0] for row in gradient(TITLE_ROWS, 1, num, den, TITLE_RUNS)]
+    button_height = scaled(CAPTION_BUTTON_HEIGHT, num, den)
+    ink = pixel_art([[c for c in line] for line in art], num, den)
+    top = (button_height - len(ink)) // 2
     pixels = []
-    for y, line in enumerate(art):
-        background = TITLE_ROWS[title_row_behind(top + y)]
+    for y, line in enumerate(ink):
+        background = title[title_row_behind(top + y, len(title), button_height)]
         pixels.append([INK.get(c, background) for c in line])
     return pixels
 
 
-def gradient(rows, width):
-    return [[colour] * width for colour in rows]
+def gradient(rows, width, num=1, den=1, runs=None):
+    """A vertical gradient; at another scale each row is interpolated between
+    the two design rows around its centre, within the run of rows (a list of
+    run lengths; a run of one row is a line) that holds it."""
+    if num == den:
+        return [[colour] * width for colour in rows]
+    runs = runs or [len(rows)]
+    run_of = [i for i, n in enumerate(runs) for _ in range(n)]
+    out = []
+    for v in centres(scaled(len(rows), num, den), len(rows)):
+        y = min(int(v), len(rows) - 1)
+        p = v - 0.5
+        lo, hi = int(p // 1), int(p // 1) + 1
+        if lo < 0 or hi >= len(rows) or run_of[lo] != run_of[hi] or run_of[lo] != run_of[y]:
+            colour = rows[y]
+        else:
+            colour = blend_f(rows[lo], rows[hi], p - lo)
+        out.append([colour] * scaled(width, num, den))
+    return out
+
+
+def blend_f(a, b, t):
+    return tuple(int(a[i] + (b[i] - a[i]) * t + 0.5) for i in range(3))
+
+
+def pixel_art(pixels, num, den):
+    """Pixel art at num/den: each target pixel the design pixel at its centre."""
+    if num == den:
+        return pixels
+    h, w = len(pixels), len(pixels[0])
+    return [[pixels[int(v)][int(u)] for u in centres(scaled(w, num, den), w)]
+            for v in centres(scaled(h, num, den), h)]
 
 
 def bmp(pixels, bits, extra_colours=()):
@@ -258,51 +317,61 @@ SYMBOL_EXCLAMATION = [
 ]
 
 
-def inside_disc(x, y):
-    # Pixel centres within a radius of 20.5 around the picture's centre
-    # (coordinates doubled, so that the centre falls on a whole number).
-    return (2 * x + 1 - KIND_SIZE) ** 2 + (2 * y + 1 - KIND_SIZE) ** 2 <= 41 * 41
+# The shapes are told at the centre (u, v) of a pixel in design coordinates
+# (pixel x of the design has its centre at x + 0.5), so that the sets of
+# other scales are drawn from them at their own size; `step` is the size of
+# a target pixel in design pixels.
+def inside_disc(u, v, step=1):
+    # Within a radius of 20.5 around the picture's centre (coordinates
+    # doubled, so that the centre falls on a whole number).
+    return (2 * u - KIND_SIZE) ** 2 + (2 * v - KIND_SIZE) ** 2 <= 41 * 41
 
 
-def inside_triangle(x, y):
-    # Apex at the top centre, base along row 41.
+def inside_triangle(u, v, step=1):
+    # Apex at the top centre, base along row 41; the half width grows by
+    # whole target pixels.
     top, bottom = 3, 41
+    y = v - 0.5
     if y < top or y > bottom:
         return False
-    half = (y - top) * 21 // (bottom - top)
-    return abs(2 * x + 1 - KIND_SIZE) <= 2 * half + 1
+    half = ((y - top) * 21 / (bottom - top)) // step * step
+    return abs(2 * u - KIND_SIZE) <= 2 * half + 1
 
 
-def inside_cross(x, y):
-    cx = 2 * x + 1 - KIND_SIZE
-    cy = 2 * y + 1 - KIND_SIZE
+def inside_cross(u, v):
+    cx = 2 * u - KIND_SIZE
+    cy = 2 * v - KIND_SIZE
     return abs(cx) <= 22 and abs(cy) <= 22 and (abs(cx - cy) <= 5 or abs(cx + cy) <= 5)
 
 
-def kind_picture(shape, fill, symbol=None, cross=False, ink=BOX_WHITE, symbol_top=None):
-    pixels = [[fill if shape(x, y) else BOX_WHITE for x in range(KIND_SIZE)] for y in range(KIND_SIZE)]
-    if cross:
-        for y in range(KIND_SIZE):
-            for x in range(KIND_SIZE):
-                if shape(x, y) and inside_cross(x, y):
-                    pixels[y][x] = ink
-    if symbol:
-        left = (KIND_SIZE - len(symbol[0])) // 2
-        top = symbol_top if symbol_top is not None else (KIND_SIZE - len(symbol)) // 2
-        for dy, line in enumerate(symbol):
-            for dx, c in enumerate(line):
-                if c == "#":
-                    pixels[top + dy][left + dx] = ink
-    return pixels
+def kind_picture(shape, fill, symbol=None, cross=False, ink=BOX_WHITE, symbol_top=None, num=1, den=1):
+    size = scaled(KIND_SIZE, num, den)
+    step = den / num
+    left = (KIND_SIZE - len(symbol[0])) // 2 if symbol else 0
+    top = (symbol_top if symbol_top is not None else (KIND_SIZE - len(symbol)) // 2) if symbol else 0
+
+    def colour(u, v):
+        if not shape(u, v, step):
+            return BOX_WHITE
+        if cross and inside_cross(u, v):
+            return ink
+        if symbol:
+            dx, dy = int(u) - left, int(v) - top
+            if 0 <= dy < len(symbol) and 0 <= dx < len(symbol[0]) and symbol[dy][dx] == "#":
+                return ink
+        return fill
+
+    axis = centres(size, KIND_SIZE)
+    return [[colour(u, v) for u in axis] for v in axis]
 
 
 KIND_PICTURES = [
     # An information triangle with an i, an error disc with a cross, a
     # question disc with a question mark, a warning disc with an exclamation mark.
-    ("DLG_ICONINFORMATION.bmp", lambda: kind_picture(inside_triangle, (47, 105, 179), SYMBOL_I, symbol_top=20)),
-    ("DLG_ICONERROR.bmp", lambda: kind_picture(inside_disc, (200, 40, 40), cross=True)),
-    ("DLG_ICONQUESTION.bmp", lambda: kind_picture(inside_disc, (47, 105, 179), SYMBOL_QUESTION)),
-    ("DLG_ICONWARNING.bmp", lambda: kind_picture(inside_disc, (235, 160, 20), SYMBOL_EXCLAMATION, ink=(40, 40, 40))),
+    ("DLG_ICONINFORMATION", lambda **at: kind_picture(inside_triangle, (47, 105, 179), SYMBOL_I, symbol_top=20, **at)),
+    ("DLG_ICONERROR", lambda **at: kind_picture(inside_disc, (200, 40, 40), cross=True, **at)),
+    ("DLG_ICONQUESTION", lambda **at: kind_picture(inside_disc, (47, 105, 179), SYMBOL_QUESTION, **at)),
+    ("DLG_ICONWARNING", lambda **at: kind_picture(inside_disc, (235, 160, 20), SYMBOL_EXCLAMATION, ink=(40, 40, 40), **at)),
 ]
 
 # The words 提示信息 in a 15-pixel Song face, blue on white.
@@ -348,12 +417,17 @@ def blend(a, b, num, den):
     return tuple(a[i] + (b[i] - a[i]) * num // den for i in range(3))
 
 
-def separator_pixels():
-    width, height = LINE_SIZE
+def separator_pixels(num=1, den=1):
+    """The line is one pixel high at every scale's line width (whole
+    multiples only), its fade drawn along the scaled length."""
+    width, height = scaled(LINE_SIZE[0], num, den), scaled(LINE_SIZE[1], num, den)
+    thickness = max(1, num // den)
     pixels = [[BOX_WHITE] * width for _ in range(height)]
-    for x in range(width):
-        edge = min(x, width - 1 - x)
-        pixels[height // 2][x] = blend(BOX_WHITE, LINE_COLOUR, min(edge, LINE_FADE), LINE_FADE)
+    for x, u in enumerate(centres(width, LINE_SIZE[0])):
+        edge = min(u - 0.5, LINE_SIZE[0] - 0.5 - u)
+        colour = blend(BOX_WHITE, LINE_COLOUR, min(int(edge + 0.5), LINE_FADE), LINE_FADE)
+        for y in range(thickness):
+            pixels[height // 2 - thickness // 2 + y][x] = colour
     return pixels
 
 
@@ -422,6 +496,30 @@ def button_glyph_pixels():
     return pixels
 
 
+def scaled_sets():
+    """(file name, file bytes) of the sets for 144 and 192 pixels per inch."""
+    files = []
+    for ppi, num, den in SCALES:
+        def name(base):
+            return "%s_%d.bmp" % (base, ppi)
+        files += [
+            (name("FORMTITILEBITMAP"), bmp(gradient(TITLE_ROWS, TITLE_WIDTH, num, den, TITLE_RUNS), 8, [TITLE_LINE])),
+            (name("BUTTON_BACKGROUND"), bmp(gradient(FACE_ROWS, FACE_WIDTH, num, den, FACE_RUNS), 24)),
+            (name("BUTTON_BACKGROUND_B"), bmp(gradient(HOT_FACE_ROWS, FACE_WIDTH, num, den, FACE_RUNS), 24)),
+            (name("PAGECONTROLBACKGROUND"), bmp(gradient(PAGE_CONTROL_ROWS, 1, num, den), 24)),
+            (name("TABSETBACK_S"), bmp(gradient(TAB_SET_ROWS, 1, num, den), 24)),
+        ]
+        for number, base, bits, art in GLYPHS:
+            files.append((name("%s_%d" % (base, number)), bmp(glyph_pixels(art, num, den), bits)))
+        for base, pixels in KIND_PICTURES:
+            files.append((name(base), bmp(pixels(num=num, den=den), 24)))
+        files += [
+            (name("DLG_HINTINFO"), bmp(pixel_art(hint_info_pixels(), num, den), 8)),
+            (name("DLG_LINE"), bmp(separator_pixels(num, den), 8)),
+        ]
+    return files
+
+
 def all_bitmaps():
     """(file name, file bytes) of every resource bitmap."""
     files = [
@@ -434,7 +532,7 @@ def all_bitmaps():
     for number, name, bits, art in GLYPHS:
         files.append(("%s_%d.bmp" % (name, number), bmp(glyph_pixels(art), bits)))
     for name, pixels in KIND_PICTURES:
-        files.append((name, bmp(pixels(), 24)))
+        files.append((name + ".bmp", bmp(pixels(), 24)))
     files += [
         ("DLG_HINTINFO.bmp", bmp(hint_info_pixels(), 8)),
         ("DLG_LINE.bmp", bmp(separator_pixels(), 8)),
@@ -443,7 +541,7 @@ def all_bitmaps():
         ("WIZARD_BUTTONBAR.bmp", bmp(button_bar_pixels(), 8)),
         ("WIZARD_BUTTONGLYPH.bmp", bmp(button_glyph_pixels(), 8)),
     ]
-    return files
+    return files + scaled_sets()
 
 
 def check(folder):

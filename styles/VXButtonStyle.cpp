@@ -24,9 +24,10 @@ TColor DisabledCaptionColor(TColor normalColor) {
   return RGB(scale(r), scale(g), scale(b));
 }
 
-TButtonStyle::TButtonStyle(ui::TComponent* owner, ui::TWinControl* control) : TControlStyle(owner) {
-  FFaceImage.LoadFromResourceName(ui::MainInstance(), "BUTTON_BACKGROUND");
-  FHotFaceImage.LoadFromResourceName(ui::MainInstance(), "BUTTON_BACKGROUND_B");
+TButtonStyle::TButtonStyle(ui::TComponent* owner, ui::TWinControl* control)
+    : TControlStyle(owner),
+      FFaceImage("BUTTON_BACKGROUND", control->PixelsPerInch()),
+      FHotFaceImage("BUTTON_BACKGROUND_B", control->PixelsPerInch()) {
   Hook(control, [this](TMessage& m) { ControlWindowProc(m); });
   // Setting the same caption again runs through the new handler and repaints.
   // Should that fail, the base gives the control its handler back.
@@ -117,14 +118,17 @@ void TButtonStyle::OnPaint(TMessage& m) {
 }
 
 void TButtonStyle::DrawButton(TCanvas& canvas) {
+  const int ppi = FControl->PixelsPerInch();
   RECT client = FControl->ClientRect();
   DrawFace(canvas, client, !(FState == bssDown || FState == bssHot));
 
+  // The one-pixel frame, as a line of the button's scale, inside the button.
   canvas.Brush.Style = ui::TBrushStyle::bsClear;
   canvas.Pen.Color = FColors.BorderColor;
   canvas.Pen.Width = 1;
   canvas.Pen.Style = ui::TPenStyle::psSolid;
-  canvas.Rectangle(client);
+  RECT frame = client;
+  for (int line = ui::ScaleLine(1, ppi); line > 0; --line, InflateRect(&frame, -1, -1)) canvas.Rectangle(frame);
 
   canvas.Font.Assign(FControl->Font());
   if (FControl->Focused()) canvas.Font.SetStyle(canvas.Font.Style() | ui::fsBold);
@@ -136,20 +140,23 @@ void TButtonStyle::DrawButton(TCanvas& canvas) {
 // The described face drawing holds a canvas lock around the stretch; the
 // program draws on one thread only, so there is nothing to lock against.
 void TButtonStyle::DrawFace(TCanvas& canvas, const RECT& rect, bool normal) {
-  const ui::TBitmap& image = normal ? FFaceImage : FHotFaceImage;
+  const int ppi = FControl->PixelsPerInch();
+  const ui::TBitmap& image = normal ? FFaceImage.At(ppi) : FHotFaceImage.At(ppi);
   if (!image.Empty()) canvas.StretchDraw(rect, image);
 }
 
 void TButtonStyle::DrawCaption(TCanvas& canvas, const std::string& text, const RECT& rect, TCaptionKind kind) {
+  // The shifts are one design pixel, drawn as lines of the button's scale.
+  const int shift = ui::ScaleLine(1, FControl->PixelsPerInch());
   RECT r = rect;
-  if (kind == ckPressed) OffsetRect(&r, 1, 1);
+  if (kind == ckPressed) OffsetRect(&r, shift, shift);
   canvas.Brush.Style = ui::TBrushStyle::bsClear;
   if (kind == ckDisabled) {
     // Embossed: a highlight copy one pixel down and right, the darker copy on top.
-    OffsetRect(&r, 1, 1);
+    OffsetRect(&r, shift, shift);
     canvas.Font.SetColor(ui::clBtnHighlight);
     canvas.DrawText(text, r, kCaptionFormat);
-    OffsetRect(&r, -1, -1);
+    OffsetRect(&r, -shift, -shift);
     canvas.Font.SetColor(DisabledCaptionColor(FColors.NormalColor));
   }
   canvas.DrawText(text, r, kCaptionFormat);

@@ -12,6 +12,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Types.h"
 #include "styles/ControlStyle.h"
+#include "styles/ScaledPicture.h"
 
 namespace styles {
 
@@ -80,8 +81,8 @@ class TButtonStyle : public TControlStyle<ui::TWinControl> {
 
   TButtonStyleState FState = bssNormal;
   TButtonStyleColors FColors = kDefaultButtonColors;
-  ui::TBitmap FFaceImage;
-  ui::TBitmap FHotFaceImage;
+  TScaledPicture FFaceImage;
+  TScaledPicture FHotFaceImage;
 };
 
 // Attaches a new style to a push button; the button's owner owns the style.

@@ -40,10 +40,11 @@ void Fill(TCanvas& canvas, const RECT& r, TColor color) {
 }  // namespace
 
 TTabControlStyle::TTabControlStyle(ui::TComponent* owner, ui::TWinControl* control)
-    : TControlStyle(owner), TTabStyleColorSet(kDefaultTabControlColors) {
-  // The picture is loaded before anything is hooked, so that a program
-  // without it leaves the control untouched.
-  FBackgroundImage.LoadFromResourceName(ui::MainInstance(), "PAGECONTROLBACKGROUND");
+    : TControlStyle(owner),
+      TTabStyleColorSet(kDefaultTabControlColors),
+      // The picture is loaded before anything is hooked, so that a program
+      // without it leaves the control untouched.
+      FBackgroundImage("PAGECONTROLBACKGROUND", control->PixelsPerInch()) {
   auto* tabs = dynamic_cast<ui::TTabControl*>(control);
   if (tabs && tabs->MultiLine())
     FOldOnResize.Install(tabs->OnResize, [this](ui::TObject* sender) { FitHeightOnResize(sender); });
@@ -95,10 +96,11 @@ void TTabControlStyle::OnAdjustRect(TMessage& m) {
   // control is not the control's own and passes unchanged.
   auto* r = reinterpret_cast<RECT*>(m.LParam);
   if (r && r->right - r->left <= FControl->Width()) {
-    r->left -= 2;
-    r->top -= 3;
-    r->right += 2;
-    r->bottom += 2;
+    const int side = FControl->ScaleValue(2);
+    r->left -= side;
+    r->top -= FControl->ScaleValue(3);
+    r->right += side;
+    r->bottom += side;
   }
   Forward(m);
 }
@@ -199,7 +201,7 @@ bool TTabControlStyle::PaintTabs(TCanvas& canvas) {
   // band reaches down to the client bottom there, so they do not show what
   // the buffer held before.
   const int bandBottom = position == TTabPosition::tpBottom ? c.bottom : first.bottom;
-  canvas.StretchDraw({c.left, c.top, c.right, bandBottom}, FBackgroundImage);
+  canvas.StretchDraw({c.left, c.top, c.right, bandBottom}, FBackgroundImage.At(FControl->PixelsPerInch()));
 
   const bool activeExists = ActiveTabExists();
   int h = 0;
@@ -278,12 +280,13 @@ void TTabControlStyle::FillGradient(TCanvas& canvas, const RECT& rect, TColor co
 void TTabControlStyle::DrawTabCaption(TCanvas& canvas, int, const std::string& text, const RECT& rect,
                                       TTabKind kind) {
   RECT r = rect;
-  if (kind == tkSelected) OffsetRect(&r, 3, 0);
-  else OffsetRect(&r, 4, 1);
+  const int one = FControl->ScaleValue(1);
+  if (kind == tkSelected) OffsetRect(&r, FControl->ScaleValue(3), 0);
+  else OffsetRect(&r, FControl->ScaleValue(4), one);
   canvas.Brush.Style = ui::TBrushStyle::bsClear;
   canvas.Font.Assign(GetTabFont());
   if (kind == tkOther) {
-    OffsetRect(&r, 1, 1);
+    OffsetRect(&r, one, one);
     canvas.Font.SetColor(DarkenByShare(FColors.InactiveTabColor, kCaptionDarkening));
   }
   canvas.DrawText(text, r, kTabCaptionFormat);
@@ -342,7 +345,7 @@ bool TTabControlStyle::PaintFlatButtons(TCanvas& canvas) {
 
 void TTabControlStyle::DrawFlatTab(TCanvas& canvas, int index, const RECT& rect, TTabKind kind) {
   RECT r = rect;
-  r.right += 10;
+  r.right += FControl->ScaleValue(10);
   canvas.ClipToRect(r);
   Fill(canvas, r, kind == tkOther ? FColors.TabBackgroundColor : ui::clWhite);
   canvas.ResetClip();
@@ -366,7 +369,7 @@ void TTabControlStyle::DrawFlatTab(TCanvas& canvas, int index, const RECT& rect,
 void TTabControlStyle::DrawFlatTabCaption(TCanvas& canvas, int index, const std::string& text, const RECT& rect,
                                           TTabKind kind) {
   RECT r = rect;
-  OffsetRect(&r, 0, 2);
+  OffsetRect(&r, 0, FControl->ScaleValue(2));
   canvas.Brush.Style = ui::TBrushStyle::bsClear;
   canvas.Font.Assign(GetTabFont());
   POINT cursor{0, 0};
@@ -384,7 +387,7 @@ void TTabControlStyle::FitHeightOnResize(ui::TObject* sender) {
   auto* tabs = dynamic_cast<ui::TTabControl*>(FControl);
   if (tabs && !tabs->Tabs().empty()) {
     const int h0 = ui::RectHeight(tabs->TabRect(0));
-    tabs->SetHeight((h0 + 3) * tabs->RowCount());
+    tabs->SetHeight((h0 + FControl->ScaleValue(3)) * tabs->RowCount());
   }
   FOldOnResize.Forward(sender);
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/WinControl.h"
 #include "platform/ui/Graphics.h"
 #include "styles/ControlStyle.h"
+#include "styles/ScaledPicture.h"
 #include "styles/HandlerHook.h"
 #include "styles/TabStyleColors.h"
 
@@ -86,7 +87,7 @@ class TTabControlStyle : public TControlStyle<ui::TWinControl>, public TTabStyle
   // stretched over the client height.
   RECT FlatTabRect(int index);
 
-  ui::TBitmap FBackgroundImage;
+  TScaledPicture FBackgroundImage;
   THandlerHook<ui::TObject*> FOldOnResize;
 };
 

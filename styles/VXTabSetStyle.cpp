@@ -18,8 +18,9 @@ constexpr TColor kInactiveCaptionColor = 0x7F7F7F;
 }  // namespace
 
 TTabSetStyle::TTabSetStyle(ui::TComponent* owner, ui::TTabSet* tabSet)
-    : TControlStyle(owner), TTabStyleColorSet(kDefaultTabSetColors) {
-  FBackgroundImage.LoadFromResourceName(ui::MainInstance(), "TABSETBACK_S");
+    : TControlStyle(owner),
+      TTabStyleColorSet(kDefaultTabSetColors),
+      FBackgroundImage("TABSETBACK_S", tabSet->PixelsPerInch()) {
   Hook(tabSet, [this](TMessage& m) { ControlWindowProc(m); });
 }
 
@@ -60,7 +61,7 @@ ui::TFont& TTabSetStyle::GetTabFont() { return FControl ? FControl->Font() : FPa
 
 bool TTabSetStyle::PaintTabSet(TCanvas& canvas) {
   const RECT c = FControl->ClientRect();
-  canvas.StretchDraw(c, FBackgroundImage);
+  canvas.StretchDraw(c, FBackgroundImage.At(FControl->PixelsPerInch()));
   const int first = FControl->FirstIndex();
   const int last = first + FControl->VisibleTabs() - 1;
   // From the last tab in view to the first: each tab's right slant lies over
@@ -75,7 +76,8 @@ bool TTabSetStyle::PaintTabSet(TCanvas& canvas) {
 
 void TTabSetStyle::DrawTab(TCanvas& canvas, int index, const RECT& rect, TTabKind kind) {
   const RECT c = FControl->ClientRect();
-  const int slant = ui::TTabSet::kSlant;
+  const int slant = FControl->Slant();
+  const int drop = FControl->ScaleValue(2);
   const int l = rect.left, b = rect.bottom;
   int r = rect.right;
   TColor color = FColors.InactiveTabColor;
@@ -84,8 +86,8 @@ void TTabSetStyle::DrawTab(TCanvas& canvas, int index, const RECT& rect, TTabKin
     // Half the caption's length in 8-bit code units: a double-byte character counts 2.
     r += static_cast<int>(GetTabCaption(index).size()) / 2;
   }
-  canvas.ClipToPolygon({{l - slant, c.top}, {r + slant, c.top}, {r, b + 2}, {l, b + 2}});
-  FillGradient(canvas, {l - slant, c.top, r + slant, b + 2}, color, kind);
+  canvas.ClipToPolygon({{l - slant, c.top}, {r + slant, c.top}, {r, b + drop}, {l, b + drop}});
+  FillGradient(canvas, {l - slant, c.top, r + slant, b + drop}, color, kind);
   canvas.ResetClip();
 
   canvas.Pen.Width = 1;
@@ -97,15 +99,15 @@ void TTabSetStyle::DrawTab(TCanvas& canvas, int index, const RECT& rect, TTabKin
     canvas.MoveTo(r + slant, c.top);
     canvas.LineTo(c.right, c.top);
     canvas.MoveTo(r + slant, c.top);
-    canvas.LineTo(r, b + 2);
-    canvas.LineTo(l, b + 2);
+    canvas.LineTo(r, b + drop);
+    canvas.LineTo(l, b + drop);
     canvas.LineTo(l - slant, c.top);
     canvas.LineTo(c.left, c.top);
   } else {
     canvas.Pen.Color = FColors.InactiveTabBorderColor;
     canvas.MoveTo(r + slant, c.top);
-    canvas.LineTo(r, b + 2);
-    canvas.LineTo(l, b + 2);
+    canvas.LineTo(r, b + drop);
+    canvas.LineTo(l, b + drop);
     canvas.LineTo(l - slant, c.top);
   }
   DrawTabCaption(canvas, GetTabCaption(index), {l, rect.top, r, b}, kind);
@@ -124,7 +126,7 @@ void TTabSetStyle::FillGradient(TCanvas& canvas, const RECT& rect, TColor color,
 
 void TTabSetStyle::DrawTabCaption(TCanvas& canvas, const std::string& text, const RECT& rect, TTabKind kind) {
   RECT r = rect;
-  OffsetRect(&r, 3, 1);
+  OffsetRect(&r, FControl->ScaleValue(3), FControl->ScaleValue(1));
   canvas.Brush.Style = ui::TBrushStyle::bsClear;
   canvas.Font.Assign(GetTabFont());
   if (kind == tkOther) {

@@ -12,6 +12,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Graphics.h"
 #include "styles/ControlStyle.h"
+#include "styles/ScaledPicture.h"
 #include "styles/VXTabControlStyle.h"
 
 namespace styles {
@@ -54,7 +55,7 @@ class TTabSetStyle : public TControlStyle<ui::TTabSet>, public TTabStyleColorSet
   void ControlWindowProc(ui::TMessage& m);
   void OnPaint(ui::TMessage& m);
 
-  ui::TBitmap FBackgroundImage;
+  TScaledPicture FBackgroundImage;
 };
 
 // Attaches a new style to a tab set; the tab set's owner owns the style.

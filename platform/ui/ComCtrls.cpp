@@ -378,21 +378,22 @@ void TTabSet::Layout() {
   measure.Font.Assign(Font());
   const int count = static_cast<int>(tabs_.size());
   // Tabs hang from the top edge and leave room below for their slanted bottom.
-  const int top = 0, bottom = std::max(top, Height() - 6);
+  const int top = 0, bottom = std::max(top, Height() - ScaleValue(6));
+  const int slant = Slant(), pad = ScaleValue(6), gap = ScaleValue(2), scroller = ScaleValue(kScrollerWidth);
   auto lay = [&](int limit) {
     itemRects_.clear();
-    int left = StartMargin + kSlant;
+    int left = ScaleValue(StartMargin) + slant;
     for (int i = firstIndex_; i < count; ++i) {
-      int right = left + measure.TextWidth(tabs_[static_cast<size_t>(i)]) + 6;
-      if (right + kSlant > limit) break;
+      int right = left + measure.TextWidth(tabs_[static_cast<size_t>(i)]) + pad;
+      if (right + slant > limit) break;
       itemRects_.push_back({left, top, right, bottom});
-      left = right + kSlant + 2;
+      left = right + slant + gap;
     }
   };
-  lay(Width() - EndMargin);
+  lay(Width() - ScaleValue(EndMargin));
   bool scroll = firstIndex_ > 0 || firstIndex_ + static_cast<int>(itemRects_.size()) < count;
-  if (scroll) lay(Width() - EndMargin - kScrollerWidth);
-  scroller_->SetBounds(Width() - kScrollerWidth, 0, kScrollerWidth, std::min(Height(), 17));
+  if (scroll) lay(Width() - ScaleValue(EndMargin) - scroller);
+  scroller_->SetBounds(Width() - scroller, 0, scroller, std::min(Height(), ScaleValue(17)));
   scroller_->SetVisible(scroll);
 }
 
@@ -424,18 +425,20 @@ void TTabSet::Paint() {
   c.Pen.Width = 1;
   auto drawTab = [&](int position, bool selected) {
     RECT r = itemRects_[static_cast<size_t>(position)];
-    c.ClipToPolygon({{r.left - kSlant, client.top}, {r.right + kSlant, client.top}, {r.right, r.bottom + 2},
-                     {r.left, r.bottom + 2}});
+    const int slant = Slant(), drop = ScaleValue(2);
+    c.ClipToPolygon({{r.left - slant, client.top}, {r.right + slant, client.top}, {r.right, r.bottom + drop},
+                     {r.left, r.bottom + drop}});
     c.Brush.Style = TBrushStyle::bsSolid;
     c.Brush.Color = selected ? SelectedColor : UnselectedColor;
-    c.FillRect({r.left - kSlant, client.top, r.right + kSlant, r.bottom + 2});
+    c.FillRect({r.left - slant, client.top, r.right + slant, r.bottom + drop});
     c.ResetClip();
-    c.MoveTo(r.right + kSlant, client.top);
-    c.LineTo(r.right, r.bottom + 2);
-    c.LineTo(r.left, r.bottom + 2);
-    c.LineTo(r.left - kSlant, client.top);
+    c.MoveTo(r.right + slant, client.top);
+    c.LineTo(r.right, r.bottom + drop);
+    c.LineTo(r.left, r.bottom + drop);
+    c.LineTo(r.left - slant, client.top);
     c.Brush.Style = TBrushStyle::bsClear;
-    RECT text{r.left + 3, r.top + 1, r.right + 3, r.bottom + 1};
+    RECT text = r;
+    OffsetRect(&text, ScaleValue(3), ScaleValue(1));
     c.DrawText(tabs_[static_cast<size_t>(firstIndex_ + position)], text, DT_SINGLELINE | DT_VCENTER);
   };
   // The top line stays open across the selected tab only.

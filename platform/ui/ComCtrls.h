@@ -186,7 +186,7 @@ class TTabSet : public TCustomControl {
   TColor BackgroundColor = clBtnFace;
   TColor SelectedColor = clBtnFace;
   TColor UnselectedColor = clWindow;
-  // Room left of the first tab and right of the last.
+  // Room left of the first tab and right of the last, as designed.
   int StartMargin = 5;
   int EndMargin = 5;
 
@@ -196,6 +196,8 @@ class TTabSet : public TCustomControl {
   // strip's top edge than at its bottom.
   static constexpr int kSlant = 7;
   static constexpr int kScrollerWidth = 30;
+  // The slant at the tab set's scale.
+  int Slant() const { return ScaleValue(kSlant); }
 
  protected:
   void Paint() override;

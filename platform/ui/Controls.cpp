@@ -83,6 +83,25 @@ void TControl::FontChanged() {
   Invalidate();
 }
 
+void TControl::ChangeScale(int ppi) {
+  if (!designKnown_) {
+    design_ = DesignBounds();
+    designKnown_ = true;
+  }
+  pixelsPerInch_ = ppi;
+  // The scale is not a font of the control's own: a control that takes its
+  // parent's font keeps doing so.
+  settingParentFont_ = true;
+  font_.SetPixelsPerInch(ppi);
+  settingParentFont_ = false;
+  SetScaledBounds(design_, ppi);
+}
+
+void TControl::SetScaledBounds(const RECT& design, int ppi) {
+  const RECT r = ScaleRect(design, ppi);
+  SetBounds(r.left, r.top, RectWidth(r), RectHeight(r));
+}
+
 void TControl::SetParentFont(bool v) {
   if (v == parentFont_) return;
   parentFont_ = v;

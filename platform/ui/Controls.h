@@ -97,7 +97,20 @@ class TControl : public TComponent {
 
   virtual bool IsWindowed() const { return false; }
 
+  // Scale: the pixels per inch the control is laid out for, and its design,
+  // the bounds it had before its first scale (what a design or the code that
+  // made it gave it, at 96 pixels per inch). ChangeScale lays the control
+  // out again from that design at ppi: bounds and font; windowed controls
+  // go on with their children, forms with their own layout steps.
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  int ScaleValue(int designLength) const { return ScaleLength(designLength, pixelsPerInch_); }
+  virtual void ChangeScale(int ppi);
+
  protected:
+  // The bounds recorded as the design, and how the design is laid out at
+  // ppi (a form keeps the design of its client area, not of its frame).
+  virtual RECT DesignBounds() { return BoundsRect(); }
+  virtual void SetScaledBounds(const RECT& design, int ppi);
   // The form this control is, if it is one (the root of ParentForm's walk).
   virtual TCustomForm* AsForm() { return nullptr; }
   virtual void WndProc(TMessage& m);
@@ -134,6 +147,9 @@ class TControl : public TComponent {
   bool parentFont_ = true;
   bool settingParentFont_ = false;
   TColor color_ = clBtnFace;
+  int pixelsPerInch_ = kDesignPixelsPerInch;
+  bool designKnown_ = false;
+  RECT design_{};
 };
 
 // A control drawn by its parent. Paint draws on Canvas() in client coordinates.

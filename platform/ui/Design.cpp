@@ -126,11 +126,11 @@ TBorderStyle ToBorderStyle(const std::string& v) {
           {"bsToolWindow", TBorderStyle::bsToolWindow}, {"bsSizeToolWin", TBorderStyle::bsSizeToolWin}});
 }
 
-void LoadBitmap(TBitmap& bmp, const std::string& v) {
+void LoadBitmap(TBitmap& bmp, const std::string& v, int ppi) {
   char* end = nullptr;
   long id = std::strtol(v.c_str(), &end, 10);
-  if (!v.empty() && !*end) bmp.LoadFromResourceID(MainInstance(), static_cast<int>(id));
-  else bmp.LoadFromResourceName(MainInstance(), v);
+  if (!v.empty() && !*end) bmp.LoadFromResourceID(MainInstance(), static_cast<int>(id), ppi);
+  else bmp.LoadFromResourceName(MainInstance(), v, ppi);
 }
 
 bool SetFontProperty(TFont& f, const std::string& name, const std::string& v) {

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/Scaling.h"
 #include "platform/ui/Types.h"
 
 namespace ui {
@@ -118,8 +119,9 @@ unsigned ToSet(const std::string& v, std::initializer_list<std::pair<const char*
 TAlignment ToAlignment(const std::string& v);
 TBorderStyle ToBorderStyle(const std::string& v);
 
-// A bitmap resource of the program by number ("8001") or by name.
-void LoadBitmap(TBitmap& bmp, const std::string& v);
+// A bitmap resource of the program by number ("8001") or by name, from its
+// set for ppi (see TBitmap).
+void LoadBitmap(TBitmap& bmp, const std::string& v, int ppi = kDesignPixelsPerInch);
 
 // "Name", "Height", "Size", "Color", "Charset", "Style" of a font.
 bool SetFontProperty(TFont& f, const std::string& name, const std::string& v);

@@ -67,6 +67,38 @@ void TCustomForm::Create() {
 
 void TCustomForm::AfterConstruction() {
   if (!OldCreateOrder) DoCreate();
+  ScaleToMonitor();
+}
+
+// A form inside another control is scaled with it.
+void TCustomForm::ScaleToMonitor() {
+  if (Parent()) return;
+  const RECT designed = BoundsRect();
+  ChangeScale(MonitorPixelsPerInch(designed));
+}
+
+RECT TCustomForm::DesignBounds() {
+  RECT c = ClientRect();
+  return {Left(), Top(), Left() + RectWidth(c), Top() + RectHeight(c)};
+}
+
+// The place and the client size scale each on their own: the window's size
+// must not depend on where the design put it. The frame is measured anew at
+// the new scale before the client area is set.
+void TCustomForm::SetScaledBounds(const RECT& design, int ppi) {
+  if (HandleAllocated())
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetBounds(ScaleLength(design.left, ppi), ScaleLength(design.top, ppi), Width(), Height());
+  SetClientSize(ScaleLength(RectWidth(design), ppi), ScaleLength(RectHeight(design), ppi));
+}
+
+void TCustomForm::WMDpiChanged(TMessage& m) {
+  const RECT suggested = *reinterpret_cast<const RECT*>(m.LParam);
+  ChangeScale(HIWORD(m.WParam));
+  SetBounds(suggested.left, suggested.top, Width(), Height());
+  if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+  m.Result = 0;
 }
 
 void TCustomForm::DoCreate() {
@@ -161,9 +193,20 @@ void TCustomForm::SetWindowState(TWindowState s) {
 }
 
 void TCustomForm::PlaceOnScreen() {
-  if (Parent() || Position != TPosition::poScreenCenter) return;
+  if (Parent()) return;
+  if (Position != TPosition::poScreenCenter) return KeepOnMonitor();
   int x = (GetSystemMetrics(SM_CXSCREEN) - Width()) / 2;
   int y = (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2;
+  SetBounds(x, y, Width(), Height());
+}
+
+// A design's place is the designer's choice at 96 pixels per inch; scaled,
+// the larger window could reach past the screen's edge, so it moves back in.
+void TCustomForm::KeepOnMonitor() {
+  if (PixelsPerInch() == kDesignPixelsPerInch) return;
+  const RECT work = MonitorWorkArea(BoundsRect());
+  int x = std::max<int>(work.left, std::min<int>(Left(), work.right - Width()));
+  int y = std::max<int>(work.top, std::min<int>(Top(), work.bottom - Height()));
   SetBounds(x, y, Width(), Height());
 }
 
@@ -326,6 +369,8 @@ void TCustomForm::WndProc(TMessage& m) {
     case CM_RELEASE:
       Free();  // nothing of this form may be touched after this
       return;
+    case WM_DPICHANGED:
+      return WMDpiChanged(m);
     case WM_SIZE:
       if (!Parent()) {
         if (m.WParam == SIZE_MAXIMIZED) windowState_ = TWindowState::wsMaximized;
@@ -366,9 +411,9 @@ bool SetFormProperty(TCustomForm* f, const std::string& n, const std::string& v,
   else if (n == "OnClose") f->OnClose = methods.CloseMethod(v);
   else if (n == "OnCloseQuery") f->OnCloseQuery = methods.CloseQueryMethod(v);
   else if (n == "PixelsPerInch") {
-    if (ToInt(v) != kPixelsPerInch) Fail("designs are made at 96 pixels per inch");
+    if (ToInt(v) != kDesignPixelsPerInch) Fail("designs are made at 96 pixels per inch");
   } else if (n == "TextHeight") {
-    ToInt(v);  // recorded by the designer for scaling, which this layer does not do
+    ToInt(v);  // recorded by the designer; the layer scales from the pixels per inch
   } else return false;
   return true;
 }

@@ -68,7 +68,8 @@ class TCustomForm : public TWinControl {
   // draws on the form while it paints.
   TCanvas& Canvas() { return canvas_; }
 
-  // The steps of the platform's constructor; see the file comment.
+  // The steps of the platform's constructor; see the file comment. The last
+  // one scales the form's design to the monitor the form appears on.
   virtual void Create();
   virtual void AfterConstruction();
 
@@ -89,6 +90,8 @@ class TCustomForm : public TWinControl {
   void VisibleChanged() override;
   void FontChanged() override;
   RECT ClientRectWithoutHandle() override;
+  RECT DesignBounds() override;
+  void SetScaledBounds(const RECT& design, int ppi) override;
 
   void DoCreate();
   virtual void DoShow();
@@ -97,6 +100,11 @@ class TCustomForm : public TWinControl {
  private:
   void DoDestroy();
   void PlaceOnScreen();
+  void KeepOnMonitor();
+  void ScaleToMonitor();
+  // The window went to a monitor of another scale (or that scale changed):
+  // the system's rectangle gives its place, the design everything else.
+  void WMDpiChanged(TMessage& m);
   void FocusFirstControl();
 
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;

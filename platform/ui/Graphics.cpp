@@ -36,6 +36,7 @@ void TFont::Assign(const TFont& o) {
   style_ = o.style_;
   color_ = o.color_;
   charset_ = o.charset_;
+  pixelsPerInch_ = o.pixelsPerInch_;
   Changed();
 }
 
@@ -51,9 +52,15 @@ void TFont::SetHeight(int height) {
   Changed();
 }
 
-int TFont::Size() const { return -MulDiv(height_, 72, kPixelsPerInch); }
+int TFont::Size() const { return -MulDiv(height_, 72, kDesignPixelsPerInch); }
 
-void TFont::SetSize(int points) { SetHeight(-MulDiv(points, kPixelsPerInch, 72)); }
+void TFont::SetSize(int points) { SetHeight(-MulDiv(points, kDesignPixelsPerInch, 72)); }
+
+void TFont::SetPixelsPerInch(int ppi) {
+  if (ppi == pixelsPerInch_) return;
+  pixelsPerInch_ = ppi;
+  Changed();
+}
 
 void TFont::SetStyle(TFontStyles style) {
   if (style == style_) return;
@@ -76,7 +83,7 @@ void TFont::SetCharset(BYTE charset) {
 HFONT TFont::Handle() const {
   if (!handle_) {
     LOGFONTW lf{};
-    lf.lfHeight = height_;
+    lf.lfHeight = PixelHeight();
     lf.lfWeight = (style_ & fsBold) ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = (style_ & fsItalic) ? 1 : 0;
     lf.lfUnderline = (style_ & fsUnderline) ? 1 : 0;
@@ -298,16 +305,36 @@ void TBitmap::SetSize(int width, int height) {
   Adopt(std::move(fresh));
 }
 
-void TBitmap::LoadFromResourceName(HINSTANCE module, const std::string& name) {
-  std::wstring w = Cp936ToWide(name);
-  win32::Bitmap bmp(static_cast<HBITMAP>(LoadImageW(module, w.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+int ResourceSetFor(int ppi) {
+  if (ppi < 120) return 96;
+  if (ppi < 168) return 144;
+  return 192;
+}
+
+std::string ResourceNameAt(const std::string& name, int set) {
+  return set == kDesignPixelsPerInch ? name : name + "_" + std::to_string(set);
+}
+
+int ResourceIdAt(int id, int set) { return set == kDesignPixelsPerInch ? id : id + (set / 48 - 2) * 10000; }
+
+namespace {
+
+HBITMAP LoadBitmapResource(HINSTANCE module, const wchar_t* name) {
+  return static_cast<HBITMAP>(LoadImageW(module, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
+}  // namespace
+
+void TBitmap::LoadFromResourceName(HINSTANCE module, const std::string& name, int ppi) {
+  win32::Bitmap bmp(LoadBitmapResource(module, Cp936ToWide(ResourceNameAt(name, ResourceSetFor(ppi))).c_str()));
+  if (!bmp) bmp.Reset(LoadBitmapResource(module, Cp936ToWide(name).c_str()));
   if (!bmp) throw EResNotFound("Resource " + name + " not found");
   Adopt(std::move(bmp));
 }
 
-void TBitmap::LoadFromResourceID(HINSTANCE module, int id) {
-  win32::Bitmap bmp(
-      static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+void TBitmap::LoadFromResourceID(HINSTANCE module, int id, int ppi) {
+  win32::Bitmap bmp(LoadBitmapResource(module, MAKEINTRESOURCEW(ResourceIdAt(id, ResourceSetFor(ppi)))));
+  if (!bmp) bmp.Reset(LoadBitmapResource(module, MAKEINTRESOURCEW(id)));
   if (!bmp) throw EResNotFound("Resource " + std::to_string(id) + " not found");
   Adopt(std::move(bmp));
 }

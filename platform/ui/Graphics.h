@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Scaling.h"
 #include "platform/ui/Types.h"
 #include "platform/win32/Handles.h"
 
@@ -21,24 +22,28 @@ using TFontStyles = unsigned;
 // The module whose resources bitmaps and designs are loaded from.
 HINSTANCE MainInstance();
 
-// Pixels per inch the layer lays out with: designs are made for 96.
-constexpr int kPixelsPerInch = 96;
-
 class TFont {
  public:
   TFont();
   TFont(const TFont&) = delete;
   TFont& operator=(const TFont&) = delete;
 
-  // Copies name, height, style, colour and character set; one change notice.
+  // Copies name, height, style, colour, character set and pixels per inch;
+  // one change notice.
   void Assign(const TFont& other);
 
   const std::string& Name() const { return name_; }  // code page 936
   void SetName(const std::string& name);
-  int Height() const { return height_; }  // negative: character height in pixels
+  // The height as designed, at 96 pixels per inch (negative: character
+  // height); the font is made at PixelsPerInch.
+  int Height() const { return height_; }
   void SetHeight(int height);
-  int Size() const;  // points at kPixelsPerInch
+  int Size() const;  // points
   void SetSize(int points);
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  void SetPixelsPerInch(int ppi);
+  // The height in pixels of the font that Handle makes.
+  int PixelHeight() const { return ScaleLength(height_, pixelsPerInch_); }
   TFontStyles Style() const { return style_; }
   void SetStyle(TFontStyles style);
   TColor Color() const { return color_; }
@@ -59,6 +64,7 @@ class TFont {
   TFontStyles style_ = 0;
   TColor color_ = clWindowText;
   BYTE charset_ = DEFAULT_CHARSET;
+  int pixelsPerInch_ = kDesignPixelsPerInch;
   mutable win32::Font handle_;
 };
 
@@ -173,9 +179,11 @@ class TBitmap {
   // Resizes, keeping the pixels that still fit; new pixels are black.
   void SetSize(int width, int height);
   // Bitmap resources of a module, by name or by number; EResNotFound when the
-  // module has no such bitmap (the bitmap is then unchanged).
-  void LoadFromResourceName(HINSTANCE module, const std::string& name);
-  void LoadFromResourceID(HINSTANCE module, int id);
+  // module has no such bitmap (the bitmap is then unchanged). At a scale
+  // above the design's, the set of ResourceSetFor(ppi) when the module has
+  // one; a picture made to be stretched has only its one set.
+  void LoadFromResourceName(HINSTANCE module, const std::string& name, int ppi = kDesignPixelsPerInch);
+  void LoadFromResourceID(HINSTANCE module, int id, int ppi = kDesignPixelsPerInch);
   // A copy of the other bitmap's pixels and depth; empty when it is empty.
   void Assign(const TBitmap& other);
   void Clear();
@@ -197,6 +205,14 @@ class TBitmap {
   mutable std::unique_ptr<win32::SelectGuard> selected_;
   std::unique_ptr<TCanvas> canvas_;
 };
+
+// Bitmap resources are drawn for 96, 144 and 192 pixels per inch: NAME,
+// NAME_144 and NAME_192, or by number ID, ID + 10000 and ID + 20000. A
+// window at ppi draws with the set nearest to it (the larger of two as near),
+// so a picture is never blown up from a smaller one by more than a quarter.
+int ResourceSetFor(int ppi);
+std::string ResourceNameAt(const std::string& name, int set);
+int ResourceIdAt(int id, int set);
 
 // A new 32-bit top-down DIB section of this size, the kind of bitmap that
 // TBitmap::SetSize makes; null when the system cannot make it.

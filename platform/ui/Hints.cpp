@@ -29,7 +29,9 @@ class THintWindow : public TCustomControl {
       measure.Font.Assign(Font());
       measure.DrawText(text, r, DT_CALCRECT | DT_NOPREFIX);
     }
-    SetBounds(at.x, at.y, RectWidth(r) + 8, RectHeight(r) + 4);
+    // The margins at the scale of the control whose font the hint took.
+    const int ppi = Font().PixelsPerInch();
+    SetBounds(at.x, at.y, RectWidth(r) + ScaleLength(8, ppi), RectHeight(r) + ScaleLength(4, ppi));
     SetWindowPos(Handle(), HWND_TOPMOST, at.x, at.y, Width(), Height(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }
 
@@ -48,8 +50,9 @@ class THintWindow : public TCustomControl {
     c.Font.Assign(Font());
     c.Font.SetColor(clInfoText);
     c.Brush.Style = TBrushStyle::bsClear;
-    InflateRect(&r, -2, -1);
-    r.left += 1;
+    const int ppi = Font().PixelsPerInch();
+    InflateRect(&r, -ScaleLength(2, ppi), -ScaleLength(1, ppi));
+    r.left += ScaleLength(1, ppi);
     c.DrawText(Caption(), r, DT_NOPREFIX);
   }
 };

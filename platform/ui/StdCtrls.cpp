@@ -101,6 +101,11 @@ void TLabel::SetAutoSize(bool v) {
   AdjustBounds();
 }
 
+void TLabel::ChangeScale(int ppi) {
+  TGraphicControl::ChangeScale(ppi);
+  AdjustBounds();
+}
+
 void TLabel::SetTransparent(bool v) {
   transparent_ = v;
   Invalidate();
@@ -176,6 +181,18 @@ const bool kLabelRegistered = RegisterControl<TLabel>("TLabel", SetLabelProperty
 
 TImage::TImage(TComponent* owner) : TGraphicControl(owner) { StoreBounds(0, 0, 105, 105); }
 
+void TImage::LoadPicture(const std::string& resource) {
+  design::LoadBitmap(picture_, resource, PixelsPerInch());
+  pictureResource_ = resource;
+  Invalidate();
+}
+
+void TImage::ChangeScale(int ppi) {
+  const bool otherSet = ResourceSetFor(ppi) != ResourceSetFor(PixelsPerInch());
+  TGraphicControl::ChangeScale(ppi);
+  if (otherSet && !pictureResource_.empty()) LoadPicture(pictureResource_);
+}
+
 void TImage::Paint() {
   if (picture_.Empty()) return;
   TCanvas& c = Canvas();
@@ -194,7 +211,7 @@ bool SetImageProperty(TImage* i, const std::string& n, const std::string& v) {
   using namespace design;
   if (n == "Stretch") i->Stretch = ToBool(v);
   else if (n == "Center") i->Center = ToBool(v);
-  else if (n == "Picture") LoadBitmap(i->Picture(), v);
+  else if (n == "Picture") i->LoadPicture(v);
   else return false;
   return true;
 }
@@ -209,13 +226,14 @@ TShape::TShape(TComponent* owner) : TGraphicControl(owner) { StoreBounds(0, 0, 6
 
 void TShape::Paint() {
   TCanvas& c = Canvas();
+  const int pen = ScaleLine(Pen.Width, PixelsPerInch());
   c.Pen.Color = Pen.Color;
-  c.Pen.Width = Pen.Width;
+  c.Pen.Width = pen;
   c.Pen.Style = Pen.Style;
   c.Brush.Color = Brush.Color;
   c.Brush.Style = Brush.Style;
-  int half = Pen.Width / 2;
-  int w = Width() - Pen.Width + 1, h = Height() - Pen.Width + 1;
+  int half = pen / 2;
+  int w = Width() - pen + 1, h = Height() - pen + 1;
   if (w <= 0 || h <= 0) return;
   c.Rectangle({half, half, half + w, half + h});
 }

@@ -45,6 +45,8 @@ class TLabel : public TGraphicControl {
   void SetAlignment(TAlignment a);
   TTextLayout Layout() const { return layout_; }
   void SetLayout(TTextLayout l);
+  // A label that fits its text fits it again in the scaled font.
+  void ChangeScale(int ppi) override;
 
  protected:
   void Paint() override;
@@ -67,20 +69,26 @@ class TImage : public TGraphicControl {
   explicit TImage(TComponent* owner);
   // The picture; changes show at the next paint (call Invalidate).
   TBitmap& Picture() { return picture_; }
+  // The program's bitmap resource, by number or name, from its set for the
+  // image's scale; the image loads it again from the right set when its
+  // scale changes.
+  void LoadPicture(const std::string& resource);
   bool Stretch = false;
   bool Center = false;
+  void ChangeScale(int ppi) override;
 
  protected:
   void Paint() override;
 
  private:
   TBitmap picture_;
+  std::string pictureResource_;
 };
 
 class TShape : public TGraphicControl {
  public:
   explicit TShape(TComponent* owner);
-  TPen Pen;
+  TPen Pen;  // Width as designed; drawn as a line at the shape's scale
   TBrush Brush;
 
  protected:

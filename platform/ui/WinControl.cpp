@@ -110,6 +110,7 @@ void TWinControl::RecreateWnd() {
 void TWinControl::InsertControl(TControl* c) {
   controls_.push_back(c);
   c->parent_ = this;
+  if (c->PixelsPerInch() != PixelsPerInch()) c->ChangeScale(PixelsPerInch());
   c->Perform(CM_PARENTCOLORCHANGED, 0, 0);
   c->Perform(CM_PARENTFONTCHANGED, 0, 0);
   if (c->IsWindowed() && handle_.get()) static_cast<TWinControl*>(c)->HandleNeeded();
@@ -182,6 +183,18 @@ void TWinControl::AlignControls(TControl* aligning) {
   anchorSize_ = now;
   layout::AlignChildren(r, children, aligningIndex, place);
   aligning_ = false;
+}
+
+void TWinControl::ChangeScale(int ppi) {
+  DisableAlign();
+  TControl::ChangeScale(ppi);
+  for (size_t i = 0; i < controls_.size(); ++i) controls_[i]->ChangeScale(ppi);
+  // The children stand where the scaled design puts them in the scaled
+  // client area: nothing for the anchors to follow yet.
+  RECT r = AlignRect();
+  anchorSize_ = {RectWidth(r), RectHeight(r)};
+  alignPending_ = true;
+  EnableAlign();
 }
 
 void TWinControl::SetParent(TWinControl* parent) {

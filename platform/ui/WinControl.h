@@ -53,6 +53,8 @@ class TWinControl : public TControl {
   POINT ClientToScreen(POINT p) override;
   POINT ScreenToClient(POINT p) override;
   bool IsWindowed() const override { return true; }
+  // The children are scaled with the control and laid out once after.
+  void ChangeScale(int ppi) override;
 
   bool Focused();
   void SetFocus();

@@ -77,9 +77,13 @@ TEST_F(ProgramManifest, BringsTheCommonControlsOfVersion6) {
       << text936::WideToCp936(loaded) << " is not in " << text936::WideToCp936(folder);
 }
 
-TEST_F(ProgramManifest, IsNotDpiAware) {
-  EXPECT_EQ(Setting(nullptr, L"dpiAware"), L"false");
-  EXPECT_EQ(Setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"), L"unaware");
+// Per monitor, version 2 first; each older Windows falls back to what it
+// knows: PerMonitor (Windows 10 1607), then dpiAware's "true/pm" (per monitor
+// on Windows 8.1, aware of the system's scale on Windows 7 and 8).
+TEST_F(ProgramManifest, IsAwareOfEachMonitorsScale) {
+  EXPECT_EQ(Setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+            L"PerMonitorV2, PerMonitor");
+  EXPECT_EQ(Setting(nullptr, L"dpiAware"), L"true/pm");
 }
 
 // The compatibility elements' layout grew over the Windows versions; each

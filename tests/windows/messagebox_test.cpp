@@ -15,6 +15,7 @@
 #include "forms/PacMessageBoxFrm.h"
 #include "forms/StandFrm.h"
 #include "platform/text/Wide.h"
+#include "tests/windows/scale_checks.h"
 
 using namespace ui;
 using forms::TPacMessageBoxForm;
@@ -97,6 +98,39 @@ TEST(MessageBoxLayout, KindPictureAndWordsStandCentredAsOnePair) {
   EXPECT_EQ(box->imgHintInfo->Picture().Height(), 15);
   EXPECT_EQ(box->imgLine->Picture().Width(), 283);
   EXPECT_EQ(box->imgLine->Picture().Height(), 9);
+}
+
+// Moved to monitors of other scales, the box lays itself out again for its
+// message from its design: the buttons, the kind picture of the scale's set
+// and the text at the scale; back at 96 ppi it stands exactly as before.
+TEST(MessageBoxLayout, AMoveToAMonitorOfAnotherScaleLaysTheBoxOutAgain) {
+  auto box = Box(Lines(3) + "\r\n\xC8\xB7\xB6\xA8\xD2\xAA\xD0\xB6\xD4\xD8\xC2\xF0\xA3\xBF", 0x24);  // 确定要卸载吗？
+  box->Show();
+  const std::vector<scalecheck::TPlaced> designed = scalecheck::LayoutOf(*box);
+  const RECT place = scalecheck::WindowRect(*box);
+  struct Case {
+    int ppi, picture;
+  } cases[] = {{144, 68}, {192, 90}, {120, 68}};
+  for (const Case& c : cases) {
+    const int ppi = c.ppi;
+    scalecheck::SendDpiChanged(*box, ppi, {place.left, place.top, place.left + MulDiv(RectWidth(place), ppi, 96),
+                                           place.top + MulDiv(RectHeight(place), ppi, 96)});
+    EXPECT_GE(box->Width(), ScaleLength(320, ppi)) << ppi;
+    EXPECT_EQ(box->redtMessage->DisplayLines().size(), 4u) << ppi;
+    EXPECT_EQ(box->imgIcon->Picture().Width(), c.picture) << ppi;
+    EXPECT_NEAR(box->imgIcon->Width(), ScaleLength(28, ppi), 1) << ppi;
+    EXPECT_TRUE(scalecheck::StandsScaled(*box->TitlePanel(), {0, 0, box->ClientWidth() * 96 / ppi, 22}, ppi));
+    // Yes and No: the design's size, 10 design pixels apart, centred on the box.
+    EXPECT_NEAR(box->btnYes->Width(), ScaleLength(68, ppi), 1) << ppi;
+    EXPECT_NEAR(box->btnYes->Height(), ScaleLength(22, ppi), 1) << ppi;
+    EXPECT_EQ(box->btnYes->Top(), ScaleLength(2, ppi)) << ppi;
+    EXPECT_NEAR(box->btnNo->Left() - box->btnYes->Left() - box->btnYes->Width(), ScaleLength(10, ppi), 1) << ppi;
+    EXPECT_NEAR(box->btnYes->Left() + box->btnNo->Left() + box->btnNo->Width(), box->Width(), 2) << ppi;
+    scalecheck::ExpectTextsFit(*box);
+  }
+  scalecheck::SendDpiChanged(*box, 96, place);
+  scalecheck::ExpectSameLayout(scalecheck::LayoutOf(*box), designed);
+  EXPECT_EQ(box->imgIcon->Picture().Width(), 45);
 }
 
 struct Strip {

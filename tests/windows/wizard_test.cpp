@@ -13,6 +13,7 @@
 
 #include "engine/UninstallEngine.h"
 #include "platform/text/Wide.h"
+#include "tests/windows/scale_checks.h"
 #include "tests/windows/win32_test_support.h"
 #include "engine/DescriptionFile.h"
 #include "uninstaller/UnistallUnit.h"
@@ -105,27 +106,17 @@ TEST_F(WizardFixture, TheCaptionIsTheProductNameWithUninstallAndBecomesTheApplic
   }
 }
 
-// Every control where the wizard's control table puts it, in its parent, read
-// from the running window: a windowed control as the system placed its
-// window, the others as their parent lays them out. The numbers are the
-// table's, written as it writes them (x,y w×h); the colours its RGB values.
-TEST_F(WizardFixture, EveryControlStandsWhereTheDesignPutsIt) {
-  Make();
-  form->Show();
-  Application().ProcessMessages();
-  RECT client{}, window{};
-  GetClientRect(form->Handle(), &client);
-  EXPECT_EQ(client.right, 499);
-  EXPECT_EQ(client.bottom, 351);
-  GetWindowRect(form->Handle(), &window);
-  EXPECT_EQ(window.left, 348);
-  EXPECT_EQ(window.top, 157);
-  EXPECT_EQ(form->BorderStyle(), TBorderStyle::bsDialog);
-  struct Case {
-    TControl* control;
-    TWinControl* parent;
-    int x, y, w, h;
-  } cases[] = {
+// Every control where the wizard's control table puts it, in its parent: the
+// table's numbers, written as it writes them (x,y w×h), at 96 ppi.
+struct Placed {
+  TControl* control;
+  TWinControl* parent;
+  int x, y, w, h;
+  RECT Bounds() const { return {x, y, x + w, y + h}; }
+};
+
+std::vector<Placed> DesignedPlaces(TUnistalltForm* form) {
+  return {
       {form->TitlePanel(), form, 0, 0, 499, 22},  // where the hidden Panel5 stands
       {form->PanelSet5, form, 0, 22, 499, 290},
       {form->ImageClient4, form->PanelSet5, 0, 68, 499, 222},
@@ -144,7 +135,24 @@ TEST_F(WizardFixture, EveryControlStandsWhereTheDesignPutsIt) {
       {form->BtnNext, form->panButton, 322, 11, 66, 19},
       {form->BtnCancel, form->panButton, 411, 11, 66, 19},
   };
-  for (const Case& c : cases) {
+}
+
+// Read from the running window: a windowed control as the system placed its
+// window, the others as their parent lays them out; the colours are the
+// table's RGB values.
+TEST_F(WizardFixture, EveryControlStandsWhereTheDesignPutsIt) {
+  Make();
+  form->Show();
+  Application().ProcessMessages();
+  RECT client{}, window{};
+  GetClientRect(form->Handle(), &client);
+  EXPECT_EQ(client.right, 499);
+  EXPECT_EQ(client.bottom, 351);
+  GetWindowRect(form->Handle(), &window);
+  EXPECT_EQ(window.left, 348);
+  EXPECT_EQ(window.top, 157);
+  EXPECT_EQ(form->BorderStyle(), TBorderStyle::bsDialog);
+  for (const Placed& c : DesignedPlaces(form)) {
     SCOPED_TRACE(c.control->Name());
     EXPECT_EQ(c.control->Parent(), c.parent);
     RECT r = c.control->BoundsRect();
@@ -478,6 +486,39 @@ TEST_F(WizardFixture, TheCancelButtonClosesWithoutARun) {
   EXPECT_TRUE(WaitClosed(5000));
   EXPECT_FALSE(form->Engine().RunStarted());
   EXPECT_TRUE(Exists(appFile));
+}
+
+}  // namespace
+
+namespace {
+
+// The window moves to monitors of other scales, the way the system tells it:
+// each time the design is laid out anew at that scale, in the place the
+// system suggests; back at 96 ppi every control stands exactly as before.
+TEST_F(WizardFixture, AMoveToAMonitorOfAnotherScaleLaysTheDesignOutAgain) {
+  Make();
+  form->Show();
+  Application().ProcessMessages();
+  const std::vector<scalecheck::TPlaced> designed = scalecheck::LayoutOf(*form);
+  const RECT place = scalecheck::WindowRect(*form);
+  for (int ppi : {144, 192, 120}) {
+    const RECT suggested{place.left - 40, place.top - 30, place.left - 40 + MulDiv(503, ppi, 96),
+                         place.top - 30 + MulDiv(355, ppi, 96)};
+    scalecheck::SendDpiChanged(*form, ppi, suggested);
+    const RECT window = scalecheck::WindowRect(*form);
+    EXPECT_EQ(window.left, suggested.left);
+    EXPECT_EQ(window.top, suggested.top);
+    EXPECT_NEAR(RectWidth(window), 503.0 * ppi / 96, 2) << ppi;
+    EXPECT_NEAR(RectHeight(window), 355.0 * ppi / 96, 2) << ppi;
+    EXPECT_EQ(form->FrameWidth(), ScaleLine(2, ppi));
+    for (const Placed& c : DesignedPlaces(form)) EXPECT_TRUE(scalecheck::StandsScaled(*c.control, c.Bounds(), ppi));
+    EXPECT_EQ(form->Label10->Font().PixelHeight(), MulDiv(-12, ppi, 96));
+    EXPECT_EQ(form->BtnNext->Font().PixelHeight(), MulDiv(-12, ppi, 96));
+    scalecheck::ExpectTextsFit(*form);
+  }
+  scalecheck::SendDpiChanged(*form, 96, place);
+  scalecheck::ExpectSameLayout(scalecheck::LayoutOf(*form), designed);
+  EXPECT_EQ(form->FrameWidth(), 2);
 }
 
 }  // namespace

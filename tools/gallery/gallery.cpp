@@ -214,8 +214,9 @@ void ShowMessageBoxes() {
     box->SetBoxCaption("Gallery");
     box->SetFlags(b.flags);
     box->Show();
-    box->SetLeft(8 + (index % 2) * 400);
-    box->SetTop(8 + (index / 2) * 250);
+    // Side by side in two rows, at the boxes' scale.
+    box->SetLeft(box->ScaleValue(8 + (index % 2) * 400));
+    box->SetTop(box->ScaleValue(8 + (index / 2) * 250));
     ++index;
   }
 }
