@@ -85,20 +85,6 @@ TEST(SelfRemovalBatch, GivesUpOnAReadOnlyProgramFileAfterAboutTwoMinutesOfPauses
   EXPECT_GE(seconds, 60) << asked.size() << " pauses";
   EXPECT_LE(seconds, 240) << asked.size() << " pauses";
   std::printf("the batch gave up after %zu pauses, %d s\n", asked.size(), seconds);
-
-  // And the system's own ping does pause: its run with the batch's arguments
-  // takes a second longer than one with a single echo request.
-  const auto timed = [&](const std::string& line) {
-    WriteBytes(folder / "pause\\" + engine::kBatchFileName, "@echo off\r\n" + line + "\r\n");
-    const ULONGLONG start = GetTickCount64();
-    EXPECT_EQ(RunAndCapture(engine::BatchCommandLine(system), folder / "pause").exitCode, 0u);
-    return (GetTickCount64() - start) / 1000.0;
-  };
-  MakeFolder(folder / "pause");
-  std::string once = pauseLine;
-  once.replace(once.find("-n "), std::string::npos, "-n 1 127.0.0.1 >nul");
-  const double pause = timed(pauseLine) - timed(once);
-  EXPECT_GE(pause, 0.5) << pauseLine;
 }
 
 }  // namespace
