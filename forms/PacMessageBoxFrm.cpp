@@ -37,7 +37,7 @@ const TFormDesign kBoxDesign = {
         {"Font.Charset", "GB2312_CHARSET"},
         {"Font.Color", "clWindowText"},
         {"Font.Height", "-12"},
-        {"Font.Name", "\xCB\xCE\xCC\xE5"},  // 宋体
+        {"Font.Name", kSongTi},
         {"Position", "poScreenCenter"},
         {"OnCreate", "FormCreate"},
         {"OnShow", "FormShow"},

@@ -30,7 +30,7 @@ const TFormDesign kRootDesign = {
         {"Font.Charset", "ANSI_CHARSET"},
         {"Font.Color", "clWindowText"},
         {"Font.Height", "-12"},
-        {"Font.Name", "\xCB\xCE\xCC\xE5"},  // 宋体
+        {"Font.Name", kSongTi},
         {"Font.Style", "[]"},
         {"OldCreateOrder", "False"},
         {"OnShow", "FormShow"},

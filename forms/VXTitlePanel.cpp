@@ -15,7 +15,6 @@ const char kHelpHint[] =
     "\xB5\xBD\xB2\xD9\xD7\xF7\xBB\xF2\xD7\xD6\xB6\xCE\xA3\xAC\xCF\xB5\xCD\xB3\xCF\xD4\xCA\xBE\xCF\xE0\xB9\xD8\xCB\xB5"
     "\xC3\xF7\xA1\xA3";
 
-const char kSongTi[] = "\xCB\xCE\xCC\xE5";  // 宋体
 
 // Edges count as inside: a point on the right or bottom edge is on the control.
 bool OnBounds(const TControl* c, int x, int y) {

@@ -22,7 +22,7 @@ TDesignComponent PageLabel(const char* name, const char* parent, int left, int t
   std::vector<TDesignProperty> props = {
       {"Tag", "-1"}, {"Left", std::to_string(left)}, {"Top", std::to_string(top)},
       {"Width", std::to_string(width)}, {"Height", "13"}, {"AutoSize", "False"}, {"Transparent", "True"},
-      {"WordWrap", "True"}, {"ParentFont", "False"}, {"Font.Name", "\xCB\xCE\xCC\xE5"},  // 宋体
+      {"WordWrap", "True"}, {"ParentFont", "False"}, {"Font.Name", kSongTi},
       {"Font.Height", "-12"}, {"Font.Color", "clWindowText"}, {"Caption", caption},
   };
   props.insert(props.end(), more.begin(), more.end());
@@ -34,7 +34,7 @@ TDesignComponent WizardButton(const char* name, int left, const char* caption, c
   std::vector<TDesignProperty> props = {
       {"Left", std::to_string(left)}, {"Top", "11"}, {"Width", "66"}, {"Height", "19"},
       {"Anchors", "[akRight,akBottom]"}, {"Caption", caption}, {"ParentFont", "False"},
-      {"Font.Name", "\xCB\xCE\xCC\xE5"}, {"Font.Height", "-12"}, {"Glyph", "WIZARD_BUTTONGLYPH"},
+      {"Font.Name", kSongTi}, {"Font.Height", "-12"}, {"Glyph", "WIZARD_BUTTONGLYPH"},
       {"NumGlyphs", "2"}, {"OnClick", onClick},
   };
   props.insert(props.end(), more.begin(), more.end());

@@ -22,7 +22,7 @@ COLORREF ColorToRGB(TColor color) {
 
 // ---- TFont
 
-TFont::TFont() : name_("\xCB\xCE\xCC\xE5") {}  // 宋体
+TFont::TFont() : name_(kSongTi) {}
 
 void TFont::Changed() {
   handle_.Reset();

@@ -22,6 +22,9 @@ using TFontStyles = unsigned;
 // The module whose resources bitmaps and designs are loaded from.
 HINSTANCE MainInstance();
 
+// "宋体" (SimSun): the face of every text the program shows, and a new font's.
+inline constexpr char kSongTi[] = "\xCB\xCE\xCC\xE5";
+
 class TFont {
  public:
   TFont();
