@@ -56,6 +56,16 @@ struct Removal {
   bool operator!=(RemoveResult r) const { return result != r; }
 };
 
+// Removals one after another on one thread, what their checks hold (the
+// folders on the way) kept from one to the next. Removers of one file system
+// may work on several threads at once, each on one thread at a time.
+class IRemover {
+ public:
+  virtual ~IRemover() = default;
+  // As IFileSystem::RemoveFile.
+  virtual Removal RemoveFile(const std::string& anchor, const std::string& path) = 0;
+};
+
 // Random access to an open file, the description file above all.
 class IFileReader {
  public:
@@ -85,6 +95,10 @@ class IFileSystem {
   // attribute and is removed, since it is the product's own.
   virtual Removal RemoveFile(const std::string& anchor, const std::string& path) = 0;
   virtual Removal RemoveEmptyDirectory(const std::string& anchor, const std::string& path) = 0;
+  // A remover for another thread; what it holds is let go when it goes. The
+  // file system's own calls stay on the thread that uses it, and may run
+  // while removers work.
+  virtual std::unique_ptr<IRemover> NewRemover() = 0;
   // Asks the system to remove the file, or the folder once it is empty, when
   // the computer next starts (MoveFileEx with MOVEFILE_DELAY_UNTIL_REBOOT);
   // the system then removes in the order asked. Needs the rights to write

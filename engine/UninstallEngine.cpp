@@ -1,10 +1,14 @@
 #include "engine/UninstallEngine.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "engine/DescriptionFile.h"
 #include "engine/DescriptionNames.h"
 #include "engine/PathNames.h"
 #include "engine/SelfRemoval.h"
 #include "engine/UninstallCommand.h"
+#include "engine/WorkerPool.h"
 #include "platform/text/Text936.h"
 
 namespace engine {
@@ -245,10 +249,7 @@ void TUninstallEngine::BackToReady() {
 // still in use may belong to a process that started since (an uninstall
 // command's); only then is the list taken again, so that a product of many
 // files pays one enumeration, not one per file.
-Removal TUninstallEngine::RemoveProductFile(const std::string& path) {
-  const std::string& anchor = layout_.AnchorOf(path);
-  Removal first = ports_.files.RemoveFile(anchor, path);
-  if (first != RemoveResult::InUse) return first;
+Removal TUninstallEngine::RetryInUse(const std::string& anchor, const std::string& path) {
   programs_.TakeList();
   TerminateProcessesOf(path);
   return ports_.files.RemoveFile(anchor, path);
@@ -413,16 +414,67 @@ void TUninstallEngine::DeleteDesktopShortcuts(const std::string& desktop) {
   }
 }
 
+unsigned RemovalWorkers() {
+  return std::clamp(std::thread::hardware_concurrency(), kMinRemovalWorkers, kMaxRemovalWorkers);
+}
+
+// The product's programs were closed or ended before the run changed
+// anything (CloseRunningPrograms). A link met in a file's way may stand
+// there for a moment only, the product's folder swapped for it while the
+// workers ran and put back since: such a file is tried once more when they
+// are all done. A link still in its way then keeps the file out of reach and
+// is kept, as always; a file that is reached is settled like any other, and
+// one that stays counts among what stayed.
 void TUninstallEngine::DeleteFiles() {
-  for (const TFolder& row : layout_.Files().Rows()) {
-    StepProgress(1, kStatusFiles);
-    if (row.UseCount == 1) {
-      Settle("file", row.Path, RemoveProductFile(row.Path));
-    } else {
-      Record({"file", row.Path, Outcome::KeptShared, {}});
-    }
+  const std::vector<TFolder>& rows = layout_.Files().Rows();
+  std::vector<const std::string*> anchors(rows.size(), nullptr);
+  // The step shows before its first file is done: that may take a while.
+  ShowStatus(kStatusFiles);
+  PumpMessages();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].UseCount == 1) anchors[i] = &layout_.AnchorOf(rows[i].Path);
+  }
+  std::vector<size_t> linked;
+  RemoveInParallel(anchors, linked);
+  for (size_t i : linked) {
+    const Removal again = ports_.files.RemoveFile(*anchors[i], rows[i].Path);
+    Settle("file", rows[i].Path, again == RemoveResult::InUse ? RetryInUse(*anchors[i], rows[i].Path) : again);
   }
   EndStep();
+}
+
+// The workers only remove and publish; this thread moves the bar by their
+// count, pumps the window's messages once a slice has passed, and settles the
+// rows in table order as they come in, so that neither the log nor the end
+// depends on which worker finished first. The pool is gone, and every folder
+// its workers held let go, when this returns.
+void TUninstallEngine::RemoveInParallel(const std::vector<const std::string*>& anchors, std::vector<size_t>& linked) {
+  const std::vector<TFolder>& rows = layout_.Files().Rows();
+  std::vector<std::optional<Removal>> removals(rows.size());
+  TWorkerPool pool(rows.size(), removalWorkers_, [&]() -> TWorkerPool::Job {
+    std::shared_ptr<IRemover> remover = ports_.files.NewRemover();
+    return [&, remover](size_t i) {
+      if (anchors[i]) removals[i] = remover->RemoveFile(*anchors[i], rows[i].Path);
+    };
+  });
+  size_t shown = 0, settled = 0;
+  while (settled < rows.size()) {
+    pool.WaitForAll(kPumpSliceMs);
+    for (const size_t done = pool.Completed(); shown < done; ++shown) StepProgress(1, kStatusFiles);
+    for (; settled < rows.size() && pool.Done(settled); ++settled) {
+      SettleFileRow(settled, anchors[settled], removals[settled], linked);
+    }
+    PumpOnceASliceHasPassed();
+  }
+}
+
+// A row without a removal is one another product of the suite still uses.
+void TUninstallEngine::SettleFileRow(size_t row, const std::string* anchor, const std::optional<Removal>& removal,
+                                     std::vector<size_t>& linked) {
+  const std::string& path = layout_.Files().Rows()[row].Path;
+  if (!removal) return Record({"file", path, Outcome::KeptShared, {}});
+  if (*removal == RemoveResult::Link) return linked.push_back(row);
+  Settle("file", path, *removal == RemoveResult::InUse ? RetryInUse(*anchor, path) : *removal);
 }
 
 void TUninstallEngine::DeleteUninstallEntry(const std::string& fastName) {

@@ -37,6 +37,14 @@ inline constexpr char kSystemFolderSuffix[] = "Program Files\\R8\\";
 inline constexpr uint32_t kPauseAfterCommand = 800;
 inline constexpr uint32_t kPauseAfterShortcuts = 1000;
 inline constexpr uint32_t kPauseBeforeClose = 500;
+// How many workers remove the product's files at once: one for each processor,
+// within these bounds. Under Wine a removal spends most of its time waiting
+// for the wineserver, so two workers gain even on one processor; beyond eight
+// they only queue for the same server and volume.
+inline constexpr unsigned kMinRemovalWorkers = 2;
+inline constexpr unsigned kMaxRemovalWorkers = 8;
+unsigned RemovalWorkers();
+
 // Within a step of many items the window gets its messages once this much time
 // has passed since it last had them.
 inline constexpr uint32_t kPumpSliceMs = 10;
@@ -105,6 +113,10 @@ class TUninstallEngine {
   // have passed since the last time.
   void StepProgress(int units, const std::string& text);
 
+  // How many workers the file step runs (RemovalWorkers unless set); one
+  // removes the files in table order.
+  void SetRemovalWorkers(unsigned count) { removalWorkers_ = count; }
+
   // Terminates every process whose program file is `path` (ASCII letters
   // compared without case, nothing else folded) and waits for them to end, at
   // most kTerminateWaitMs. Uses the process list the run took, taking one
@@ -129,11 +141,17 @@ class TUninstallEngine {
   void RemoveFolders();
   void Unregister();
   void RemoveKey(const std::string& path);
-  Removal RemoveProductFile(const std::string& path);
   // The product's running programs, which the user may keep by saying no:
   // true when the run goes on.
   bool CloseRunningPrograms();
   void BackToReady();
+  // Removes the rows that have an anchor on the pool of workers, settling
+  // each row here in table order; the rows whose removal met a link are left
+  // in `linked`.
+  void RemoveInParallel(const std::vector<const std::string*>& anchors, std::vector<size_t>& linked);
+  void SettleFileRow(size_t row, const std::string* anchor, const std::optional<Removal>& removal,
+                     std::vector<size_t>& linked);
+  Removal RetryInUse(const std::string& anchor, const std::string& path);
   void Finish();
   void ShowStatus(const std::string& text);
   void Note(const std::string& line);
@@ -169,6 +187,7 @@ class TUninstallEngine {
   std::vector<ItemOutcome> stayed_;
   std::string lastStatus_;
   TRunningPrograms programs_;
+  unsigned removalWorkers_ = RemovalWorkers();
 };
 
 }  // namespace engine

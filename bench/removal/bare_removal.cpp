@@ -1,12 +1,16 @@
 // The bare removal as a program of its own, so that it pays a process start
 // like the uninstaller does: deletes the benchmark product's files under
 // FOLDER with DeleteFileW, then its folders deepest first and FOLDER itself
-// with RemoveDirectoryW. No checks, no window.
-//   bare_removal FOLDER FILES
+// with RemoveDirectoryW. No checks, no window. With THREADS above 1 that many
+// threads delete the files, each taking the next in turn: the floor of a
+// removal on a pool of workers.
+//   bare_removal FOLDER FILES [THREADS]
 #include <windows.h>
 
+#include <atomic>
 #include <cwchar>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/removal/BenchProduct.h"
@@ -19,15 +23,27 @@ std::vector<std::wstring> Below(const std::wstring& root, const std::vector<std:
   return paths;
 }
 
+void DeleteAll(const std::vector<std::wstring>& files, int threads) {
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < files.size();) DeleteFileW(files[i].c_str());
+  };
+  std::vector<std::thread> others;
+  for (int t = 1; t < threads; ++t) others.emplace_back(work);
+  work();
+  for (std::thread& t : others) t.join();
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 4) return 2;
   const std::wstring root = argv[1];
   const int count = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
+  const int threads = argc == 4 ? static_cast<int>(std::wcstol(argv[3], nullptr, 10)) : 1;
   const std::vector<std::wstring> files = Below(root, benchproduct::Files(count));
   const std::vector<std::wstring> folders = Below(root, benchproduct::Folders(count));
-  for (const std::wstring& f : files) DeleteFileW(f.c_str());
+  DeleteAll(files, threads);
   for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveDirectoryW(it->c_str());
   RemoveDirectoryW(root.c_str());
   return 0;

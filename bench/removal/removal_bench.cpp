@@ -2,8 +2,11 @@
 // each size is laid out again before every timed removal, and removed in turn
 // by the engine's run with the real adapters (pauses skipped, no window), by a
 // bare DeleteFileW / RemoveDirectoryW loop over the same tree, in this process
-// and as a process of its own (bare_removal), by an NSIS uninstaller with one
-// Delete per file and one RMDir per folder, and by the whole program.
+// and as a process of its own (bare_removal), the same loop as a process with
+// as many threads as the engine has workers, by an NSIS uninstaller with one
+// Delete per file and one RMDir per folder, and by the whole program. The
+// environment variable WORKERS sets the workers of the engine in this process
+// and the threads of the parallel bare loop (default: the engine's own choice).
 //
 //   removal_bench nsi FILES        the NSIS script of a product of FILES files, to stdout
 //   removal_bench run ROUNDS FOLDER SIZES [NSIS_FOLDER [UNINST_EXE [BARE_EXE]]]
@@ -159,7 +162,7 @@ struct EngineFigures {
 
 // The engine with the real adapters, without its pauses; loading the
 // description is not timed.
-double EngineRun(const std::string& description, const std::string& root, EngineFigures& figures) {
+double EngineRun(const std::string& description, const std::string& root, unsigned workers, EngineFigures& figures) {
   win32::SystemPorts system;
   engine::NoPauses clock;
   PumpGaps window;
@@ -167,6 +170,7 @@ double EngineRun(const std::string& description, const std::string& root, Engine
 
   engine::TUninstallEngine engine({system.registry, system.files, system.processes, system.launcher, clock, window});
   if (!engine.LoadDescriptionFile(description)) return -1;
+  engine.SetRemovalWorkers(workers);
   auto start = std::chrono::steady_clock::now();
   engine.Run();
   const double seconds = Seconds(std::chrono::steady_clock::now() - start);
@@ -196,8 +200,10 @@ double Nsis(const std::string& uninstaller, const std::string& root) {
   return Process(L"\"" + Wide(uninstaller) + L"\" /S _?=" + Wide(root), {});
 }
 
-double BareProcess(const std::string& bare, const std::string& root, int count) {
-  return Process(L"\"" + Wide(bare) + L"\" \"" + Wide(root) + L"\" " + std::to_wstring(count), {});
+double BareProcess(const std::string& bare, const std::string& root, int count, unsigned threads) {
+  return Process(L"\"" + Wide(bare) + L"\" \"" + Wide(root) + L"\" " + std::to_wstring(count) + L" " +
+                     std::to_wstring(threads),
+                 {});
 }
 
 // The whole program: a fresh copy of uninst.exe started as "uninst.exe DESC -F"
@@ -229,7 +235,7 @@ int PrintNsi(int count) {
   return 0;
 }
 
-enum class Way { Engine, BareLoop, BareProcess, Nsis, Program };
+enum class Way { Engine, BareLoop, BareProcess, BareParallel, Nsis, Program };
 
 struct Method {
   Way way;
@@ -280,6 +286,10 @@ int main(int argc, char** argv) {
   auto given = [&](int i) { return argc > i && std::string(argv[i]) != "-" ? std::string(argv[i]) : std::string(); };
   const std::string nsis = given(5), uninst = given(6), bare = given(7);
   if (sizes.empty()) return 2;
+  const char* workersSet = std::getenv("WORKERS");
+  const unsigned workers = workersSet ? static_cast<unsigned>(std::atoi(workersSet)) : engine::RemovalWorkers();
+  std::printf("engine workers and parallel bare threads: %u; uninst.exe's workers: %u\n", workers,
+              engine::RemovalWorkers());
 
   std::vector<Method> methods;
   auto add = [&](Way way, const char* name, bool available) {
@@ -288,6 +298,7 @@ int main(int argc, char** argv) {
   add(Way::Engine, "engine", true);
   add(Way::BareLoop, "bare loop", true);
   add(Way::BareProcess, "bare proc", !bare.empty());
+  add(Way::BareParallel, "bare par", !bare.empty());
   add(Way::Nsis, "NSIS", !nsis.empty());
   add(Way::Program, "uninst.exe", !uninst.empty());
   std::vector<std::string> descriptionBytes, descriptions;
@@ -308,9 +319,10 @@ int main(int argc, char** argv) {
         EngineFigures figures;
         double s = -1;
         switch (m.way) {
-          case Way::Engine: s = EngineRun(descriptions[i], root, figures); break;
+          case Way::Engine: s = EngineRun(descriptions[i], root, workers, figures); break;
           case Way::BareLoop: s = BareLoop(root, count); break;
-          case Way::BareProcess: s = BareProcess(bare, root, count); break;
+          case Way::BareProcess: s = BareProcess(bare, root, count, 1); break;
+          case Way::BareParallel: s = BareProcess(bare, root, count, workers); break;
           case Way::Nsis: s = Nsis(nsis + "\\" + std::to_string(count) + "\\Uninstall.exe", root); break;
           case Way::Program: s = Program(uninst, root, descriptionBytes[i]); break;
         }
@@ -338,9 +350,6 @@ int main(int argc, char** argv) {
   auto slope = [&](const Method& m) {
     return (Median(m.seconds[1]) - Median(m.seconds[0])) / (sizes[1] - sizes[0]);
   };
-  const Method* bareProcess = nullptr;
-  for (const Method& m : methods)
-    if (m.way == Way::BareProcess) bareProcess = &m;
   for (const Method& m : methods) {
     std::printf("  %-10s", m.name);
     for (size_t i = 0; i < sizes.size(); ++i) std::printf("  %10.3f  ", Median(m.seconds[i]));
@@ -348,15 +357,20 @@ int main(int argc, char** argv) {
       std::printf("  %7.1f us  %6.3f s", slope(m) * 1e6, Median(m.seconds[0]) - sizes[0] * slope(m));
     std::printf("\n");
   }
-  if (bareProcess && sizes.size() > 1) {
-    std::printf("\nagainst the bare loop as a process (per file, fixed, time at each size):\n");
+  auto find = [&](Way way) -> const Method* {
+    for (const Method& m : methods)
+      if (m.way == way) return &m;
+    return nullptr;
+  };
+  for (const Method* floor : {find(Way::BareProcess), find(Way::BareParallel)}) {
+    if (!floor || sizes.size() < 2) continue;
+    std::printf("\nagainst the %s (per file, fixed, time at each size):\n",
+                floor->way == Way::BareProcess ? "bare loop as a process" : "parallel bare loop as a process");
     for (const Method& m : methods) {
-      if (&m == bareProcess) continue;
-      std::printf("  %-10s  %5.2fx  %+6.3f s", m.name, slope(m) / slope(*bareProcess),
-                  (Median(m.seconds[0]) - sizes[0] * slope(m)) -
-                      (Median(bareProcess->seconds[0]) - sizes[0] * slope(*bareProcess)));
-      for (size_t i = 0; i < sizes.size(); ++i)
-        std::printf("  %5.2fx", Median(m.seconds[i]) / Median(bareProcess->seconds[i]));
+      if (&m == floor) continue;
+      std::printf("  %-10s  %5.2fx  %+6.3f s", m.name, slope(m) / slope(*floor),
+                  (Median(m.seconds[0]) - sizes[0] * slope(m)) - (Median(floor->seconds[0]) - sizes[0] * slope(*floor)));
+      for (size_t i = 0; i < sizes.size(); ++i) std::printf("  %5.2fx", Median(m.seconds[i]) / Median(floor->seconds[i]));
       std::printf("\n");
     }
   }

@@ -3,7 +3,8 @@
 # given sizes: the engine's run with the real Win32 adapters (fixed pauses
 # skipped), a bare DeleteFileW/RemoveDirectoryW loop over the same tree, in
 # the driver's process and as a process of its own (bare_removal.exe, started
-# like uninst.exe), an NSIS uninstaller (one Delete per file, one RMDir per
+# like uninst.exe), the same bare loop as a process with as many threads as
+# the engine has workers (the floor of a parallel removal), an NSIS uninstaller (one Delete per file, one RMDir per
 # folder, run as "Uninstall.exe /S _?=DIR" so that it works in place and is
 # waited for), and the whole program, "uninst.exe DESC -F", as a process of
 # its own: its wall time less the fixed pauses its run takes by design. The
@@ -14,6 +15,9 @@
 #   BUILD      the win64 build folder (default: build/win64 in the source tree)
 #   WINE_ROOT  the Wine prefixes (default: $BUILD/wine); the cp936 one is used
 #   NSIS=0     leaves NSIS out
+#   WORKERS    the workers of the engine in the driver's process and the
+#              threads of the parallel bare loop (default: the engine's own
+#              choice for this machine; uninst.exe always makes its own)
 #   BENCH_DIR  a Unix folder to lay the product out in (default: C:\ of the
 #              prefix). A tmpfs there (/dev/shm) takes the disk's own cost of
 #              a deletion, the same for every method, out of the figures: on

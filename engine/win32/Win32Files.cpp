@@ -131,8 +131,7 @@ std::wstring WithoutLongPrefix(const std::wstring& path) {
 // lets a held folder be renamed (Wine does) included. When `path` is the
 // anchor itself, or the anchor does not start it, only its last name is
 // checked. Where each anchor resolves to is found once.
-engine::Removal FileSystem::RemoveBelow(const std::string& anchor, const std::string& path, Kind kind,
-                                        AtLink atLink) {
+engine::Removal Remover::RemoveBelow(const std::string& anchor, const std::string& path, Kind kind, AtLink atLink) {
   const std::wstring target = WithoutTrailingBackslashes(text936::Cp936ToWide(path));
   std::wstring base = WithoutTrailingBackslashes(text936::Cp936ToWide(anchor));
   if (target.size() <= base.size() + 1 || target[base.size()] != L'\\' ||
@@ -225,13 +224,27 @@ std::unique_ptr<engine::IFileReader> FileSystem::OpenForReading(const std::strin
   return std::make_unique<DescriptionFileReader>(path, sharing);
 }
 
-engine::Removal FileSystem::RemoveFile(const std::string& anchor, const std::string& path) {
+engine::Removal Remover::RemoveFile(const std::string& anchor, const std::string& path) {
   return RemoveBelow(anchor, path, Kind::File, AtLink::Leave);
 }
 
-engine::Removal FileSystem::RemoveEmptyDirectory(const std::string& anchor, const std::string& path) {
+engine::Removal Remover::RemoveEmptyDirectory(const std::string& anchor, const std::string& path) {
   return RemoveBelow(anchor, path, Kind::Folder, AtLink::Leave);
 }
+
+engine::Removal Remover::RemoveToReplace(const std::string& path) {
+  return RemoveBelow(std::string(), path, Kind::File, AtLink::RemoveItself);
+}
+
+engine::Removal FileSystem::RemoveFile(const std::string& anchor, const std::string& path) {
+  return own_.RemoveFile(anchor, path);
+}
+
+engine::Removal FileSystem::RemoveEmptyDirectory(const std::string& anchor, const std::string& path) {
+  return own_.RemoveEmptyDirectory(anchor, path);
+}
+
+std::unique_ptr<engine::IRemover> FileSystem::NewRemover() { return std::make_unique<Remover>(); }
 
 bool FileSystem::ScheduleRemovalAtRestart(const std::string& path, std::string& reason) {
   const std::wstring wide = WithoutTrailingBackslashes(text936::Cp936ToWide(path));
@@ -247,7 +260,7 @@ void FileSystem::WriteNewTextFile(const std::string& path, const std::string& by
   // Writing through a link would put the batch, and its "del %0", at the
   // link's target. What cannot be removed safely makes the exclusive creation
   // fail, and that is reported like any failure to write.
-  RemoveBelow(std::string(), path, Kind::File, AtLink::RemoveItself);
+  own_.RemoveToReplace(path);
   KernelHandle file(CreateFileW(text936::Cp936ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) throw std::runtime_error(path + ": " + ErrorText(GetLastError()));

@@ -1,13 +1,16 @@
 // In-memory stand-ins for the engine's ports. Every fake writes what it changes
 // into one shared event log, so that tests can check the order of the run's
 // effects as well as the end state. Nothing sleeps and nothing touches the
-// machine.
+// machine. The file step's workers reach the files and the processes on
+// threads of their own: those fakes take the log's lock, one lock for the
+// whole machine, for every call.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -25,7 +28,12 @@ namespace enginefakes {
 
 struct EventLog {
   std::vector<std::string> events;
-  void Add(std::string event) { events.push_back(std::move(event)); }
+  // Held by every fake call that a worker may make, and by every event added.
+  std::recursive_mutex machine;
+  void Add(std::string event) {
+    std::lock_guard<std::recursive_mutex> lock(machine);
+    events.push_back(std::move(event));
+  }
   // Index of the first event equal to `event`; -1 when there is none.
   int IndexOf(const std::string& event) const {
     for (size_t i = 0; i < events.size(); ++i) {
@@ -137,6 +145,11 @@ class FakeFileSystem : public engine::IFileSystem {
   std::string currentDirectory = "C:\\Apps";
   // Asked before a file is removed; true makes the removal answer InUse.
   std::function<bool(const std::string& path)> inUse = [](const std::string&) { return false; };
+  // Files whose removal the system refuses (Failed), with its reason.
+  std::map<std::string, std::string> refused;
+  // Called as a removal of a file starts, without the machine's lock: it may
+  // wait, as a removal on a slow volume does, while other workers go on.
+  std::function<void(const std::string& path)> beforeRemoval = [](const std::string&) {};
   // When set, WriteNewTextFile throws with this reason.
   std::optional<std::string> writeFailure;
   // When set, ScheduleRemovalAtRestart refuses with this reason, as without
@@ -154,7 +167,15 @@ class FakeFileSystem : public engine::IFileSystem {
   }
   void AddDirectory(const std::string& path) { dirs_[Fold(Normal(path))] = Normal(path); }
   // Makes an existing file or folder a link (a reparse point) to somewhere else.
-  void MakeLink(const std::string& path) { links_.insert(Fold(Normal(path))); }
+  void MakeLink(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(log_->machine);
+    links_.insert(Fold(Normal(path)));
+  }
+  // Puts the file or folder back in place of the link.
+  void RemoveLink(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(log_->machine);
+    links_.erase(Fold(Normal(path)));
+  }
   bool DirectoryExists(const std::string& path) const { return dirs_.count(Fold(Normal(path))) > 0; }
   std::optional<std::string> Contents(const std::string& path) const {
     auto it = files_.find(Fold(path));
@@ -179,6 +200,8 @@ class FakeFileSystem : public engine::IFileSystem {
     return std::make_unique<engine::MemoryFileReader>(*bytes);
   }
   engine::Removal RemoveFile(const std::string& anchor, const std::string& path) override {
+    beforeRemoval(path);
+    std::lock_guard<std::recursive_mutex> lock(log_->machine);
     if (ThroughLink(anchor, path)) {
       log_->Add("link left " + path);
       return engine::RemoveResult::Link;
@@ -192,10 +215,16 @@ class FakeFileSystem : public engine::IFileSystem {
       log_->Add("in use " + path);
       return {engine::RemoveResult::InUse, "sharing violation"};
     }
+    if (auto reason = refused.find(path); reason != refused.end()) {
+      log_->Add("refused " + path);
+      return {engine::RemoveResult::Failed, reason->second};
+    }
     files_.erase(it);
     log_->Add("delete file " + path);
     return engine::RemoveResult::Removed;
   }
+  // Removers share the fake and its lock.
+  std::unique_ptr<engine::IRemover> NewRemover() override { return std::make_unique<Remover>(*this); }
   engine::Removal RemoveEmptyDirectory(const std::string& anchor, const std::string& path) override {
     const std::string folded = Fold(Normal(path));
     if (!dirs_.count(folded)) return engine::RemoveResult::NotFound;
@@ -243,6 +272,17 @@ class FakeFileSystem : public engine::IFileSystem {
   }
 
  private:
+  class Remover : public engine::IRemover {
+   public:
+    explicit Remover(FakeFileSystem& files) : files_(&files) {}
+    engine::Removal RemoveFile(const std::string& anchor, const std::string& path) override {
+      return files_->RemoveFile(anchor, path);
+    }
+
+   private:
+    FakeFileSystem* files_;
+  };
+
   static std::string Normal(const std::string& path) {
     std::string p = path;
     while (!p.empty() && p.back() == '\\') p.pop_back();
@@ -326,6 +366,7 @@ class FakeProcesses : public engine::IProcesses {
   }
 
   std::vector<engine::ProcessEntry> Enumerate() override {
+    std::lock_guard<std::recursive_mutex> lock(log_->machine);
     ++enumerations;
     log_->Add("enumerate");
     std::vector<engine::ProcessEntry> list;
@@ -356,6 +397,7 @@ class FakeProcesses : public engine::IProcesses {
     return running;
   }
   std::vector<engine::NotEnded> Terminate(const std::vector<uint32_t>& ids, uint32_t maxWaitMs) override {
+    std::lock_guard<std::recursive_mutex> lock(log_->machine);
     terminateCalls.push_back({ids, maxWaitMs});
     std::vector<engine::NotEnded> failed;
     for (uint32_t id : ids) {

@@ -73,8 +73,8 @@ TEST_F(Endings, CommandsAreLoggedWithWhetherTheyStarted) {
   }
 }
 
-// The held file is scheduled where its removal failed, the folders above it
-// in the folder step after it, deepest first; the rest goes as usual and the
+// The held file is scheduled in the file step, the folders above it in the
+// folder step after it, deepest first; the rest goes as usual and the
 // product is unregistered.
 TEST_F(Endings, AFileStillInUseIsScheduledForRestartWithItsFoldersAfterIt) {
   HoldLedger();
@@ -84,7 +84,7 @@ TEST_F(Endings, AFileStillInUseIsScheduledForRestartWithItsFoldersAfterIt) {
   EXPECT_EQ(engine::ExitCode(engine->End()), 3010);
   EXPECT_EQ(files.scheduled, (std::vector<std::string>{kLedgerExe, "D:\\Apps\\Ledger\\bin\\", "D:\\Apps\\Ledger\\",
                                                        "D:\\Apps\\"}));
-  EXPECT_LT(log.IndexOf("schedule " + kLedgerExe), log.IndexOf("delete file " + kSampleMdb));
+  EXPECT_LT(log.IndexOf("schedule " + kLedgerExe), log.IndexOf("delete file " + kFastName + ".LNK"));
   EXPECT_LT(log.IndexOf("remove dir D:\\Apps\\Ledger\\Data"), log.IndexOf("schedule D:\\Apps\\Ledger\\"));
   EXPECT_EQ(StayedPaths(), files.scheduled);
   EXPECT_TRUE(runLog.Has("file " + kLedgerExe + ": still there, scheduled for removal at restart (sharing violation)"));

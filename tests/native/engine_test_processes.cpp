@@ -2,6 +2,8 @@
 // that writes and starts the self-removal batch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/BatchFile.h"
 #include "tests/native/EngineFixture.h"
 
@@ -103,11 +105,18 @@ TEST_F(FileStep, AFileInUseByALaterProcessIsRetriedOnceAfterANewEnumeration) {
   EXPECT_EQ(processes.enumerations, 2);
   EXPECT_FALSE(processes.IsAlive(late));
   EXPECT_FALSE(files.FileExists(kSampleMdb));
+  // Other workers' events may come between these.
+  auto next = [&](int after, const std::string& event) {
+    auto it = std::find(log.events.begin() + after + 1, log.events.end(), event);
+    return it == log.events.end() ? -1 : static_cast<int>(it - log.events.begin());
+  };
   const int inUse = log.IndexOf("in use " + kSampleMdb);
   ASSERT_GE(inUse, 0);
-  EXPECT_EQ(log.events[inUse + 1], "enumerate");
-  EXPECT_EQ(log.events[inUse + 2], "terminate " + kSampleMdb);
-  EXPECT_EQ(log.events[inUse + 3], "delete file " + kSampleMdb);
+  const int enumeration = next(inUse, "enumerate");
+  ASSERT_GT(enumeration, inUse);
+  const int termination = next(enumeration, "terminate " + kSampleMdb);
+  ASSERT_GT(termination, enumeration);
+  EXPECT_GT(next(termination, "delete file " + kSampleMdb), termination);
   // The next file uses the new list without another enumeration.
   EXPECT_FALSE(files.FileExists(kAgentExe));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 
 #include "tests/native/EngineFixture.h"
 
@@ -60,8 +61,9 @@ TEST_F(Run, ProgressOfTheLastProduct) {
   EXPECT_EQ(RunAndCatch(), "");
   EXPECT_EQ(progress.maximum, 15);
   EXPECT_EQ(progress.positions, (std::vector<int>{0, 2, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15}));
+  // The file step shows its status as it starts, and again with each step of the bar.
   EXPECT_EQ(progress.statuses, (std::vector<std::string>{kPreparing, kCommands, kCommands, kCommands, kShortcuts, kFiles,
-                                                         kFiles, kFiles, kFiles, kFiles, kFiles, kDone}));
+                                                         kFiles, kFiles, kFiles, kFiles, kFiles, kFiles, kDone}));
   EXPECT_EQ(engine->ProgressTotal(), 14);
   EXPECT_EQ(launcher.launched.size(), 2u);
   EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{800, 800, 1000, 500}));
@@ -75,19 +77,24 @@ TEST_F(Run, ProgressWithAnotherProductInstalledJumpsOverTheCommands) {
   EXPECT_EQ(progress.maximum, 15);
   EXPECT_EQ(progress.positions, (std::vector<int>{0, 6, 8, 9, 10, 11, 12, 13, 14, 15}));
   EXPECT_EQ(progress.statuses, (std::vector<std::string>{kPreparing, kCommands, kShortcuts, kFiles, kFiles, kFiles,
-                                                         kFiles, kFiles, kFiles, kDone}));
+                                                         kFiles, kFiles, kFiles, kFiles, kDone}));
   EXPECT_TRUE(launcher.launched.empty());
   EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{1000, 500}));
 }
 
 // With the clock standing still only the step boundaries and the pauses pump.
+// The file step's deletions are the workers', in no set order against the
+// window's events: they are checked to fall within their step.
 TEST_F(Run, MessagesArePumpedAtEveryStepBoundaryAndBeforeEveryPause) {
   Load(Example());
   engine->Run();
   EXPECT_TRUE(progress.running);
   EXPECT_TRUE(engine->RunStarted());
+  const std::vector<std::string> productFiles = {"delete file " + kLedgerExe, "delete file " + kSampleMdb,
+                                                 "delete file C:\\Program Files\\R8\\Shared\\agent.exe"};
   std::vector<std::string> shown;  // the pumps and what they follow, without the repeated file steps
   for (const std::string& e : log.events) {
+    if (std::find(productFiles.begin(), productFiles.end(), e) != productFiles.end()) continue;
     if (e == "pump" || e.rfind("sleep ", 0) == 0 || e.rfind("status ", 0) == 0 || e.rfind("maximum ", 0) == 0 ||
         e.rfind("launch ", 0) == 0 || e.rfind("delete file ", 0) == 0 || e.rfind("remove dir ", 0) == 0)
       if (shown.empty() || shown.back() != e) shown.push_back(e);
@@ -99,18 +106,22 @@ TEST_F(Run, MessagesArePumpedAtEveryStepBoundaryAndBeforeEveryPause) {
                        "pump", "sleep 800", "pump",
                        "status " + kShortcuts, "pump", "delete file " + kStartShortcut, "delete file " + kDesktopShortcut,
                        "pump", "sleep 1000",
-                       files, "pump", "delete file " + kLedgerExe, files, "delete file " + kSampleMdb, files,
-                       "delete file C:\\Program Files\\R8\\Shared\\agent.exe", "pump",
+                       files, "pump", files, "pump",
                        "delete file " + kFastName + ".LNK", files, "pump", "remove dir " + kPrograms + "\\Ledger",
                        files, "remove dir C:\\Program Files\\R8\\Shared", files, "remove dir C:\\Program Files\\R8",
                        files, "remove dir D:\\Apps\\Ledger\\Data", files, "remove dir D:\\Apps\\Ledger\\bin", files,
                        "remove dir D:\\Apps\\Ledger", files, "remove dir D:\\Apps", "pump",
                        "status " + kDone, "pump", "sleep 500"}));
+  for (const std::string& deletion : productFiles) {
+    EXPECT_GT(log.IndexOf(deletion), log.IndexOf("sleep 1000")) << deletion;
+    EXPECT_LT(log.IndexOf(deletion), log.IndexOf("delete file " + kFastName + ".LNK")) << deletion;
+  }
 }
 
-// Each removal takes 3 ms: within the file step the window gets its messages
-// at the first file, then at files 5, 9, 13 and so on (12 ms after the last
-// pump), and once more when the step ends.
+// Every step of the bar reads the clock, and each reading is 3 ms later:
+// within the file step the window gets its messages as the step starts, then
+// once a slice has passed, never more than four steps of the bar apart, and
+// once more when the step ends.
 TEST_F(Run, WithinAStepMessagesArePumpedOnceATimeSliceHasPassed) {
   static_assert(engine::kPumpSliceMs == 10, "the counts below are for a 10 ms slice");
   Description d = Example();
@@ -120,22 +131,27 @@ TEST_F(Run, WithinAStepMessagesArePumpedOnceATimeSliceHasPassed) {
     d.files += Rec({{"Type", "103"}, {"FileName", "X:\\" + name + ".dat"}, {"NewName", name}});
     files.AddFile(kInstallDir + "Ledger\\bin\\" + name + ".dat");
   }
-  files.inUse = [&](const std::string&) {
-    clock.now += 3;
-    return false;
-  };
   Load(d);
+  clock.msPerReading = 3;
   engine->Run();
 
-  // From the pause before the file step to the first removal after it.
-  std::vector<int> deletionsBetweenPumps;
+  // From the pause before the file step to the first removal after it: the
+  // steps of the bar before each pump.
+  std::vector<int> stepsBetweenPumps;
   const int from = log.IndexOf("sleep 1000"), to = log.IndexOf("delete file " + kFastName + ".LNK");
   ASSERT_LT(from, to);
+  int steps = 0;
   for (int i = from; i < to; ++i) {
-    if (log.events[i] == "pump") deletionsBetweenPumps.push_back(0);
-    if (log.events[i].rfind("delete file ", 0) == 0) ++deletionsBetweenPumps.at(deletionsBetweenPumps.size() - 1);
+    if (log.events[i].rfind("position ", 0) == 0) ++steps;
+    if (log.events[i] == "pump") {
+      stepsBetweenPumps.push_back(steps);
+      steps = 0;
+    }
   }
-  EXPECT_EQ(deletionsBetweenPumps, (std::vector<int>{4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 2, 0}));
+  EXPECT_EQ(stepsBetweenPumps.front(), 0);
+  EXPECT_EQ(std::accumulate(stepsBetweenPumps.begin(), stepsBetweenPumps.end(), 0), 42);
+  EXPECT_LE(*std::max_element(stepsBetweenPumps.begin(), stepsBetweenPumps.end()), 4);
+  EXPECT_GE(stepsBetweenPumps.size(), 42u / 4);
 }
 
 // Building the layout of a product of many files takes a while: with every

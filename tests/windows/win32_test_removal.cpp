@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/BatchFile.h"
@@ -156,6 +159,35 @@ TEST(HeldFolders, EachFolderIsLetGoForItsOwnRemoval) {
     EXPECT_EQ(fileSystem.RemoveEmptyDirectory(anchor, folder / name), RemoveResult::Removed) << name;
   EXPECT_FALSE(Exists(folder / "a"));
   EXPECT_FALSE(Exists(folder / "x"));
+}
+
+// Removers on four threads at once, each holding its own way down through
+// the same folders: every name goes, and once the removers are dropped
+// nothing holds the folders any more.
+TEST(HeldFolders, RemoversOnSeveralThreadsHoldTheirOwnWay) {
+  ScratchFolder folder("vorix-held-threads");
+  const std::string anchor = folder.Path() + "\\";
+  for (const char* name : {"a", "a\\b", "x"}) MakeFolder(folder / name);
+  std::vector<std::string> files;
+  for (int i = 0; i < 300; ++i) {
+    files.push_back(std::string(i % 3 ? "a\\b\\" : i % 2 ? "a\\" : "x\\") + std::to_string(i));
+    WriteBytes(folder / files.back(), files.back());
+  }
+  win32::FileSystem fileSystem;
+  std::atomic<size_t> next{0};
+  std::atomic<int> notRemoved{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&, remover = std::shared_ptr<engine::IRemover>(fileSystem.NewRemover())] {
+      for (size_t i; (i = next++) < files.size();)
+        if (remover->RemoveFile(anchor, folder / files[i]) != RemoveResult::Removed) ++notRemoved;
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(notRemoved, 0);
+  for (const std::string& name : files) EXPECT_FALSE(Exists(folder / name)) << name;
+  for (const char* name : {"a\\b\\", "a\\", "x\\"})
+    EXPECT_EQ(fileSystem.RemoveEmptyDirectory(anchor, folder / name), RemoveResult::Removed) << name;
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // termination is noted instead of done. What the engine asked for is the plan.
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,7 +61,9 @@ class ReadOnlyFiles : public engine::IFileSystem {
   std::unique_ptr<engine::IFileReader> OpenForReading(const std::string& path, engine::FileSharing) override {
     return real_.OpenForReading(path, engine::FileSharing::ReadShared);
   }
+  // The file step's workers plan their removals at once.
   engine::Removal RemoveFile(const std::string&, const std::string& path) override {
+    std::lock_guard<std::mutex> lock(mutex_);
     removedFiles.push_back(path);
     return RemoveResult::Removed;
   }
@@ -76,11 +79,25 @@ class ReadOnlyFiles : public engine::IFileSystem {
   std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
   std::string PathForCommandScript(const std::string& path) override { return real_.PathForCommandScript(path); }
 
+  std::unique_ptr<engine::IRemover> NewRemover() override { return std::make_unique<Planner>(*this); }
+
   std::vector<std::string> removedFiles;
   std::set<std::string> removedFolders;
 
  private:
+  class Planner : public engine::IRemover {
+   public:
+    explicit Planner(ReadOnlyFiles& files) : files_(&files) {}
+    engine::Removal RemoveFile(const std::string& anchor, const std::string& path) override {
+      return files_->RemoveFile(anchor, path);
+    }
+
+   private:
+    ReadOnlyFiles* files_;
+  };
+
   win32::FileSystem real_;
+  std::mutex mutex_;
 };
 
 // The processes the run would ask to close or end, none of them touched.
