@@ -24,7 +24,6 @@ class TLicenseRootForm : public ui::TForm {
 
   TTitlePanel* TitlePanel() const { return FTitlePanel; }
   int FrameWidth() const { return FFrameWidth; }
-  bool LowColor() const { return FLowColor; }
   const std::vector<ui::TComponent*>& SkinnedComponents() const { return *FSkinnedComponents; }
 
   // The frame painting of WM_NCPAINT, on any DC laid out like the window's

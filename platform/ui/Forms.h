@@ -52,7 +52,6 @@ class TCustomForm : public TWinControl {
   TModalResult ShowModal();
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult r) { modalResult_ = r; }
-  bool Modal() const { return modal_; }
 
   // Enter and Escape on the form, offered as CM_DIALOGKEY: first to the
   // focused control (lParam 1), then to the visible enabled controls in
@@ -79,7 +78,6 @@ class TCustomForm : public TWinControl {
   virtual void LoadDesigns() {}
   virtual void PublishMethods(TMethodTable&) {}
   void LoadDesign(const TFormDesign& design);
-  const TMethodTable& Methods() const { return methods_; }
 
   TCustomForm* AsForm() override { return this; }
   // Runs the destroy handler while the whole form still exists.

@@ -100,9 +100,6 @@ class TSpeedButton : public TGraphicControl {
   explicit TSpeedButton(TComponent* owner);
   TBitmap& Glyph() { return glyph_; }
   bool Flat = false;
-  // True while a press on the button goes on.
-  bool Pressed() const { return pressed_; }
-  bool MouseInControl() const { return hot_; }
 
  protected:
   void Paint() override;
