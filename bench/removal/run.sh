@@ -56,6 +56,10 @@ if [ "${NSIS:-1}" != 0 ]; then
 fi
 
 folder='C:\vorix-removal-bench'
-if [ -n "${BENCH_DIR:-}" ]; then folder="$(winpath "$BENCH_DIR")\vorix-removal-bench"; fi
+if [ -n "${BENCH_DIR:-}" ]; then
+  # The driver writes the descriptions beside the product's folder: a folder that is not there fails its first run.
+  mkdir -p "$BENCH_DIR"
+  folder="$(winpath "$BENCH_DIR")\vorix-removal-bench"
+fi
 run "$bench" run "$rounds" "$folder" "$sizes" "$nsis" \
   "$(winpath "$build/uninstaller/uninst.exe")" "$(winpath "$build/bench/removal/bare_removal.exe")"
