@@ -1,6 +1,13 @@
 // What the uninstall engine needs of the world outside it. The window and the
 // Win32 adapters implement these; the unit tests use in-memory fakes.
 // All text is code page 936 bytes.
+//
+// How a port reports: what the run decides on comes back as a result — a
+// bool or an empty optional for "could not" or "not there", a Removal or a
+// Done with the system's reason for why not. A port throws only what ends
+// the run's handler as an error: DescriptionError when the description file
+// cannot be opened or read, std::runtime_error when a file cannot be
+// written, ValueTypeError for a registry value that is not text.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +73,13 @@ class IRemover {
   virtual Removal RemoveFile(const std::string& anchor, const std::string& path) = 0;
 };
 
+// A request that the system carried out, or not, with its reason.
+struct Done {
+  bool done;
+  std::string reason;  // why not, when not done
+  explicit operator bool() const { return done; }
+};
+
 // Random access to an open file, the description file above all.
 class IFileReader {
  public:
@@ -102,8 +116,8 @@ class IFileSystem {
   // Asks the system to remove the file, or the folder once it is empty, when
   // the computer next starts (MoveFileEx with MOVEFILE_DELAY_UNTIL_REBOOT);
   // the system then removes in the order asked. Needs the rights to write
-  // HKEY_LOCAL_MACHINE. False, with the system's reason, when it cannot.
-  virtual bool ScheduleRemovalAtRestart(const std::string& path, std::string& reason) = 0;
+  // HKEY_LOCAL_MACHINE. Not done, with the system's reason, when it cannot.
+  virtual Done ScheduleRemovalAtRestart(const std::string& path) = 0;
   // Creates the file with exactly `bytes`. An existing file or link of that
   // name is removed first (a link itself, never its target) and the file is
   // then created exclusively, so that nothing is ever written through a link.

@@ -183,11 +183,11 @@ bool TUninstallEngine::HoldsWhatStayed(const std::string& folder) const {
 }
 
 void TUninstallEngine::ScheduleAtRestart(const char* kind, const std::string& path, const std::string& reason) {
-  std::string why;
-  if (ports_.files.ScheduleRemovalAtRestart(path, why)) {
+  const Done scheduled = ports_.files.ScheduleRemovalAtRestart(path);
+  if (scheduled) {
     Record({kind, path, Outcome::Scheduled, reason});
   } else {
-    Record({kind, path, Outcome::Failed, reason + (reason.empty() ? "" : "; ") + "not scheduled: " + why});
+    Record({kind, path, Outcome::Failed, reason + (reason.empty() ? "" : "; ") + "not scheduled: " + scheduled.reason});
   }
 }
 

@@ -246,14 +246,13 @@ engine::Removal FileSystem::RemoveEmptyDirectory(const std::string& anchor, cons
 
 std::unique_ptr<engine::IRemover> FileSystem::NewRemover() { return std::make_unique<Remover>(); }
 
-bool FileSystem::ScheduleRemovalAtRestart(const std::string& path, std::string& reason) {
+engine::Done FileSystem::ScheduleRemovalAtRestart(const std::string& path) {
   const std::wstring wide = WithoutTrailingBackslashes(text936::Cp936ToWide(path));
   SetLastError(ERROR_SUCCESS);
-  if (MoveFileExW(wide.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return true;
+  if (MoveFileExW(wide.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return {true, {}};
   // Wine refuses a pending-rename list of the wrong type without a code.
   const DWORD error = GetLastError();
-  reason = error ? ErrorText(error) : "the system's list of removals at restart cannot take it";
-  return false;
+  return {false, error ? ErrorText(error) : "the system's list of removals at restart cannot take it"};
 }
 
 void FileSystem::WriteNewTextFile(const std::string& path, const std::string& bytes) {

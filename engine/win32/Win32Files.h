@@ -59,7 +59,7 @@ class FileSystem : public engine::IFileSystem {
   engine::Removal RemoveFile(const std::string& anchor, const std::string& path) override;
   engine::Removal RemoveEmptyDirectory(const std::string& anchor, const std::string& path) override;
   std::unique_ptr<engine::IRemover> NewRemover() override;
-  bool ScheduleRemovalAtRestart(const std::string& path, std::string& reason) override;
+  engine::Done ScheduleRemovalAtRestart(const std::string& path) override;
   void WriteNewTextFile(const std::string& path, const std::string& bytes) override;
   std::string WindowsDirectory() override;
   std::string SystemDirectory() override;

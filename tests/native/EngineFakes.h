@@ -243,14 +243,11 @@ class FakeFileSystem : public engine::IFileSystem {
     log_->Add("remove dir " + Normal(path));
     return engine::RemoveResult::Removed;
   }
-  bool ScheduleRemovalAtRestart(const std::string& path, std::string& reason) override {
-    if (scheduleFailure) {
-      reason = *scheduleFailure;
-      return false;
-    }
+  engine::Done ScheduleRemovalAtRestart(const std::string& path) override {
+    if (scheduleFailure) return {false, *scheduleFailure};
     scheduled.push_back(path);
     log_->Add("schedule " + path);
-    return true;
+    return {true, {}};
   }
   void WriteNewTextFile(const std::string& path, const std::string& bytes) override {
     if (writeFailure) throw std::runtime_error(*writeFailure);

@@ -72,7 +72,7 @@ class ReadOnlyFiles : public engine::IFileSystem {
     return RemoveResult::Removed;
   }
   // Every removal is planned to succeed, so nothing is ever left for a restart.
-  bool ScheduleRemovalAtRestart(const std::string&, std::string&) override { return true; }
+  engine::Done ScheduleRemovalAtRestart(const std::string&) override { return {true, {}}; }
   void WriteNewTextFile(const std::string&, const std::string&) override {}
   std::string WindowsDirectory() override { return real_.WindowsDirectory(); }
   std::string SystemDirectory() override { return real_.SystemDirectory(); }
