@@ -1,6 +1,7 @@
 #include "platform/ui/WinControl.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/text/Wide.h"
 #include "platform/ui/Design.h"
@@ -459,5 +460,38 @@ const bool kDesignRegistered = [] {
 }();
 
 }  // namespace
+
+// The window procedure lives with the control it hands messages to: it
+// takes the window into the control at creation and out of it at the end.
+LRESULT CALLBACK StdWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TWinControl* control = LinkedControl(wnd);
+  if (!control && msg == WM_NCCREATE) {
+    control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    if (control) {
+      LinkWindow(wnd, control);
+      control->handle_ = win32::WindowHandle(wnd);
+      control->defWndProc_ = DefWindowProcW;
+    }
+  }
+  if (!control) return DefWindowProcW(wnd, msg, wParam, lParam);
+
+  TMessage m{msg, wParam, lParam, 0};
+  std::string text;
+  if (msg == WM_SETTEXT && lParam) {
+    text = text936::WideToCp936(reinterpret_cast<const wchar_t*>(lParam));
+    m.LParam = reinterpret_cast<LPARAM>(text.c_str());
+  }
+  try {
+    control->WindowProc(m);
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
+  if (msg == WM_NCDESTROY) {
+    UnlinkWindow(wnd);
+    control->handle_.Forget();
+    control->defWndProc_ = nullptr;
+  }
+  return m.Result;
+}
 
 }  // namespace ui

@@ -5,12 +5,10 @@
 #include "platform/text/Wide.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Types.h"
-#include "platform/ui/WinControl.h"
 
 namespace ui {
 
 using text936::Cp936ToWide;
-using text936::WideToCp936;
 
 namespace {
 
@@ -56,37 +54,6 @@ void UnlinkWindow(HWND wnd) { RemovePropW(wnd, kControlProp); }
 
 TWinControl* LinkedControl(HWND wnd) {
   return wnd ? static_cast<TWinControl*>(GetPropW(wnd, kControlProp)) : nullptr;
-}
-
-LRESULT CALLBACK StdWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  TWinControl* control = LinkedControl(wnd);
-  if (!control && msg == WM_NCCREATE) {
-    control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    if (control) {
-      LinkWindow(wnd, control);
-      control->handle_ = win32::WindowHandle(wnd);
-      control->defWndProc_ = DefWindowProcW;
-    }
-  }
-  if (!control) return DefWindowProcW(wnd, msg, wParam, lParam);
-
-  TMessage m{msg, wParam, lParam, 0};
-  std::string text;
-  if (msg == WM_SETTEXT && lParam) {
-    text = WideToCp936(reinterpret_cast<const wchar_t*>(lParam));
-    m.LParam = reinterpret_cast<LPARAM>(text.c_str());
-  }
-  try {
-    control->WindowProc(m);
-  } catch (const std::exception& e) {
-    HandleException(e);
-  }
-  if (msg == WM_NCDESTROY) {
-    UnlinkWindow(wnd);
-    control->handle_.Forget();
-    control->defWndProc_ = nullptr;
-  }
-  return m.Result;
 }
 
 const wchar_t* LayerWindowClass() {

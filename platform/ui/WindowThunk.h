@@ -17,6 +17,7 @@ class TWinControl;
 // with the text of WM_SETTEXT converted to code page 936. The window's own
 // class installs it; a system class gets it by subclassing. At WM_NCCREATE it
 // takes the control from the creation parameters, at WM_NCDESTROY it lets go.
+// Defined with TWinControl, whose window it fills in and empties.
 LRESULT CALLBACK StdWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The class of the layer's own windows, registered at the first call.
