@@ -58,7 +58,17 @@ enum class RemoveResult {
 struct Removal {
   RemoveResult result;
   std::string reason;
+  // Link only: the link stands at a folder on the way, not at the name
+  // itself, so what the product had behind it may still be there, in the
+  // real folder that the link replaced. A link at the name itself replaced
+  // the product's file or folder: nothing of the product is behind it.
+  bool linkOnTheWay = false;
   Removal(RemoveResult r, std::string why = {}) : result(r), reason(std::move(why)) {}
+  static Removal LinkOnTheWay(std::string why) {
+    Removal removal(RemoveResult::Link, std::move(why));
+    removal.linkOnTheWay = true;
+    return removal;
+  }
   bool operator==(RemoveResult r) const { return result == r; }
   bool operator!=(RemoveResult r) const { return result != r; }
 };

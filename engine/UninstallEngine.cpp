@@ -422,9 +422,10 @@ unsigned RemovalWorkers() {
 // anything (CloseRunningPrograms). A link met in a file's way may stand
 // there for a moment only, the product's folder swapped for it while the
 // workers ran and put back since: such a file is tried once more when they
-// are all done. A link still in its way then keeps the file out of reach and
-// is kept, as always; a file that is reached is settled like any other, and
-// one that stays counts among what stayed.
+// are all done. A file that is reached then is settled like any other. One
+// that a link still keeps out of reach stayed, since the product's folder
+// with the file in it may stand elsewhere: only a link at the file's own
+// place, which replaced the product's file, leaves nothing of it behind.
 void TUninstallEngine::DeleteFiles() {
   const std::vector<TFolder>& rows = layout_.Files().Rows();
   std::vector<const std::string*> anchors(rows.size(), nullptr);
@@ -434,11 +435,20 @@ void TUninstallEngine::DeleteFiles() {
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].UseCount == 1) anchors[i] = &layout_.AnchorOf(rows[i].Path);
   }
-  std::vector<size_t> linked;
+  std::vector<std::pair<size_t, Removal>> linked;
   RemoveInParallel(anchors, linked);
-  for (size_t i : linked) {
-    const Removal again = ports_.files.RemoveFile(*anchors[i], rows[i].Path);
-    Settle("file", rows[i].Path, again == RemoveResult::InUse ? RetryInUse(*anchors[i], rows[i].Path) : again);
+  for (const auto& [i, first] : linked) {
+    Removal again = ports_.files.RemoveFile(*anchors[i], rows[i].Path);
+    if (again == RemoveResult::InUse) again = RetryInUse(*anchors[i], rows[i].Path);
+    // Its folder, seen moved away or behind a link, is still not back: the
+    // file went with it, not away.
+    if (again == RemoveResult::NotFound && first.linkOnTheWay) again = first;
+    if (again == RemoveResult::Link && again.linkOnTheWay) {
+      Record({"file", rows[i].Path, Outcome::Failed,
+              again.reason + "; not scheduled: at restart the system would remove whatever then stands at its name"});
+    } else {
+      Settle("file", rows[i].Path, again);
+    }
   }
   EndStep();
 }
@@ -448,7 +458,8 @@ void TUninstallEngine::DeleteFiles() {
 // rows in table order as they come in, so that neither the log nor the end
 // depends on which worker finished first. The pool is gone, and every folder
 // its workers held let go, when this returns.
-void TUninstallEngine::RemoveInParallel(const std::vector<const std::string*>& anchors, std::vector<size_t>& linked) {
+void TUninstallEngine::RemoveInParallel(const std::vector<const std::string*>& anchors,
+                                        std::vector<std::pair<size_t, Removal>>& linked) {
   const std::vector<TFolder>& rows = layout_.Files().Rows();
   std::vector<std::optional<Removal>> removals(rows.size());
   TWorkerPool pool(rows.size(), removalWorkers_, [&]() -> TWorkerPool::Job {
@@ -470,10 +481,13 @@ void TUninstallEngine::RemoveInParallel(const std::vector<const std::string*>& a
 
 // A row without a removal is one another product of the suite still uses.
 void TUninstallEngine::SettleFileRow(size_t row, const std::string* anchor, const std::optional<Removal>& removal,
-                                     std::vector<size_t>& linked) {
+                                     std::vector<std::pair<size_t, Removal>>& linked) {
   const std::string& path = layout_.Files().Rows()[row].Path;
   if (!removal) return Record({"file", path, Outcome::KeptShared, {}});
-  if (*removal == RemoveResult::Link) return linked.push_back(row);
+  if (*removal == RemoveResult::Link) {
+    linked.emplace_back(row, *removal);
+    return;
+  }
   Settle("file", path, *removal == RemoveResult::InUse ? RetryInUse(*anchor, path) : *removal);
 }
 

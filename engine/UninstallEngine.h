@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/DescriptionAccess.h"
@@ -148,9 +149,10 @@ class TUninstallEngine {
   // Removes the rows that have an anchor on the pool of workers, settling
   // each row here in table order; the rows whose removal met a link are left
   // in `linked`.
-  void RemoveInParallel(const std::vector<const std::string*>& anchors, std::vector<size_t>& linked);
+  void RemoveInParallel(const std::vector<const std::string*>& anchors,
+                        std::vector<std::pair<size_t, Removal>>& linked);
   void SettleFileRow(size_t row, const std::string* anchor, const std::optional<Removal>& removal,
-                     std::vector<size_t>& linked);
+                     std::vector<std::pair<size_t, Removal>>& linked);
   Removal RetryInUse(const std::string& anchor, const std::string& path);
   void Finish();
   void ShowStatus(const std::string& text);

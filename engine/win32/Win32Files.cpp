@@ -50,8 +50,22 @@ bool SameName(std::wstring_view a, std::wstring_view b) {
          CSTR_EQUAL;
 }
 
+bool IsNotFound(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
 KernelHandle OpenName(const std::wstring& path, DWORD access, DWORD share, DWORD flags) {
   return KernelHandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, flags, nullptr));
+}
+
+// True when the held folder is no longer the one at `path`: moved away, with
+// nothing or something else at its name now. Told by the file's identity, as
+// the name a handle was opened with is not always brought up to date (Wine).
+bool MovedAway(HANDLE held, const std::wstring& path) {
+  KernelHandle now = OpenName(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+  BY_HANDLE_FILE_INFORMATION was, is;
+  if (!now || !GetFileInformationByHandle(held, &was) || !GetFileInformationByHandle(now.get(), &is)) return true;
+  return was.dwVolumeSerialNumber != is.dwVolumeSerialNumber || was.nFileIndexHigh != is.nFileIndexHigh ||
+         was.nFileIndexLow != is.nFileIndexLow;
 }
 
 bool IsPlainFolder(DWORD attributes) {
@@ -180,7 +194,7 @@ engine::Removal Remover::RemoveBelow(const std::string& anchor, const std::strin
       FILE_BASIC_INFO info;
       if (!GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info) ||
           !IsPlainFolder(info.FileAttributes) || !IsPlainFolder(GetFileAttributesW(folderPath.c_str())))
-        return engine::RemoveResult::Link;
+        return engine::Removal::LinkOnTheWay("a link stands in its way at " + text936::WideToCp936(folderPath));
       heldFolders_.push_back({folderPath, std::move(handle)});
       ++depth;
       continue;
@@ -190,7 +204,15 @@ engine::Removal Remover::RemoveBelow(const std::string& anchor, const std::strin
     KernelHandle handle = OpenName(target, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE,
                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
-    if (!handle) return Outcome(GetLastError());
+    if (!handle) {
+      const DWORD error = GetLastError();
+      // Not found where its folder's name now leads is not gone when the
+      // held folder itself went elsewhere: renamed away, perhaps with a link
+      // put in its place, it took the file with it.
+      if (IsNotFound(error) && depth > 0 && MovedAway(heldFolders_.back().handle.get(), heldFolders_.back().path))
+        return engine::Removal::LinkOnTheWay("the folder it was in was moved away");
+      return Outcome(error);
+    }
     // By name, which asks Wine for far less than a question to the handle;
     // the name cannot be taken from the handle while it is open.
     const DWORD attributes = GetFileAttributesW(target.c_str());
@@ -208,7 +230,13 @@ engine::Removal Remover::RemoveBelow(const std::string& anchor, const std::strin
     const bool isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
     if (isFolder != (kind == Kind::Folder))
       return {engine::RemoveResult::Failed, isFolder ? "a folder, not a file" : "a file, not a folder"};
-    if (!SameName(FinalPath(handle.get()), resolved)) return engine::RemoveResult::Link;
+    if (!SameName(FinalPath(handle.get()), resolved)) {
+      // A link on the way, its held folder moved away, or else the name
+      // itself a link that the system followed.
+      if (depth > 0 && MovedAway(heldFolders_.back().handle.get(), heldFolders_.back().path))
+        return engine::Removal::LinkOnTheWay("a link stands in its way");
+      return engine::RemoveResult::Link;
+    }
     return DeleteOpened(handle.get(), attributes);
   }
   return {engine::RemoveResult::Failed, "no name to remove"};

@@ -21,7 +21,9 @@ class Remover : public engine::IRemover {
   // A missing file or folder on the way gives NotFound; a file that another
   // process holds (a running program, an open file without delete sharing)
   // gives InUse; a folder with something in it NotEmpty; a link, or a name
-  // that leads through one, gives Link. The reason is the system's text.
+  // that leads through one, gives Link, marked linkOnTheWay when the link
+  // stands at a folder on the way or a held folder was moved away. The reason
+  // is the system's text.
   engine::Removal RemoveFile(const std::string& anchor, const std::string& path) override;
   engine::Removal RemoveEmptyDirectory(const std::string& anchor, const std::string& path);
   // Removes what stands at a name that is to be replaced: a link there goes

@@ -513,6 +513,52 @@ TEST_P(ProgramEnding, AFileThatCanBeNeitherRemovedNorScheduledKeepsTheProductFor
   EXPECT_TRUE(SelfRemoved(15000));
 }
 
+// The product's data folder moved away and a link put in its place: the
+// data file is out of reach in the real folder, wherever that is now, and
+// the link leads to a folder that is not the product's. The file stayed: the
+// product stays registered and the run ends with 1603; with the folder put
+// back, the next run finishes the job.
+TEST_P(ProgramEnding, AFileALinkKeepsOutOfReachKeepsTheProductFor1603) {
+  ScratchFolder elsewhere("vorix-e2e-elsewhere");
+  WriteBytes(elsewhere / "other.txt", "not the product's");
+  const std::string data = installDir_ + "Ledger\\Data";
+  const std::string moved = installDir_ + "Ledger\\Data-moved";
+  ASSERT_TRUE(MoveFileW(Cp936ToWide(data).c_str(), Cp936ToWide(moved).c_str()));
+  if (!MakeLink(data, elsewhere.Path(), true)) GTEST_SKIP() << "no symbolic links can be made here";
+  struct Unlink {
+    std::string link;
+    ~Unlink() { RemoveLink(link); }
+  } unlink{data};
+
+  CurrentDirectory here(root_.Path());
+  {
+    Child uninst(CommandLine("-F"));
+    ASSERT_TRUE(uninst.HasEnded(60000));
+    EXPECT_EQ(uninst.ExitCode(), 1603u) << ReadBytes(log_);
+  }
+  EXPECT_TRUE(Logged("file " + data_ + ": FAILED, still there (a link stands in its way at " + data +
+                     "; not scheduled: at restart the system would remove whatever then stands at its name)"))
+      << ReadBytes(log_);
+  EXPECT_TRUE(Logged("exit code: 1603"));
+  EXPECT_EQ(ReadBytes(moved + "\\sample.mdb"), "data");
+  EXPECT_EQ(ReadBytes(elsewhere / "other.txt"), "not the product's");
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_FALSE(Exists(ledger_)) << "the rest goes";
+  EXPECT_FALSE(Contains(PendingRenames(), data_)) << "nothing scheduled through the link";
+  Sleep(1000);
+  EXPECT_TRUE(Exists(program_) && Exists(description_)) << "kept for the next run";
+
+  RemoveLink(data);
+  ASSERT_TRUE(MoveFileW(Cp936ToWide(moved).c_str(), Cp936ToWide(data).c_str()));
+  Child second(CommandLine("-F"));
+  ASSERT_TRUE(second.HasEnded(60000));
+  EXPECT_EQ(second.ExitCode(), 0u) << ReadBytes(log_);
+  EXPECT_FALSE(Exists(data_));
+  EXPECT_TRUE(Exists(userFile_));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_TRUE(SelfRemoved(15000));
+}
+
 TEST_P(ProgramEnding, ClosingTheWizardBeforeTheRunGives1602) {
   CurrentDirectory here(root_.Path());
   Child uninst(CommandLine(""));

@@ -176,6 +176,11 @@ class FakeFileSystem : public engine::IFileSystem {
     std::lock_guard<std::recursive_mutex> lock(log_->machine);
     links_.erase(Fold(Normal(path)));
   }
+  // Takes the file away unlogged, as a folder moved elsewhere takes its files.
+  void TakeAway(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(log_->machine);
+    files_.erase(Fold(path));
+  }
   bool DirectoryExists(const std::string& path) const { return dirs_.count(Fold(Normal(path))) > 0; }
   std::optional<std::string> Contents(const std::string& path) const {
     auto it = files_.find(Fold(path));
@@ -202,9 +207,9 @@ class FakeFileSystem : public engine::IFileSystem {
   engine::Removal RemoveFile(const std::string& anchor, const std::string& path) override {
     beforeRemoval(path);
     std::lock_guard<std::recursive_mutex> lock(log_->machine);
-    if (ThroughLink(anchor, path)) {
+    if (std::optional<engine::Removal> link = ThroughLink(anchor, path)) {
       log_->Add("link left " + path);
-      return engine::RemoveResult::Link;
+      return *link;
     }
     auto it = files_.find(Fold(path));
     if (it == files_.end()) {
@@ -228,9 +233,9 @@ class FakeFileSystem : public engine::IFileSystem {
   engine::Removal RemoveEmptyDirectory(const std::string& anchor, const std::string& path) override {
     const std::string folded = Fold(Normal(path));
     if (!dirs_.count(folded)) return engine::RemoveResult::NotFound;
-    if (ThroughLink(anchor, path)) {
+    if (std::optional<engine::Removal> link = ThroughLink(anchor, path)) {
       log_->Add("link left " + Normal(path));
-      return engine::RemoveResult::Link;
+      return *link;
     }
     const std::string inside = folded + "\\";
     for (const auto& [f, file] : files_) {
@@ -287,19 +292,22 @@ class FakeFileSystem : public engine::IFileSystem {
   }
   static std::string Fold(const std::string& path) { return text936::FoldCase(path); }
 
-  // True when `path` or a folder between `anchor` and it is a link. The anchor
-  // must start the path; it may be a link itself, unless it is the path.
-  bool ThroughLink(const std::string& anchor, const std::string& path) const {
+  // Link when `path` itself is a link, marked on the way when a folder
+  // between `anchor` and it is one. The anchor must start the path; it may be
+  // a link itself, unless it is the path.
+  std::optional<engine::Removal> ThroughLink(const std::string& anchor, const std::string& path) const {
     const std::string target = Fold(Normal(path));
     const std::string base = Fold(Normal(anchor));
     if (Fold(path).compare(0, Fold(anchor).size(), Fold(anchor)) != 0) {
       ADD_FAILURE() << "anchor " << anchor << " does not start " << path;
-      return true;
+      return engine::RemoveResult::Link;
     }
     for (size_t i = base.size() + 1; i < target.size(); i += text936::CharLength(target, i)) {
-      if (target[i] == '\\' && text936::CharLength(target, i) == 1 && links_.count(target.substr(0, i))) return true;
+      if (target[i] == '\\' && text936::CharLength(target, i) == 1 && links_.count(target.substr(0, i)))
+        return engine::Removal::LinkOnTheWay("a link stands in its way at " + Normal(path).substr(0, i));
     }
-    return links_.count(target) > 0;
+    if (links_.count(target)) return engine::RemoveResult::Link;
+    return std::nullopt;
   }
 
   EventLog* log_;

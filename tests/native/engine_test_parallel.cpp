@@ -126,47 +126,64 @@ TEST_F(Parallel, TheWindowIsPumpedAndTheBarMovesWhileARemovalTakesLong) {
 }
 
 // A link that stood in a file's way while the workers ran, the product's
-// folder swapped for it and put back since: the file is tried once more when
-// the workers are done, and settled by what that try finds. A link still
-// there then keeps the file out of reach, as always.
+// folder swapped for it: the file is tried once more when the workers are
+// done, and settled by what that try finds. Where the folder is still not
+// back, the file may be in it wherever it went: it stayed, and the product
+// stays registered. Only a link at the file's own place, which replaced the
+// file, is kept with nothing of the product behind it.
+enum class Then { PutBack, StillALink, Gone };
 struct SwapCase {
   const char* name;
-  bool putBack;     // the folder is back in place of the link when the workers are done
-  bool held;        // a program that is not the product's holds the file open
+  bool atTheFile;  // the link stands at the file's own place, not at its folder
+  Then then;       // what the second try finds
+  bool held;       // a program that is not the product's holds the file open
   bool schedulable;
   Ending ending;
   std::string logLine;  // for the ledger program
 };
 
 TEST_F(Parallel, AFileALinkKeptOutOfReachIsTriedAgainWhenTheWorkersAreDone) {
+  const std::string stayed = "FAILED, still there (a link stands in its way at " + kBin +
+                             "; not scheduled: at restart the system would remove whatever then stands at its name)";
   const SwapCase cases[] = {
-      {"put back", true, false, true, Ending::Removed, "removed"},
-      {"put back, held", true, true, true, Ending::RemovedAtRestart,
+      {"put back", false, Then::PutBack, false, true, Ending::Removed, "removed"},
+      {"put back, held", false, Then::PutBack, true, true, Ending::RemovedAtRestart,
        "still there, scheduled for removal at restart (sharing violation)"},
-      {"put back, held, not schedulable", true, true, false, Ending::Incomplete,
+      {"put back, held, not schedulable", false, Then::PutBack, true, false, Ending::Incomplete,
        "FAILED, still there (sharing violation; not scheduled: no rights)"},
-      {"still a link", false, false, true, Ending::Removed, "kept, a link: what it leads to is not the product's"},
+      {"still a link", false, Then::StillALink, false, true, Ending::Incomplete, stayed},
+      {"link gone, folder not back", false, Then::Gone, false, true, Ending::Incomplete, stayed},
+      {"a link at the file itself", true, Then::StillALink, false, true, Ending::Removed,
+       "kept, a link: what it leads to is not the product's"},
   };
   for (const SwapCase& c : cases) {
     SCOPED_TRACE(c.name);
     Reset(1);
     Load(Example());
     engine->SetRemovalWorkers(4);
-    files.MakeLink(kBin);
+    const std::string link = c.atTheFile ? kLedgerExe : kBin;
+    files.MakeLink(link);
     if (c.held) files.inUse = [](const std::string& path) { return path == kLedgerExe; };
     if (!c.schedulable) files.scheduleFailure = "no rights";
     // The ledger program's first try meets the link; its next one comes after
-    // every worker is done, and meets the folder when it was put back.
+    // every worker is done.
     int tries = 0;
     files.beforeRemoval = [&](const std::string& path) {
-      if (path == kLedgerExe && ++tries == 2 && c.putBack) files.RemoveLink(kBin);
+      if (path != kLedgerExe || ++tries != 2) return;
+      if (c.then == Then::PutBack) files.RemoveLink(link);
+      if (c.then == Then::Gone) {
+        files.RemoveLink(link);
+        files.TakeAway(kLedgerExe);  // the folder went elsewhere, and the file with it
+      }
     };
     ASSERT_EQ(RunAndCatch(), "");
-    EXPECT_EQ(tries, c.held && c.putBack ? 3 : 2) << "a file held open is tried once more after the processes";
+    EXPECT_EQ(tries, c.held && c.then == Then::PutBack ? 3 : 2) << "a file held open is tried once more after the processes";
     EXPECT_EQ(engine->End(), c.ending);
-    EXPECT_TRUE(runLog.Has("file " + kLedgerExe + ": " + c.logLine));
+    EXPECT_TRUE(runLog.Has("file " + kLedgerExe + ": " + c.logLine)) << testing::PrintToString(runLog.lines);
     EXPECT_EQ(ProductKeyExists(), c.ending == Ending::Incomplete);
-    EXPECT_EQ(files.FileExists(kLedgerExe), c.held || !c.putBack);
+    if (c.then != Then::PutBack) {
+      for (const std::string& path : files.scheduled) EXPECT_NE(path.find(kBin), 0u) << "scheduled through the link: " << path;
+    }
   }
 }
 

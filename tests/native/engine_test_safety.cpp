@@ -178,6 +178,9 @@ TEST_F(Safety, WithoutAFastNameNoUninstallShortcutIsLookedFor) {
 // ---------------------------------------------------------------------------
 // Links
 
+// What a link at a product folder keeps out of reach may still be in the
+// real folder, wherever that went: it stayed, and the product stays
+// registered. A link at a file's own place replaced the file.
 TEST_F(Safety, NothingIsRemovedThroughALinkBelowTheAnchors) {
   // Ledger\Data leads elsewhere; so do the ledger program and the start-menu shortcut.
   files.MakeLink("D:\\Apps\\Ledger\\Data");
@@ -193,7 +196,11 @@ TEST_F(Safety, NothingIsRemovedThroughALinkBelowTheAnchors) {
   EXPECT_TRUE(files.DirectoryExists("D:\\Apps\\Ledger\\Data"));
   EXPECT_FALSE(files.FileExists(kAgentExe)) << "the rest goes as usual";
   EXPECT_FALSE(files.FileExists(kDesktopShortcut));
-  EXPECT_FALSE(ProductKeyExists());
+  EXPECT_TRUE(runLog.Has("file " + kSampleMdb + ": FAILED, still there (a link stands in its way at D:\\Apps\\Ledger\\Data"
+                         "; not scheduled: at restart the system would remove whatever then stands at its name)"));
+  EXPECT_TRUE(runLog.Has("file " + kLedgerExe + ": kept, a link: what it leads to is not the product's"));
+  EXPECT_EQ(engine->End(), engine::Ending::Incomplete);
+  EXPECT_TRUE(ProductKeyExists());
 }
 
 TEST_F(Safety, TheUninstallShortcutIsNotRemovedThroughALinkOnItsWay) {

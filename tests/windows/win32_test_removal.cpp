@@ -141,6 +141,64 @@ TEST_F(Links, AFolderSwappedForALinkBetweenTwoNamesIsRefused) {
   EXPECT_EQ(ReadBytes(bin + "-old\\two.dll"), "2");
 }
 
+// Where a link stands tells what the product may still have: at a folder on
+// the way, the product's file may be behind it, in the folder the link
+// replaced; at the name itself, the link replaced the product's file.
+TEST_F(Links, ALinkOnTheWayIsToldFromALinkAtTheName) {
+  const struct {
+    std::string path;
+    bool folder;
+    bool onTheWay;
+  } cases[] = {
+      {ledger_ + "\\data\\important.txt", false, true},
+      {ledger_ + "\\data\\solo\\", true, true},
+      {ledger_ + "\\ledger.exe", false, false},
+      {ledger_ + "\\solo\\", true, false},
+      {ledger_ + "\\data\\", true, false},
+  };
+  for (const auto& c : cases) {
+    const engine::Removal removal =
+        c.folder ? files_.RemoveEmptyDirectory(anchor_, c.path) : files_.RemoveFile(anchor_, c.path);
+    EXPECT_EQ(removal, RemoveResult::Link) << c.path;
+    EXPECT_EQ(removal.linkOnTheWay, c.onTheWay) << c.path;
+  }
+}
+
+// A held folder moved away (where the system lets it: Wine), with or without
+// a link put in its place: the names still in it went with it, and are not
+// reported gone, whatever now stands at its name.
+TEST_F(Links, AHeldFolderMovedAwayTakesItsNamesWithIt) {
+  const std::string bin = ledger_ + "\\bin", empty = outside_ + "\\empty";
+  MakeFolder(empty);
+  WriteBytes(outside_ + "\\two.dll", "outside");
+  enum class Put { Nothing, LinkToAFolderWithoutTheName, LinkToAFolderWithTheName };
+  for (Put put : {Put::Nothing, Put::LinkToAFolderWithoutTheName, Put::LinkToAFolderWithTheName}) {
+    SCOPED_TRACE(static_cast<int>(put));
+    MakeFolder(bin);
+    WriteBytes(bin + "\\one.dll", "1");
+    WriteBytes(bin + "\\two.dll", "2");
+    {
+      win32::FileSystem files;  // holds bin from the first removal on
+      ASSERT_EQ(files.RemoveFile(anchor_, bin + "\\one.dll"), RemoveResult::Removed);
+      if (!MoveFileW(Cp936ToWide(bin).c_str(), Cp936ToWide(bin + "-old").c_str())) {
+        EXPECT_EQ(files.RemoveFile(anchor_, bin + "\\two.dll"), RemoveResult::Removed);
+        return;
+      }
+      if (put != Put::Nothing) {
+        ASSERT_TRUE(MakeLink(bin, put == Put::LinkToAFolderWithTheName ? outside_ : empty, true));
+      }
+      const engine::Removal removal = files.RemoveFile(anchor_, bin + "\\two.dll");
+      EXPECT_EQ(removal, RemoveResult::Link);
+      EXPECT_TRUE(removal.linkOnTheWay);
+    }
+    EXPECT_EQ(ReadBytes(bin + "-old\\two.dll"), "2");
+    EXPECT_EQ(ReadBytes(outside_ + "\\two.dll"), "outside");
+    if (put != Put::Nothing) RemoveLink(bin);
+    RemoveTree(bin + "-old");
+    ASSERT_FALSE(Exists(bin + "-old"));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Folders on the way
 
