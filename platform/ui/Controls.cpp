@@ -1,7 +1,6 @@
 #include "platform/ui/Controls.h"
 
 #include "platform/ui/Design.h"
-#include "platform/ui/WinControl.h"
 
 namespace ui {
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/ui/Controls.h"
-#include "platform/ui/WinControl.h"
 
 namespace ui {
 

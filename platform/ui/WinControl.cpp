@@ -1,4 +1,5 @@
-#include "platform/ui/WinControl.h"
+// TWinControl and TCustomControl of Controls.h: the windowed controls.
+#include "platform/ui/Controls.h"
 
 #include <algorithm>
 #include <string>
