@@ -1,6 +1,6 @@
 // Forms: top-level windows with a border, modal shows, dialog keys and the
 // tab order, and the designs they load (the application object that runs
-// them is in Application.h).
+// them is in Application.h; forms reach it through FormsApplication.h).
 //
 // Construction of a form runs in two steps, like the platform's virtual
 // constructors: the C++ object is built first (members only), then Create()
