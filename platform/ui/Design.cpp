@@ -113,6 +113,21 @@ unsigned ToSet(const std::string& v, std::initializer_list<std::pair<const char*
   return bits;
 }
 
+std::vector<std::string> ToLines(const std::string& v) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= v.size()) {
+    size_t end = v.find('\n', start);
+    std::string line = v.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
 TAlignment ToAlignment(const std::string& v) {
   return ToEnum<TAlignment>(v, {{"taLeftJustify", TAlignment::taLeftJustify},
                                 {"taRightJustify", TAlignment::taRightJustify},

@@ -116,6 +116,9 @@ E ToEnum(const std::string& v, std::initializer_list<std::pair<const char*, E>> 
 // "[a,b]" with each member mapped to a bit.
 unsigned ToSet(const std::string& v, std::initializer_list<std::pair<const char*, unsigned>> members);
 
+// A list of strings, one per line ("\n" or "\r\n"); a last empty line ends the list.
+std::vector<std::string> ToLines(const std::string& v);
+
 TAlignment ToAlignment(const std::string& v);
 TBorderStyle ToBorderStyle(const std::string& v);
 
