@@ -1,6 +1,6 @@
 // Controls: bounds, alignment, visibility, font, colour, caption, and the
 // replaceable message handler. Windowed controls own a window, hold child
-// controls, lay them out (Layout.h), route the mouse to the children they draw
+// controls, lay them out (Align.h), route the mouse to the children they draw
 // and paint them with the layer's off-screen pipeline; their windows' messages
 // reach them through the one window procedure (WindowThunk.h). Painted
 // (graphic) controls are drawn by their parent into its off-screen buffer.

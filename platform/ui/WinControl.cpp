@@ -6,7 +6,7 @@
 
 #include "platform/text/Wide.h"
 #include "platform/ui/Design.h"
-#include "platform/ui/Layout.h"
+#include "platform/ui/Align.h"
 
 namespace ui {
 
@@ -165,7 +165,7 @@ void TWinControl::AlignControls(TControl* aligning) {
   }
   if (aligning_ || Destroying()) return;
   aligning_ = true;
-  std::vector<layout::TChild> children;
+  std::vector<align::TChild> children;
   children.reserve(controls_.size());
   int aligningIndex = -1;
   for (TControl* c : controls_) {
@@ -181,9 +181,9 @@ void TWinControl::AlignControls(TControl* aligning) {
   // Anchored children follow the change of the client size since the last layout.
   SIZE now{RectWidth(r), RectHeight(r)};
   if (anchorSize_.cx >= 0 && (now.cx != anchorSize_.cx || now.cy != anchorSize_.cy))
-    layout::AnchorChildren(children, now.cx - anchorSize_.cx, now.cy - anchorSize_.cy, place);
+    align::AnchorChildren(children, now.cx - anchorSize_.cx, now.cy - anchorSize_.cy, place);
   anchorSize_ = now;
-  layout::AlignChildren(r, children, aligningIndex, place);
+  align::AlignChildren(r, children, aligningIndex, place);
   aligning_ = false;
 }
 
