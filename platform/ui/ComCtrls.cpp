@@ -293,7 +293,7 @@ void TPageControl::TabSelected(int index) {
 
 namespace {
 
-bool SetTabControlProperty(TCustomTabControl* t, const std::string& n, const std::string& v) {
+bool SetCustomTabControlProperty(TCustomTabControl* t, const std::string& n, const std::string& v) {
   using namespace design;
   if (n == "TabPosition")
     t->SetTabPosition(ToEnum<TTabPosition>(v, {{"tpTop", TTabPosition::tpTop}, {"tpBottom", TTabPosition::tpBottom},
@@ -307,20 +307,22 @@ bool SetTabControlProperty(TCustomTabControl* t, const std::string& n, const std
   return true;
 }
 
-bool SetTabsProperty(TTabControl* t, const std::string& n, const std::string& v) {
+}  // namespace
+
+bool SetTabControlProperty(TTabControl* t, const std::string& n, const std::string& v) {
   if (n == "Tabs") t->SetTabs(design::ToLines(v));
   else if (n == "TabIndex") t->SetTabIndex(design::ToInt(v));
-  else return SetTabControlProperty(t, n, v);
+  else return SetCustomTabControlProperty(t, n, v);
   return true;
 }
 
-bool SetPagesProperty(TPageControl* t, const std::string& n, const std::string& v) {
-  return SetTabControlProperty(t, n, v);
+bool SetPageControlProperty(TPageControl* t, const std::string& n, const std::string& v) {
+  return SetCustomTabControlProperty(t, n, v);
 }
 
 // A sheet names its page control, a component of the same owner created
 // before it in the design.
-bool SetSheetProperty(TTabSheet* s, const std::string& n, const std::string& v) {
+bool SetTabSheetProperty(TTabSheet* s, const std::string& n, const std::string& v) {
   if (n == "PageControl") {
     auto* pc = s->Owner() ? dynamic_cast<TPageControl*>(s->Owner()->FindComponent(v)) : nullptr;
     if (!pc) design::Fail("no page control " + v);
@@ -332,12 +334,6 @@ bool SetSheetProperty(TTabSheet* s, const std::string& n, const std::string& v) 
   }
   return true;
 }
-
-const bool kTabControlRegistered = RegisterControl<TTabControl>("TTabControl", SetTabsProperty);
-const bool kPageControlRegistered = RegisterControl<TPageControl>("TPageControl", SetPagesProperty);
-const bool kTabSheetRegistered = RegisterControl<TTabSheet>("TTabSheet", SetSheetProperty);
-
-}  // namespace
 
 // ---- TProgressBar
 
@@ -405,8 +401,6 @@ void TProgressBar::StepIt() {
   shown_ = position_;
 }
 
-namespace {
-
 bool SetProgressBarProperty(TProgressBar* p, const std::string& n, const std::string& v) {
   using namespace design;
   if (n == "Smooth") p->Smooth = ToBool(v);
@@ -417,9 +411,5 @@ bool SetProgressBarProperty(TProgressBar* p, const std::string& n, const std::st
   else return false;
   return true;
 }
-
-const bool kProgressBarRegistered = RegisterControl<TProgressBar>("TProgressBar", SetProgressBarProperty);
-
-}  // namespace
 
 }  // namespace ui

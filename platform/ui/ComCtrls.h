@@ -183,4 +183,11 @@ class TProgressBar : public TWinControl {
   int shown_ = 0;  // the position the system bar has
 };
 
+// The design properties of these classes, registered with them by
+// RegisterDesignClasses (Design.h).
+bool SetTabControlProperty(TTabControl* c, const std::string& name, const std::string& value);
+bool SetPageControlProperty(TPageControl* c, const std::string& name, const std::string& value);
+bool SetTabSheetProperty(TTabSheet* c, const std::string& name, const std::string& value);
+bool SetProgressBarProperty(TProgressBar* c, const std::string& name, const std::string& value);
+
 }  // namespace ui

@@ -34,6 +34,7 @@ namespace ui {
 
 class TWinControl;
 class TCustomForm;
+struct TMethodTable;
 
 using TMouseEvent = std::function<void(TObject* sender, int x, int y)>;
 
@@ -302,5 +303,10 @@ class TCustomControl : public TWinControl {
   void PaintBackground(TCanvas& canvas) override;
   virtual void Paint();
 };
+
+// The design properties of these classes, registered with them by
+// RegisterDesignClasses (Design.h).
+bool SetControlProperty(TControl* c, const std::string& name, const std::string& value, const TMethodTable& methods);
+bool SetWinControlProperty(TWinControl* c, const std::string& name, const std::string& value, const TMethodTable& methods);
 
 }  // namespace ui

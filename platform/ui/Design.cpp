@@ -17,6 +17,11 @@ struct TClassEntry {
 
 std::map<std::string, TClassEntry>& Registry() {
   static std::map<std::string, TClassEntry> registry;
+  static bool listed = false;
+  if (!listed) {
+    listed = true;  // before the list, which registers through here
+    RegisterDesignClasses();
+  }
   return registry;
 }
 
@@ -27,22 +32,17 @@ Event Method(const std::map<std::string, Event>& table, const std::string& name)
   return it->second;
 }
 
-// Properties every component has.
-const bool kComponentRegistered = [] {
-  RegisterComponentClass("TComponent", nullptr,
-                         [](TComponent* c, const std::string& n, const std::string& v, const TMethodTable&) {
-                           if (n != "Tag") return false;
-                           c->SetTag(design::ToInt(v));
-                           return true;
-                         });
-  return true;
-}();
-
 }  // namespace
 
 TNotifyEvent TMethodTable::NotifyMethod(const std::string& name) const { return Method(Notify, name); }
 TCloseEvent TMethodTable::CloseMethod(const std::string& name) const { return Method(Close, name); }
 TCloseQueryEvent TMethodTable::CloseQueryMethod(const std::string& name) const { return Method(CloseQuery, name); }
+
+bool SetComponentProperty(TComponent* c, const std::string& name, const std::string& value, const TMethodTable&) {
+  if (name != "Tag") return false;
+  c->SetTag(design::ToInt(value));
+  return true;
+}
 
 void RegisterComponentClass(const std::string& className, TComponentFactory factory, TPropertySetter setter) {
   Registry()[className] = {std::move(factory), std::move(setter)};

@@ -387,8 +387,6 @@ void TCustomForm::WndProc(TMessage& m) {
 
 // ---- Design properties
 
-namespace {
-
 bool SetFormProperty(TCustomForm* f, const std::string& n, const std::string& v, const TMethodTable& methods) {
   using namespace design;
   if (n == "ClientWidth") f->SetClientSize(ToInt(v), f->ClientHeight());
@@ -418,17 +416,6 @@ bool SetFormProperty(TCustomForm* f, const std::string& n, const std::string& v,
   } else return false;
   return true;
 }
-
-const bool kDesignRegistered = [] {
-  RegisterComponentClass("TCustomForm", nullptr,
-                         [](TComponent* c, const std::string& n, const std::string& v, const TMethodTable& m) {
-                           auto* f = dynamic_cast<TCustomForm*>(c);
-                           return f && SetFormProperty(f, n, v, m);
-                         });
-  return true;
-}();
-
-}  // namespace
 
 // Nothing is laid out while a design loads, as in the designer's loading
 // state: laid out at each Align, a control would go first among its

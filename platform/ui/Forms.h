@@ -136,4 +136,8 @@ T* NewForm(TComponent* owner, Args&&... args) {
   return form;
 }
 
+// The design properties of these classes, registered with them by
+// RegisterDesignClasses (Design.h).
+bool SetFormProperty(TCustomForm* c, const std::string& name, const std::string& value, const TMethodTable& methods);
+
 }  // namespace ui

@@ -165,4 +165,15 @@ class TRichEdit : public TWinControl {
   TScrollStyle scrollBars_ = TScrollStyle::ssNone;
 };
 
+// The design properties of these classes, registered with them by
+// RegisterDesignClasses (Design.h).
+bool SetPanelProperty(TPanel* c, const std::string& name, const std::string& value);
+bool SetLabelProperty(TLabel* c, const std::string& name, const std::string& value);
+bool SetImageProperty(TImage* c, const std::string& name, const std::string& value);
+bool SetShapeProperty(TShape* c, const std::string& name, const std::string& value);
+bool SetSpeedButtonProperty(TSpeedButton* c, const std::string& name, const std::string& value);
+bool SetButtonProperty(TButton* c, const std::string& name, const std::string& value);
+bool SetBitBtnProperty(TBitBtn* c, const std::string& name, const std::string& value);
+bool SetRichEditProperty(TRichEdit* c, const std::string& name, const std::string& value);
+
 }  // namespace ui

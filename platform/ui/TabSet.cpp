@@ -186,8 +186,6 @@ void TTabSet::WndProc(TMessage& m) {
 
 // ---- design properties
 
-namespace {
-
 bool SetTabSetProperty(TTabSet* t, const std::string& n, const std::string& v) {
   using namespace design;
   if (n == "Tabs") t->SetTabs(ToLines(v));
@@ -200,9 +198,5 @@ bool SetTabSetProperty(TTabSet* t, const std::string& n, const std::string& v) {
   else return false;
   return true;
 }
-
-const bool kTabSetRegistered = RegisterControl<TTabSet>("TTabSet", SetTabSetProperty);
-
-}  // namespace
 
 }  // namespace ui

@@ -68,4 +68,8 @@ class TTabSet : public TCustomControl {
   TTabScroller* scroller_ = nullptr;
 };
 
+// The design properties of these classes, registered with them by
+// RegisterDesignClasses (Design.h).
+bool SetTabSetProperty(TTabSet* c, const std::string& name, const std::string& value);
+
 }  // namespace ui

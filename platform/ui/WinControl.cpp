@@ -447,20 +447,11 @@ void TCustomControl::Paint() { TWinControl::PaintBackground(canvas_); }
 
 // ---- Design properties
 
-namespace {
-
-const bool kDesignRegistered = [] {
-  RegisterComponentClass("TWinControl", nullptr,
-                         [](TComponent* c, const std::string& n, const std::string& v, const TMethodTable&) {
-                           auto* w = dynamic_cast<TWinControl*>(c);
-                           if (!w || n != "TabStop") return false;
-                           w->TabStop = design::ToBool(v);
-                           return true;
-                         });
+bool SetWinControlProperty(TWinControl* w, const std::string& n, const std::string& v, const TMethodTable&) {
+  if (n != "TabStop") return false;
+  w->TabStop = design::ToBool(v);
   return true;
-}();
-
-}  // namespace
+}
 
 // The window procedure lives with the control it hands messages to: it
 // takes the window into the control at creation and out of it at the end.
