@@ -4,6 +4,7 @@
 
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/TabSet.h"
 #include "styles/VXButtonStyle.h"
 #include "styles/VXTabControlStyle.h"
 #include "styles/VXTabSetStyle.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/ui/ComCtrls.h"
-#include "platform/ui/WinControl.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "styles/ControlStyle.h"
 #include "styles/ScaledPicture.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/ComCtrls.h"
+#include "platform/ui/TabSet.h"
 #include "platform/ui/Graphics.h"
 #include "styles/ControlStyle.h"
 #include "styles/ScaledPicture.h"

@@ -4,6 +4,7 @@
 
 #include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
+#include "platform/ui/TaskWindows.h"
 #include "platform/win32/GrowingBuffer.h"
 
 namespace ui {
@@ -14,33 +15,9 @@ namespace {
 
 TApplication* gApplication = nullptr;
 
-BOOL CALLBACK CollectWindow(HWND w, LPARAM list) {
-  reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
-  return TRUE;
-}
-
 }  // namespace
 
-TApplication* ExistingApplication() { return gApplication; }
-
-std::vector<HWND> ThreadWindows() {
-  std::vector<HWND> list;
-  EnumThreadWindows(GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&list));
-  return list;
-}
-
-TaskWindowsDisabled::TaskWindowsDisabled(HWND except) {
-  for (HWND w : ThreadWindows())
-    if (w != except && IsWindowVisible(w) && IsWindowEnabled(w)) {
-      EnableWindow(w, FALSE);
-      disabled_.push_back(w);
-    }
-}
-
-TaskWindowsDisabled::~TaskWindowsDisabled() {
-  for (HWND w : disabled_)
-    if (IsWindow(w)) EnableWindow(w, TRUE);
-}
+IFormsApplication* ExistingApplication() { return gApplication; }
 
 // ---- TApplication
 
@@ -68,6 +45,8 @@ TApplication& Application() {
   static TApplication app;
   return app;
 }
+
+IFormsApplication& FormsApplication() { return Application(); }
 
 void ShowMessage(const std::string& text) {
   std::string caption = Application().Title();

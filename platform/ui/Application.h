@@ -13,6 +13,7 @@
 
 #include "platform/ui/Component.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/FormsApplication.h"
 #include "platform/ui/Hints.h"
 #include "platform/win32/Handles.h"
 
@@ -20,7 +21,7 @@ namespace ui {
 
 class TApplicationEvents;
 
-class TApplication : public TComponent {
+class TApplication : public TComponent, public IFormsApplication {
  public:
   TApplication();
   ~TApplication() override;
@@ -31,8 +32,8 @@ class TApplication : public TComponent {
     if (!mainForm_) mainForm_ = form;
     return form;
   }
-  TCustomForm* MainForm() const { return mainForm_; }
-  void SetMainForm(TCustomForm* f) { mainForm_ = f; }
+  TCustomForm* MainForm() const override { return mainForm_; }
+  void SetMainForm(TCustomForm* f) override { mainForm_ = f; }
 
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& t);
@@ -44,9 +45,9 @@ class TApplication : public TComponent {
   // Handles every waiting message, then returns.
   void ProcessMessages();
   // Handles one message, or waits for one.
-  void HandleMessage();
-  void Terminate();
-  bool Terminated() const { return terminated_; }
+  void HandleMessage() override;
+  void Terminate() override;
+  bool Terminated() const override { return terminated_; }
 
   // The system message box owned by the application window; the program's
   // other windows are disabled while it is up.
@@ -99,27 +100,6 @@ class TApplicationEvents : public TComponent {
   ~TApplicationEvents() override;
   TShowHintEvent OnShowHint;
   std::function<void(const std::string& hint)> OnHint;
-};
-
-// The application object while it exists; null before the first call of
-// Application() and after its end (a form may outlive it).
-TApplication* ExistingApplication();
-
-// The top-level windows of this thread.
-std::vector<HWND> ThreadWindows();
-
-// Disables the thread's enabled, visible top-level windows but one, and
-// enables them again at the end of the scope: a modal form or message box
-// is the only window the user can reach meanwhile.
-class TaskWindowsDisabled {
- public:
-  explicit TaskWindowsDisabled(HWND except);
-  ~TaskWindowsDisabled();
-  TaskWindowsDisabled(const TaskWindowsDisabled&) = delete;
-  TaskWindowsDisabled& operator=(const TaskWindowsDisabled&) = delete;
-
- private:
-  std::vector<HWND> disabled_;
 };
 
 }  // namespace ui

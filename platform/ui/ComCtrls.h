@@ -1,8 +1,7 @@
-// The common controls: the system's tab control (a strip of tabs whose
+// The system's common controls: the tab control (a strip of tabs whose
 // captions are a string list), the page control built on it (a stack of
-// pages, each with its own tab), the tab set (a strip of tabs hanging down
-// from its top edge, drawn by the layer itself), and the system's progress
-// bar.
+// pages, each with its own tab), and the progress bar. The tab set, drawn by
+// the layer itself, is in TabSet.h.
 //
 // The tab geometry of the system's control is asked for through its TCM_
 // messages, sent through WindowProc, so a style that hooks the control sees
@@ -15,7 +14,6 @@
 #include <vector>
 
 #include "platform/ui/Controls.h"
-#include "platform/ui/WinControl.h"
 
 namespace ui {
 
@@ -160,65 +158,6 @@ class TPageControl : public TCustomTabControl {
   TTabSheet* activePage_ = nullptr;
 };
 
-class TTabScroller;
-
-// A strip of tabs that hang down from its top edge; the selected one is
-// joined to the area above. Tabs that do not fit are reached with two
-// scroll arrows at the right end.
-class TTabSet : public TCustomControl {
- public:
-  explicit TTabSet(TComponent* owner);
-
-  const std::vector<std::string>& Tabs() const { return tabs_; }
-  void SetTabs(std::vector<std::string> tabs);
-  // -1: no tab selected.
-  int TabIndex() const { return tabIndex_; }
-  void SetTabIndex(int index);
-  // The first tab in view, and how many are in view from there.
-  int FirstIndex() const { return firstIndex_; }
-  void SetFirstIndex(int index);
-  int VisibleTabs();
-  // The tab at visible position p (tab index - FirstIndex) as laid out;
-  // empty for a position outside the laid-out tabs.
-  RECT ItemRect(int position);
-  bool ScrollerVisible();
-
-  TColor BackgroundColor = clBtnFace;
-  TColor SelectedColor = clBtnFace;
-  TColor UnselectedColor = clWindow;
-  // Room left of the first tab and right of the last, as designed.
-  int StartMargin = 5;
-  int EndMargin = 5;
-
-  TNotifyEvent OnChange;
-
-  // Slant of a tab's sides: a tab is this much wider on each side at the
-  // strip's top edge than at its bottom.
-  static constexpr int kSlant = 7;
-  static constexpr int kScrollerWidth = 30;
-  // The slant at the tab set's scale.
-  int Slant() const { return ScaleValue(kSlant); }
-
- protected:
-  void Paint() override;
-  void WndProc(TMessage& m) override;
-  void BoundsChanged(bool moved, bool sized) override;
-  void FontChanged() override;
-
- private:
-  friend class TTabScroller;
-  // Lays the tabs out from FirstIndex, when something they depend on changed.
-  void Layout();
-  void Changed();
-
-  std::vector<std::string> tabs_;
-  int tabIndex_ = -1;
-  int firstIndex_ = 0;
-  std::vector<RECT> itemRects_;
-  bool layoutValid_ = false;
-  TTabScroller* scroller_ = nullptr;
-};
-
 class TProgressBar : public TWinControl {
  public:
   explicit TProgressBar(TComponent* owner);
@@ -243,5 +182,12 @@ class TProgressBar : public TWinControl {
   int min_ = 0, max_ = 100, position_ = 0, step_ = 10;
   int shown_ = 0;  // the position the system bar has
 };
+
+// The design properties of these classes, registered with them by
+// RegisterDesignClasses (Design.h).
+bool SetTabControlProperty(TTabControl* c, const std::string& name, const std::string& value);
+bool SetPageControlProperty(TPageControl* c, const std::string& name, const std::string& value);
+bool SetTabSheetProperty(TTabSheet* c, const std::string& name, const std::string& value);
+bool SetProgressBarProperty(TProgressBar* c, const std::string& name, const std::string& value);
 
 }  // namespace ui

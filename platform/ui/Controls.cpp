@@ -1,7 +1,6 @@
 #include "platform/ui/Controls.h"
 
 #include "platform/ui/Design.h"
-#include "platform/ui/WinControl.h"
 
 namespace ui {
 
@@ -220,8 +219,6 @@ void TGraphicControl::WndProc(TMessage& m) {
 
 // ---- Design properties
 
-namespace {
-
 bool SetControlProperty(TControl* c, const std::string& n, const std::string& v, const TMethodTable& methods) {
   using namespace design;
   if (n.rfind("Font.", 0) == 0) return SetFontProperty(c->Font(), n.substr(5), v);
@@ -246,16 +243,5 @@ bool SetControlProperty(TControl* c, const std::string& n, const std::string& v,
   else return false;
   return true;
 }
-
-const bool kDesignRegistered = [] {
-  RegisterComponentClass("TControl", nullptr,
-                         [](TComponent* c, const std::string& n, const std::string& v, const TMethodTable& m) {
-                           auto* control = dynamic_cast<TControl*>(c);
-                           return control && SetControlProperty(control, n, v, m);
-                         });
-  return true;
-}();
-
-}  // namespace
 
 }  // namespace ui

@@ -17,6 +17,11 @@ struct TClassEntry {
 
 std::map<std::string, TClassEntry>& Registry() {
   static std::map<std::string, TClassEntry> registry;
+  static bool listed = false;
+  if (!listed) {
+    listed = true;  // before the list, which registers through here
+    RegisterDesignClasses();
+  }
   return registry;
 }
 
@@ -27,22 +32,17 @@ Event Method(const std::map<std::string, Event>& table, const std::string& name)
   return it->second;
 }
 
-// Properties every component has.
-const bool kComponentRegistered = [] {
-  RegisterComponentClass("TComponent", nullptr,
-                         [](TComponent* c, const std::string& n, const std::string& v, const TMethodTable&) {
-                           if (n != "Tag") return false;
-                           c->SetTag(design::ToInt(v));
-                           return true;
-                         });
-  return true;
-}();
-
 }  // namespace
 
 TNotifyEvent TMethodTable::NotifyMethod(const std::string& name) const { return Method(Notify, name); }
 TCloseEvent TMethodTable::CloseMethod(const std::string& name) const { return Method(Close, name); }
 TCloseQueryEvent TMethodTable::CloseQueryMethod(const std::string& name) const { return Method(CloseQuery, name); }
+
+bool SetComponentProperty(TComponent* c, const std::string& name, const std::string& value, const TMethodTable&) {
+  if (name != "Tag") return false;
+  c->SetTag(design::ToInt(value));
+  return true;
+}
 
 void RegisterComponentClass(const std::string& className, TComponentFactory factory, TPropertySetter setter) {
   Registry()[className] = {std::move(factory), std::move(setter)};
@@ -111,6 +111,21 @@ unsigned ToSet(const std::string& v, std::initializer_list<std::pair<const char*
     start = comma + 1;
   }
   return bits;
+}
+
+std::vector<std::string> ToLines(const std::string& v) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= v.size()) {
+    size_t end = v.find('\n', start);
+    std::string line = v.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
 }
 
 TAlignment ToAlignment(const std::string& v) {

@@ -8,9 +8,10 @@
 // Tab order is creation order. A descendant's design may name a component of
 // the ancestor's design with an empty class to change its properties.
 //
-// Every class, the layer's own and any other, takes part the same way: it
-// registers its design properties beside its own code with
-// RegisterComponentClass, and a factory when designs may create it.
+// Every class takes part the same way: the setter of its design properties
+// sits beside its own code, and one list, RegisterDesignClasses, registers the
+// classes with their setters by name, and with a factory those that designs
+// create.
 #pragma once
 
 #include <functional>
@@ -80,15 +81,36 @@ void RegisterComponentClass(const std::string& className, TComponentFactory fact
 // Registers a control class T that designs create by name, with the setter of
 // its own design properties; the setter is handed only components of class T.
 template <class T>
-bool RegisterControl(const char* className, bool (*set)(T*, const std::string&, const std::string&)) {
+void RegisterControl(const char* className, bool (*set)(T*, const std::string&, const std::string&)) {
   RegisterComponentClass(
       className, [](TComponent* owner) -> TComponent* { return new T(owner); },
       [set](TComponent* c, const std::string& n, const std::string& v, const TMethodTable&) {
         auto* t = dynamic_cast<T*>(c);
         return t && set(t, n, v);
       });
-  return true;
 }
+
+// Registers the setter of an ancestor class T, whose properties (events
+// among them) its descendants share; designs do not create it by name.
+template <class T>
+void RegisterAncestor(const char* className,
+                      bool (*set)(T*, const std::string&, const std::string&, const TMethodTable&)) {
+  RegisterComponentClass(className, nullptr,
+                         [set](TComponent* c, const std::string& n, const std::string& v, const TMethodTable& m) {
+                           auto* t = dynamic_cast<T*>(c);
+                           return t && set(t, n, v, m);
+                         });
+}
+
+// The list: every class of this layer that designs name or whose properties
+// they set, with its setter (DesignClasses.cpp). The registry runs it once,
+// before its first use, so nothing can read a design without it; and a class
+// that only a design names is linked into the program through it, where a
+// registration in the class's own file would be left out with that file.
+void RegisterDesignClasses();
+
+// Properties every component has: "Tag".
+bool SetComponentProperty(TComponent* c, const std::string& name, const std::string& value, const TMethodTable&);
 
 namespace design {
 
@@ -115,6 +137,9 @@ E ToEnum(const std::string& v, std::initializer_list<std::pair<const char*, E>> 
 
 // "[a,b]" with each member mapped to a bit.
 unsigned ToSet(const std::string& v, std::initializer_list<std::pair<const char*, unsigned>> members);
+
+// A list of strings, one per line ("\n" or "\r\n"); a last empty line ends the list.
+std::vector<std::string> ToLines(const std::string& v);
 
 TAlignment ToAlignment(const std::string& v);
 TBorderStyle ToBorderStyle(const std::string& v);

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "platform/text/Wide.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/FormsApplication.h"
+#include "platform/ui/TaskWindows.h"
 
 namespace ui {
 
@@ -43,7 +44,7 @@ TCustomForm::~TCustomForm() {
   // Deleted without Free: the handler still runs, though only this part of
   // the form is left by now.
   DoDestroy();
-  if (TApplication* app = ExistingApplication(); app && app->MainForm() == this) app->SetMainForm(nullptr);
+  if (IFormsApplication* app = ExistingApplication(); app && app->MainForm() == this) app->SetMainForm(nullptr);
 }
 
 void TCustomForm::BeforeDestruction() { DoDestroy(); }
@@ -303,7 +304,7 @@ void TCustomForm::Close() {
   DoClose(action);
   if (action == TCloseAction::caNone) return;
   if (inShowHandler_) closedInShowHandler_ = true;
-  if (TApplication* app = ExistingApplication(); app && app->MainForm() == this) {
+  if (IFormsApplication* app = ExistingApplication(); app && app->MainForm() == this) {
     app->Terminate();
   } else if (action == TCloseAction::caHide) {
     Hide();
@@ -335,8 +336,8 @@ TModalResult TCustomForm::ShowModal() {
     TaskWindowsDisabled disabled(HandleAllocated() ? Handle() : nullptr);
     Show();
     while (true) {
-      Application().HandleMessage();
-      if (Application().Terminated()) modalResult_ = mrCancel;
+      FormsApplication().HandleMessage();
+      if (FormsApplication().Terminated()) modalResult_ = mrCancel;
       if (modalResult_ == mrNone) continue;
       // The modal result is set: the close query and close handlers decide.
       TCloseAction action = TCloseAction::caNone;
@@ -386,8 +387,6 @@ void TCustomForm::WndProc(TMessage& m) {
 
 // ---- Design properties
 
-namespace {
-
 bool SetFormProperty(TCustomForm* f, const std::string& n, const std::string& v, const TMethodTable& methods) {
   using namespace design;
   if (n == "ClientWidth") f->SetClientSize(ToInt(v), f->ClientHeight());
@@ -417,17 +416,6 @@ bool SetFormProperty(TCustomForm* f, const std::string& n, const std::string& v,
   } else return false;
   return true;
 }
-
-const bool kDesignRegistered = [] {
-  RegisterComponentClass("TCustomForm", nullptr,
-                         [](TComponent* c, const std::string& n, const std::string& v, const TMethodTable& m) {
-                           auto* f = dynamic_cast<TCustomForm*>(c);
-                           return f && SetFormProperty(f, n, v, m);
-                         });
-  return true;
-}();
-
-}  // namespace
 
 // Nothing is laid out while a design loads, as in the designer's loading
 // state: laid out at each Align, a control would go first among its

@@ -1,6 +1,6 @@
 // Forms: top-level windows with a border, modal shows, dialog keys and the
 // tab order, and the designs they load (the application object that runs
-// them is in Application.h).
+// them is in Application.h; forms reach it through FormsApplication.h).
 //
 // Construction of a form runs in two steps, like the platform's virtual
 // constructors: the C++ object is built first (members only), then Create()
@@ -16,7 +16,6 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Design.h"
-#include "platform/ui/WinControl.h"
 
 namespace ui {
 
@@ -136,5 +135,9 @@ T* NewForm(TComponent* owner, Args&&... args) {
   }
   return form;
 }
+
+// The design properties of these classes, registered with them by
+// RegisterDesignClasses (Design.h).
+bool SetFormProperty(TCustomForm* c, const std::string& name, const std::string& value, const TMethodTable& methods);
 
 }  // namespace ui

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "platform/ui/WinControl.h"
 
 namespace ui {
 

@@ -54,8 +54,6 @@ void TPanel::Paint() {
   }
 }
 
-namespace {
-
 bool SetPanelProperty(TPanel* p, const std::string& n, const std::string& v) {
   using namespace design;
   if (n == "BevelOuter")
@@ -65,10 +63,6 @@ bool SetPanelProperty(TPanel* p, const std::string& n, const std::string& v) {
   else return false;
   return true;
 }
-
-const bool kPanelRegistered = RegisterControl<TPanel>("TPanel", SetPanelProperty);
-
-}  // namespace
 
 // ---- TLabel
 
@@ -158,8 +152,6 @@ void TLabel::Paint() {
   c.DrawText(Caption(), r, TextFormat());
 }
 
-namespace {
-
 bool SetLabelProperty(TLabel* l, const std::string& n, const std::string& v) {
   using namespace design;
   if (n == "AutoSize") l->SetAutoSize(ToBool(v));
@@ -172,10 +164,6 @@ bool SetLabelProperty(TLabel* l, const std::string& n, const std::string& v) {
   else return false;
   return true;
 }
-
-const bool kLabelRegistered = RegisterControl<TLabel>("TLabel", SetLabelProperty);
-
-}  // namespace
 
 // ---- TImage
 
@@ -205,8 +193,6 @@ void TImage::Paint() {
   }
 }
 
-namespace {
-
 bool SetImageProperty(TImage* i, const std::string& n, const std::string& v) {
   using namespace design;
   if (n == "Stretch") i->Stretch = ToBool(v);
@@ -215,10 +201,6 @@ bool SetImageProperty(TImage* i, const std::string& n, const std::string& v) {
   else return false;
   return true;
 }
-
-const bool kImageRegistered = RegisterControl<TImage>("TImage", SetImageProperty);
-
-}  // namespace
 
 // ---- TShape
 
@@ -238,8 +220,6 @@ void TShape::Paint() {
   c.Rectangle({half, half, half + w, half + h});
 }
 
-namespace {
-
 bool SetShapeProperty(TShape* s, const std::string& n, const std::string& v) {
   using namespace design;
   if (n == "Pen.Color") s->Pen.Color = ToColor(v);
@@ -250,10 +230,6 @@ bool SetShapeProperty(TShape* s, const std::string& n, const std::string& v) {
   else return false;
   return true;
 }
-
-const bool kShapeRegistered = RegisterControl<TShape>("TShape", SetShapeProperty);
-
-}  // namespace
 
 // ---- TSpeedButton
 
@@ -305,8 +281,6 @@ void TSpeedButton::Paint() {
   }
 }
 
-namespace {
-
 bool SetSpeedButtonProperty(TSpeedButton* b, const std::string& n, const std::string& v) {
   using namespace design;
   if (n == "Flat") b->Flat = ToBool(v);
@@ -314,10 +288,6 @@ bool SetSpeedButtonProperty(TSpeedButton* b, const std::string& n, const std::st
   else return false;
   return true;
 }
-
-const bool kSpeedButtonRegistered = RegisterControl<TSpeedButton>("TSpeedButton", SetSpeedButtonProperty);
-
-}  // namespace
 
 // ---- TButton
 
@@ -357,8 +327,6 @@ void TButton::Click() {
   TWinControl::Click();
 }
 
-namespace {
-
 bool SetButtonProperty(TButton* b, const std::string& n, const std::string& v) {
   using namespace design;
   if (n == "Default") b->Default = ToBool(v);
@@ -367,10 +335,6 @@ bool SetButtonProperty(TButton* b, const std::string& n, const std::string& v) {
   else return false;
   return true;
 }
-
-const bool kButtonRegistered = RegisterControl<TButton>("TButton", SetButtonProperty);
-
-}  // namespace
 
 // ---- TBitBtn
 
@@ -421,8 +385,6 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& di) {
   }
 }
 
-namespace {
-
 bool SetBitBtnProperty(TBitBtn* b, const std::string& n, const std::string& v) {
   using namespace design;
   if (n == "Glyph") LoadBitmap(b->Glyph(), v);
@@ -430,10 +392,6 @@ bool SetBitBtnProperty(TBitBtn* b, const std::string& n, const std::string& v) {
   else return false;
   return true;
 }
-
-const bool kBitBtnRegistered = RegisterControl<TBitBtn>("TBitBtn", SetBitBtnProperty);
-
-}  // namespace
 
 // ---- TRichEdit
 
@@ -494,8 +452,6 @@ std::vector<std::string> TRichEdit::DisplayLines() {
   return lines;
 }
 
-namespace {
-
 bool SetRichEditProperty(TRichEdit* r, const std::string& n, const std::string& v) {
   using namespace design;
   if (n == "ReadOnly") r->ReadOnly = ToBool(v);
@@ -511,9 +467,5 @@ bool SetRichEditProperty(TRichEdit* r, const std::string& n, const std::string& 
   else return false;
   return true;
 }
-
-const bool kRichEditRegistered = RegisterControl<TRichEdit>("TRichEdit", SetRichEditProperty);
-
-}  // namespace
 
 }  // namespace ui

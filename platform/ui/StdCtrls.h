@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/ui/Controls.h"
-#include "platform/ui/WinControl.h"
 
 namespace ui {
 
@@ -165,5 +164,16 @@ class TRichEdit : public TWinControl {
  private:
   TScrollStyle scrollBars_ = TScrollStyle::ssNone;
 };
+
+// The design properties of these classes, registered with them by
+// RegisterDesignClasses (Design.h).
+bool SetPanelProperty(TPanel* c, const std::string& name, const std::string& value);
+bool SetLabelProperty(TLabel* c, const std::string& name, const std::string& value);
+bool SetImageProperty(TImage* c, const std::string& name, const std::string& value);
+bool SetShapeProperty(TShape* c, const std::string& name, const std::string& value);
+bool SetSpeedButtonProperty(TSpeedButton* c, const std::string& name, const std::string& value);
+bool SetButtonProperty(TButton* c, const std::string& name, const std::string& value);
+bool SetBitBtnProperty(TBitBtn* c, const std::string& name, const std::string& value);
+bool SetRichEditProperty(TRichEdit* c, const std::string& name, const std::string& value);
 
 }  // namespace ui

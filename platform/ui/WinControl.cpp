@@ -1,11 +1,12 @@
-#include "platform/ui/WinControl.h"
+// TWinControl and TCustomControl of Controls.h: the windowed controls.
+#include "platform/ui/Controls.h"
 
 #include <algorithm>
 #include <string>
 
 #include "platform/text/Wide.h"
 #include "platform/ui/Design.h"
-#include "platform/ui/Layout.h"
+#include "platform/ui/Align.h"
 
 namespace ui {
 
@@ -164,7 +165,7 @@ void TWinControl::AlignControls(TControl* aligning) {
   }
   if (aligning_ || Destroying()) return;
   aligning_ = true;
-  std::vector<layout::TChild> children;
+  std::vector<align::TChild> children;
   children.reserve(controls_.size());
   int aligningIndex = -1;
   for (TControl* c : controls_) {
@@ -180,9 +181,9 @@ void TWinControl::AlignControls(TControl* aligning) {
   // Anchored children follow the change of the client size since the last layout.
   SIZE now{RectWidth(r), RectHeight(r)};
   if (anchorSize_.cx >= 0 && (now.cx != anchorSize_.cx || now.cy != anchorSize_.cy))
-    layout::AnchorChildren(children, now.cx - anchorSize_.cx, now.cy - anchorSize_.cy, place);
+    align::AnchorChildren(children, now.cx - anchorSize_.cx, now.cy - anchorSize_.cy, place);
   anchorSize_ = now;
-  layout::AlignChildren(r, children, aligningIndex, place);
+  align::AlignChildren(r, children, aligningIndex, place);
   aligning_ = false;
 }
 
@@ -446,20 +447,11 @@ void TCustomControl::Paint() { TWinControl::PaintBackground(canvas_); }
 
 // ---- Design properties
 
-namespace {
-
-const bool kDesignRegistered = [] {
-  RegisterComponentClass("TWinControl", nullptr,
-                         [](TComponent* c, const std::string& n, const std::string& v, const TMethodTable&) {
-                           auto* w = dynamic_cast<TWinControl*>(c);
-                           if (!w || n != "TabStop") return false;
-                           w->TabStop = design::ToBool(v);
-                           return true;
-                         });
+bool SetWinControlProperty(TWinControl* w, const std::string& n, const std::string& v, const TMethodTable&) {
+  if (n != "TabStop") return false;
+  w->TabStop = design::ToBool(v);
   return true;
-}();
-
-}  // namespace
+}
 
 // The window procedure lives with the control it hands messages to: it
 // takes the window into the control at creation and out of it at the end.

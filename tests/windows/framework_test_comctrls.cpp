@@ -14,6 +14,7 @@
 #include "platform/ui/Design.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/TabSet.h"
 #include "tests/windows/shown_form_test.h"
 
 using namespace ui;

@@ -10,6 +10,7 @@
 #include "forms/PacRootFrm.h"
 #include "forms/VXTitlePanel.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/TabSet.h"
 #include "styles/VXButtonStyle.h"
 #include "styles/VXTabControlStyle.h"
 #include "styles/VXTabSetStyle.h"

@@ -1,5 +1,5 @@
 // The component layer on real Windows: ownership, the replaceable message
-// handler, layout, canvas and bitmaps, forms and the application object.
+// handler, alignment, canvas and bitmaps, forms and the application object.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -115,7 +115,7 @@ void ExpectBounds(const std::vector<TControl*>& controls, const Case (&cases)[N]
   }
 }
 
-TEST(Layout, AlignmentsShareTheClientAreaInThePlatformsOrder) {
+TEST(Align, AlignmentsShareTheClientAreaInThePlatformsOrder) {
   auto owned = Owned(NewForm<TForm>(nullptr));
   auto* form = owned.get();
   auto* panel = new TPanel(form);
@@ -143,7 +143,7 @@ TEST(Layout, AlignmentsShareTheClientAreaInThePlatformsOrder) {
   ExpectBounds(controls, cases);
 }
 
-TEST(Layout, ANewTopControlDocksAboveTopControlsAtTheSamePlace) {
+TEST(Align, ANewTopControlDocksAboveTopControlsAtTheSamePlace) {
   auto owned = Owned(NewForm<TForm>(nullptr));
   auto* form = owned.get();
   form->SetClientSize(300, 200);
@@ -162,7 +162,7 @@ TEST(Layout, ANewTopControlDocksAboveTopControlsAtTheSamePlace) {
   EXPECT_EQ(existing->Top(), 22);
 }
 
-TEST(Layout, AnchoredControlsFollowTheirParentsSize) {
+TEST(Align, AnchoredControlsFollowTheirParentsSize) {
   auto owned = Owned(NewForm<TForm>(nullptr));
   auto* form = owned.get();
   auto* panel = new TPanel(form);

@@ -13,6 +13,7 @@
 
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/TabSet.h"
 #include "styles/ColorRamp.h"
 #include "styles/VXTabControlStyle.h"
 #include "styles/VXTabSetStyle.h"

@@ -16,6 +16,7 @@
 #include "forms/PacMessageBoxFrm.h"
 #include "forms/PacRootFrm.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/TabSet.h"
 #include "styles/VXTabControlStyle.h"
 
 using namespace ui;

@@ -1,6 +1,6 @@
-#include "platform/ui/Layout.h"
+#include "platform/ui/Align.h"
 
-namespace ui::layout {
+namespace ui::align {
 namespace {
 
 // True when c1 is laid out before c2 among the children of alignment a.
@@ -83,4 +83,4 @@ void AlignChildren(RECT area, std::vector<TChild>& children, int aligning, const
   }
 }
 
-}  // namespace ui::layout
+}  // namespace ui::align

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Layout.h"
+#include "platform/ui/Align.h"
 
 using namespace ui;
-using layout::TChild;
+using align::TChild;
 
 namespace {
 
@@ -79,22 +79,22 @@ const AlignCase kAlignCases[] = {
      {{20, 0, 30, 40}, {0, 0, 20, 40}, {85, 0, 95, 40}, {95, 0, 100, 40}}},
 };
 
-TEST(Layout, AlignmentFollowsTheTableOfCases) {
+TEST(Align, AlignmentFollowsTheTableOfCases) {
   for (const AlignCase& c : kAlignCases) {
     std::vector<TChild> children = c.children;
-    layout::AlignChildren(c.area, children, c.aligning, [](size_t, const RECT& b) { return b; });
+    align::AlignChildren(c.area, children, c.aligning, [](size_t, const RECT& b) { return b; });
     ASSERT_EQ(children.size(), c.expected.size()) << c.name;
     for (size_t i = 0; i < children.size(); ++i)
       EXPECT_EQ(Show(children[i].Bounds), Show(c.expected[i])) << c.name << ", child " << i;
   }
 }
 
-TEST(Layout, AChildThatKeepsItsOwnSizeTakesAStripOfThatSize) {
+TEST(Align, AChildThatKeepsItsOwnSizeTakesAStripOfThatSize) {
   // The second top child refuses any height but 12, as an auto-sized label does.
   std::vector<TChild> children{Child(TAlign::alTop, {0, 0, 1, 10}), Child(TAlign::alTop, {0, 20, 1, 30}),
                                Child(TAlign::alClient, {0, 0, 1, 1})};
   std::vector<RECT> asked;
-  layout::AlignChildren({0, 0, 100, 100}, children, -1, [&](size_t i, const RECT& b) {
+  align::AlignChildren({0, 0, 100, 100}, children, -1, [&](size_t i, const RECT& b) {
     asked.push_back(b);
     return i == 1 ? RECT{b.left, b.top, b.right, b.top + 12} : b;
   });
@@ -119,17 +119,17 @@ const AnchorCase kAnchorCases[] = {
     {0, {10, 10, 30, 20}},
 };
 
-TEST(Layout, AnchorsFollowTheTableOfCases) {
+TEST(Align, AnchorsFollowTheTableOfCases) {
   for (const AnchorCase& c : kAnchorCases)
-    EXPECT_EQ(Show(layout::Anchored({10, 10, 30, 20}, c.anchors, 5, 7)), Show(c.expected)) << "anchors " << c.anchors;
-  EXPECT_EQ(Show(layout::Anchored({10, 10, 30, 20}, akRight | akBottom, -4, -6)), Show({6, 4, 26, 14}));
+    EXPECT_EQ(Show(align::Anchored({10, 10, 30, 20}, c.anchors, 5, 7)), Show(c.expected)) << "anchors " << c.anchors;
+  EXPECT_EQ(Show(align::Anchored({10, 10, 30, 20}, akRight | akBottom, -4, -6)), Show({6, 4, 26, 14}));
 }
 
-TEST(Layout, OnlyUnalignedChildrenFollowTheirAnchors) {
+TEST(Align, OnlyUnalignedChildrenFollowTheirAnchors) {
   std::vector<TChild> children{{TAlign::alNone, akRight | akBottom, true, {10, 10, 30, 20}},
                                {TAlign::alTop, akRight | akBottom, true, {0, 0, 100, 10}},
                                {TAlign::alNone, akRight, false, {0, 0, 5, 5}}};
-  layout::AnchorChildren(children, 5, 7, [](size_t, const RECT& b) { return b; });
+  align::AnchorChildren(children, 5, 7, [](size_t, const RECT& b) { return b; });
   EXPECT_EQ(Show(children[0].Bounds), Show({15, 17, 35, 27}));
   EXPECT_EQ(Show(children[1].Bounds), Show({0, 0, 100, 10}));
   EXPECT_EQ(Show(children[2].Bounds), Show({5, 0, 10, 5}));  // hidden ones move too

@@ -8,9 +8,9 @@
 
 #include "platform/ui/Types.h"
 
-namespace ui::layout {
+namespace ui::align {
 
-// What the layout knows of one child control.
+// What alignment knows of one child control.
 struct TChild {
   TAlign Align = TAlign::alNone;
   TAnchors Anchors = akLeft | akTop;
@@ -38,4 +38,4 @@ void AnchorChildren(std::vector<TChild>& children, int dx, int dy, const TPlaceC
 // with the size it ended up with.
 void AlignChildren(RECT area, std::vector<TChild>& children, int aligning, const TPlaceChild& place);
 
-}  // namespace ui::layout
+}  // namespace ui::align
