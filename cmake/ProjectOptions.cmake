@@ -55,6 +55,9 @@ function(add_gtest)
   cmake_parse_arguments(T "" "NAME;TIMEOUT;COST" "SOURCES;LIBS;CODEPAGES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main)
+  # The test code itself is built unoptimised, at less than half the
+  # compiler's time; what it checks is in the libraries, built as shipped.
+  target_compile_options(${T_NAME} PRIVATE -O0)
   if(NOT RUN_TESTS)
     return()
   endif()

@@ -14,9 +14,13 @@ presets=("$@")
 
 has() { local p; for p in "${presets[@]}"; do [ "$p" = "$1" ] && return 0; done; return 1; }
 
+# The i686 build is the shipped program alone: 32-bit programs cannot run
+# here, so its test programs would only be compiled.
 build() {
+  local targets=()
+  [ "$1" = win32 ] && targets=(--target uninst)
   cmake -S "$src" --preset "$1" -B "$build_root/$1" -DWINE_ROOT="$build_root/wine" >/dev/null
-  cmake --build "$build_root/$1" -j "$(nproc)"
+  cmake --build "$build_root/$1" -j "$(nproc)" "${targets[@]}"
 }
 
 for p in native win32 win64; do has "$p" && build "$p"; done
