@@ -23,8 +23,9 @@ constexpr char kShortcutExtension[] = ".LNK";
 
 TUninstallEngine::TUninstallEngine(Ports ports)
     : ports_(ports),
+      pacer_(ports.progress, ports.clock, [this](const std::string& line) { Note(line); }),
       programs_(ports.processes, ports.clock, [this](const std::string& line) { Note(line); },
-                [this] { PumpMessages(); }) {}
+                [this] { pacer_.PumpMessages(); }) {}
 
 bool TUninstallEngine::LoadDescriptionFile(const std::string& path) {
   return LoadDescriptionFile(path, [&] { return ReadDescriptionFile(ports_.files, path); });
@@ -93,66 +94,17 @@ void TUninstallEngine::BuildLayout(const std::string& installDir, int installedC
 void TUninstallEngine::BuildLayout(const std::string& installDir, const std::string& programs, int installedCount) {
   const LayoutRoots roots{installDir, UpToFirstBackslash(ports_.files.WindowsDirectory()) + kSystemFolderSuffix,
                           programs};
-  layout_.Build(Root(), roots, installedCount, [this] { PumpOnceASliceHasPassed(); });
+  layout_.Build(Root(), roots, installedCount, [this] { pacer_.PumpOnceASliceHasPassed(); });
 }
 
 // ---------------------------------------------------------------------------
 // Progress
 
-void TUninstallEngine::StepProgress(int units, const std::string& text) {
-  ShowStatus(text);
-  progressTotal_ += units;
-  if (progressTotal_ <= progressMaximum_) ports_.progress.SetPosition(progressTotal_);
-  if (stepStarts_) {
-    PumpMessages();
-  } else {
-    PumpOnceASliceHasPassed();
-  }
-}
-
-// Each pump asks the system for the window's messages, a round trip even when
-// there are none; within a step a time slice keeps the window as lively as a
-// pump per item would, and a step of many files pays a pump per slice, not
-// one per file. The slice is counted from the end of a pump, so that the run
-// keeps working while the user drags the window.
-void TUninstallEngine::PumpMessages() {
-  ports_.progress.PumpMessages();
-  lastPumpMs_ = ports_.clock.NowMs();
-  stepStarts_ = false;
-}
-
-// Within a step, and while a large layout is built.
-void TUninstallEngine::PumpOnceASliceHasPassed() {
-  if (ports_.clock.NowMs() - lastPumpMs_ >= kPumpSliceMs) PumpMessages();
-}
-
-// The window shows where a step ended before the next one starts.
-void TUninstallEngine::EndStep() {
-  PumpMessages();
-  stepStarts_ = true;
-}
-
-// A pause blocks the window; it first gets everything it is waiting for.
-void TUninstallEngine::Pause(uint32_t ms) {
-  EndStep();
-  ports_.clock.Sleep(ms);
-}
+void TUninstallEngine::StepProgress(int units, const std::string& text) { pacer_.Step(units, text); }
 
 int TUninstallEngine::ProgressMaximum() const {
   const xml::Node& commands = RequireChild(Root(), kUnInstallOper);
   return static_cast<int>(layout_.Files().Count() + layout_.Folders().Count() + 2 * commands.ChildCount() + 3);
-}
-
-void TUninstallEngine::SetProgressMaximum(int maximum) {
-  progressMaximum_ = maximum;
-  ports_.progress.SetMaximum(maximum);
-}
-
-// The log names each status once, where its step begins.
-void TUninstallEngine::ShowStatus(const std::string& text) {
-  ports_.progress.SetStatus(text);
-  if (text != lastStatus_) Note("status: " + text);
-  lastStatus_ = text;
 }
 
 // ---------------------------------------------------------------------------
@@ -237,12 +189,11 @@ bool TUninstallEngine::CloseRunningPrograms() {
 void TUninstallEngine::BackToReady() {
   Note("programs of the product are running and the user keeps them: nothing changed");
   runStarted_ = false;
-  progressTotal_ = 0;
-  lastStatus_.clear();
+  pacer_.Restart();
   ending_ = Ending::NotStarted;
   layout_ = TLayout();
   ports_.progress.LeaveRunningState();
-  EndStep();
+  pacer_.EndStep();
 }
 
 // The product's programs were ended before the run changed anything. A file
@@ -264,7 +215,7 @@ void TUninstallEngine::Run() {
   // Until the steps come to an end of their own.
   ending_ = Ending::Stopped;
   ports_.progress.EnterRunningState();
-  EndStep();
+  pacer_.EndStep();
   try {
     RunSteps();
   } catch (const std::exception& e) {
@@ -326,16 +277,16 @@ void TUninstallEngine::RunSteps() {
   // The installer records the folder with its "\"; without it the product's
   // folders would be looked for beside the install folder (D:\AppsLedger).
   BuildLayout(IncludeTrailingBackslash(installDir), programs, installedCount);
-  SetProgressMaximum(ProgressMaximum());
+  pacer_.SetMaximum(ProgressMaximum());
   if (!CloseRunningPrograms()) return;
-  EndStep();
+  pacer_.EndStep();
 
   RunUninstallCommands(installedCount);
-  EndStep();
+  pacer_.EndStep();
   StepProgress(2, kStatusShortcuts);
   DeleteStartMenuShortcuts();
   DeleteDesktopShortcuts(desktop);
-  Pause(kPauseAfterShortcuts);
+  pacer_.Pause(kPauseAfterShortcuts);
 
   DeleteFiles();
   // A file that stays keeps the uninstall entry too: the user finds the
@@ -348,12 +299,12 @@ void TUninstallEngine::RunSteps() {
 
 void TUninstallEngine::Finish() {
   ending_ = AnyFailed() ? Ending::Incomplete : stayed_.empty() ? Ending::Removed : Ending::RemovedAtRestart;
-  ShowStatus(ending_ == Ending::Removed ? kStatusDone
-             : ending_ == Ending::RemovedAtRestart ? kStatusRemovedAtRestart
-                                                   : kStatusIncomplete);
-  ports_.progress.SetPosition(progressMaximum_);
+  pacer_.ShowStatus(ending_ == Ending::Removed ? kStatusDone
+                    : ending_ == Ending::RemovedAtRestart ? kStatusRemovedAtRestart
+                                                          : kStatusIncomplete);
+  pacer_.FillBar();
   Note(std::string("end: ") + EndingText(ending_));
-  Pause(kPauseBeforeClose);
+  pacer_.Pause(kPauseBeforeClose);
   ports_.progress.CloseWindow();
 }
 
@@ -376,7 +327,7 @@ void TUninstallEngine::RunUninstallCommands(int installedCount) {
     }
     const bool started = ports_.launcher.Launch(*commandLine, ShowMode::Show);
     Note("command " + *commandLine + (started ? ": started" : ": FAILED, could not be started"));
-    Pause(kPauseAfterCommand);
+    pacer_.Pause(kPauseAfterCommand);
   }
 }
 
@@ -430,8 +381,8 @@ void TUninstallEngine::DeleteFiles() {
   const std::vector<TFolder>& rows = layout_.Files().Rows();
   std::vector<const std::string*> anchors(rows.size(), nullptr);
   // The step shows before its first file is done: that may take a while.
-  ShowStatus(kStatusFiles);
-  PumpMessages();
+  pacer_.ShowStatus(kStatusFiles);
+  pacer_.PumpMessages();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].UseCount == 1) anchors[i] = &layout_.AnchorOf(rows[i].Path);
   }
@@ -450,7 +401,7 @@ void TUninstallEngine::DeleteFiles() {
       Settle("file", rows[i].Path, again);
     }
   }
-  EndStep();
+  pacer_.EndStep();
 }
 
 // The workers only remove and publish; this thread moves the bar by their
@@ -475,7 +426,7 @@ void TUninstallEngine::RemoveInParallel(const std::vector<const std::string*>& a
     for (; settled < rows.size() && pool.Done(settled); ++settled) {
       SettleFileRow(settled, anchors[settled], removals[settled], linked);
     }
-    PumpOnceASliceHasPassed();
+    pacer_.PumpOnceASliceHasPassed();
   }
 }
 
@@ -517,7 +468,7 @@ void TUninstallEngine::RemoveFolders() {
       Record({"folder", it->Path, Outcome::KeptShared, {}});
     }
   }
-  EndStep();
+  pacer_.EndStep();
 }
 
 void TUninstallEngine::Unregister() { RemoveKey(std::string(kInstalledProductsKey) + product_.code); }

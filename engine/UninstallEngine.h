@@ -19,6 +19,7 @@
 #include "engine/Layout.h"
 #include "engine/Ports.h"
 #include "engine/ProductInfo.h"
+#include "engine/ProgressPacer.h"
 #include "engine/RunOutcome.h"
 #include "engine/RunningPrograms.h"
 #include "engine/StatusTexts.h"
@@ -45,10 +46,6 @@ inline constexpr uint32_t kPauseBeforeClose = 500;
 inline constexpr unsigned kMinRemovalWorkers = 2;
 inline constexpr unsigned kMaxRemovalWorkers = 8;
 unsigned RemovalWorkers();
-
-// Within a step of many items the window gets its messages once this much time
-// has passed since it last had them.
-inline constexpr uint32_t kPumpSliceMs = 10;
 
 // True when `productCode` is among the installed-products subkeys, letter case
 // ignored: the run's test of whether there is anything to remove, and the one
@@ -77,7 +74,7 @@ class TUninstallEngine {
   const std::string& ProductCode() const { return product_.code; }
   const std::string& DescriptionFile() const { return descriptionFile_; }
   bool RunStarted() const { return runStarted_; }
-  int ProgressTotal() const { return progressTotal_; }
+  int ProgressTotal() const { return pacer_.Total(); }
   const TFolderTable& FolderTable() const { return layout_.Folders(); }
   const TFolderTable& FileTable() const { return layout_.Files(); }
   // How the work has ended so far, and what of the product is still there
@@ -132,7 +129,6 @@ class TUninstallEngine {
   // alive while a large one is built.
   void BuildLayout(const std::string& installDir, const std::string& programs, int installedCount);
   int ProgressMaximum() const;
-  void SetProgressMaximum(int maximum);
   void RunSteps();
   void RunUninstallCommands(int installedCount);
   void DeleteStartMenuShortcuts();
@@ -155,7 +151,6 @@ class TUninstallEngine {
                      std::vector<std::pair<size_t, Removal>>& linked);
   Removal RetryInUse(const std::string& anchor, const std::string& path);
   void Finish();
-  void ShowStatus(const std::string& text);
   void Note(const std::string& line);
   void Record(ItemOutcome item);
   // Records what became of a file, shortcut or folder; what is still there
@@ -165,10 +160,6 @@ class TUninstallEngine {
   void ScheduleAtRestart(const char* kind, const std::string& path, const std::string& reason);
   bool HoldsWhatStayed(const std::string& folder) const;
   bool AnyFailed() const;
-  void PumpMessages();
-  void PumpOnceASliceHasPassed();
-  void EndStep();
-  void Pause(uint32_t ms);
 
   Ports ports_;
   xml::Document document_;
@@ -177,17 +168,10 @@ class TUninstallEngine {
   // The description file, open without sharing from loading until the engine goes.
   std::unique_ptr<IFileReader> stream_;
   bool runStarted_ = false;
-  int progressTotal_ = 0;
-  // The bar's maximum: a progress bar's own until the run sets one.
-  int progressMaximum_ = 100;
-  // When the window last processed its messages, and whether the next
-  // progress step starts a step of the run.
-  uint64_t lastPumpMs_ = 0;
-  bool stepStarts_ = true;
+  TProgressPacer pacer_;
   TLayout layout_;
   Ending ending_ = Ending::NoDescription;
   std::vector<ItemOutcome> stayed_;
-  std::string lastStatus_;
   TRunningPrograms programs_;
   unsigned removalWorkers_ = RemovalWorkers();
 };
