@@ -17,6 +17,7 @@
 #include "engine/DescriptionAccess.h"
 #include "engine/DescriptionReader.h"
 #include "engine/Layout.h"
+#include "engine/OutcomeLedger.h"
 #include "engine/Ports.h"
 #include "engine/ProductInfo.h"
 #include "engine/ProgressPacer.h"
@@ -79,8 +80,8 @@ class TUninstallEngine {
   const TFolderTable& FileTable() const { return layout_.Files(); }
   // How the work has ended so far, and what of the product is still there
   // (scheduled or failed), in the order the run met it.
-  Ending End() const { return ending_; }
-  const std::vector<ItemOutcome>& Stayed() const { return stayed_; }
+  Ending End() const { return ledger_.End(); }
+  const std::vector<ItemOutcome>& Stayed() const { return ledger_.Stayed(); }
 
   // The uninstall run (the uninstall button's click). Ends by asking the
   // window to close (IProgress::CloseWindow), or throws RunError and leaves
@@ -151,15 +152,6 @@ class TUninstallEngine {
                      std::vector<std::pair<size_t, Removal>>& linked);
   Removal RetryInUse(const std::string& anchor, const std::string& path);
   void Finish();
-  void Note(const std::string& line);
-  void Record(ItemOutcome item);
-  // Records what became of a file, shortcut or folder; what is still there
-  // in use, or a folder that holds only what stayed of the product, is
-  // scheduled for removal at restart.
-  void Settle(const char* kind, const std::string& path, const Removal& removal);
-  void ScheduleAtRestart(const char* kind, const std::string& path, const std::string& reason);
-  bool HoldsWhatStayed(const std::string& folder) const;
-  bool AnyFailed() const;
 
   Ports ports_;
   xml::Document document_;
@@ -168,10 +160,9 @@ class TUninstallEngine {
   // The description file, open without sharing from loading until the engine goes.
   std::unique_ptr<IFileReader> stream_;
   bool runStarted_ = false;
+  TOutcomeLedger ledger_;
   TProgressPacer pacer_;
   TLayout layout_;
-  Ending ending_ = Ending::NoDescription;
-  std::vector<ItemOutcome> stayed_;
   TRunningPrograms programs_;
   unsigned removalWorkers_ = RemovalWorkers();
 };

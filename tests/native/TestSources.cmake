@@ -11,5 +11,6 @@ set(ENGINE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_processes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_safety.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_endings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_test_ledger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_parallel.cpp
 )
