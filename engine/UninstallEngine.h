@@ -1,8 +1,11 @@
-// The uninstall engine: the loaded description, layout resolution, the
-// uninstall run, process termination and the self-removal rule. The wizard
-// window owns one engine object and forwards its creation (LoadDescriptionFile),
-// its uninstall button (Run) and its close handler (FormClose) to it; the
-// engine reaches the world only through the ports.
+// The uninstall engine: the loaded description and the uninstall run's steps
+// in their order, on the units that do each job: the layout (TLayout), the
+// progress on the window (TProgressPacer), the running programs
+// (TRunningPrograms), the account of what became of each item and how the
+// run ended (TOutcomeLedger), the self-removal rule. The wizard window owns
+// one engine object and forwards its creation (LoadDescriptionFile), its
+// uninstall button (Run) and its close handler (FormClose) to it; the engine
+// reaches the world only through the ports.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,12 +72,13 @@ class TUninstallEngine {
   bool LoadDescriptionFile(const std::string& path, const std::function<DescriptionRead()>& read);
 
   bool Loaded() const { return stream_ != nullptr; }
-  const xml::Document& Document() const { return document_; }
   const ProductInfo& Product() const { return product_; }
   const std::string& ProductCode() const { return product_.code; }
   const std::string& DescriptionFile() const { return descriptionFile_; }
   bool RunStarted() const { return runStarted_; }
+  // The progress units the run's steps have added (StepProgress).
   int ProgressTotal() const { return pacer_.Total(); }
+  // The layout's tables (BuildLayout); empty before the run builds them.
   const TFolderTable& FolderTable() const { return layout_.Folders(); }
   const TFolderTable& FileTable() const { return layout_.Files(); }
   // How the work has ended so far, and what of the product is still there
@@ -88,11 +91,12 @@ class TUninstallEngine {
   // the window open with RunStarted set. Runs at most once, and only once a
   // description is loaded; but when programs of the product are running and
   // the window is told to keep them (IProgress::AllowClosing), the run goes
-  // back to the ready page before it has changed anything, and may start again. Every removal is logged with its outcome; what is
-  // still there after the run's own tries is scheduled for removal at the
-  // next restart. What can be neither removed nor scheduled keeps the
-  // product registered, and its uninstall entry with it when that is known
-  // before the entry's turn, so that another run can finish the job.
+  // back to the ready page before it has changed anything, and may start
+  // again. Every removal is logged with its outcome; what is still there
+  // after the run's own tries is scheduled for removal at the next restart.
+  // What can be neither removed nor scheduled keeps the product registered,
+  // and its uninstall entry with it when that is known before the entry's
+  // turn, so that another run can finish the job.
   void Run();
 
   // The window's close rule (CloseRuleArms) and, when it arms and the run
@@ -109,7 +113,7 @@ class TUninstallEngine {
 
   // Shows the text and the new total, then lets the window process its
   // messages: at the start of a step always, within a step once kPumpSliceMs
-  // have passed since the last time.
+  // have passed since the last time (TProgressPacer::Step).
   void StepProgress(int units, const std::string& text);
 
   // How many workers the file step runs (RemovalWorkers unless set); one
