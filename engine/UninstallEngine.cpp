@@ -23,8 +23,10 @@ constexpr char kShortcutExtension[] = ".LNK";
 
 TUninstallEngine::TUninstallEngine(Ports ports)
     : ports_(ports),
-      programs_(ports.processes, ports.clock, [this](const std::string& line) { Note(line); },
-                [this] { PumpMessages(); }) {}
+      ledger_(ports.files, ports.log),
+      pacer_(ports.progress, ports.clock, [this](const std::string& line) { ledger_.Note(line); }),
+      programs_(ports.processes, ports.clock, [this](const std::string& line) { ledger_.Note(line); },
+                [this] { pacer_.PumpMessages(); }) {}
 
 bool TUninstallEngine::LoadDescriptionFile(const std::string& path) {
   return LoadDescriptionFile(path, [&] { return ReadDescriptionFile(ports_.files, path); });
@@ -36,21 +38,21 @@ bool TUninstallEngine::LoadDescriptionFile(const std::string& path) {
 // opened at all: another program that holds it open would otherwise end the
 // uninstaller without a word.
 bool TUninstallEngine::LoadDescriptionFile(const std::string& path, const std::function<DescriptionRead()>& read) {
-  Note("description file: " + path);
+  ledger_.Note("description file: " + path);
   DescriptionRead found;
   try {
     found = read();
   } catch (const std::exception& e) {
-    ending_ = Ending::LoadFailed;
-    Note(std::string("the description file did not load: ") + e.what());
+    ledger_.SetEnd(Ending::LoadFailed);
+    ledger_.Note(std::string("the description file did not load: ") + e.what());
     throw;
   }
   switch (found.found) {
     case DescriptionRead::Found::NoFile:
-      Note("no such file: " + std::string(EndingText(ending_)));
+      ledger_.Note("no such file: " + std::string(EndingText(ledger_.End())));
       return false;
     case DescriptionRead::Found::NotDescription:
-      Note("not a description file: " + std::string(EndingText(ending_)));
+      ledger_.Note("not a description file: " + std::string(EndingText(ledger_.End())));
       return false;
     case DescriptionRead::Found::Description:
       break;
@@ -59,8 +61,8 @@ bool TUninstallEngine::LoadDescriptionFile(const std::string& path, const std::f
   document_ = std::move(found.document);
   product_ = std::move(found.product);
   stream_ = std::move(found.stream);
-  ending_ = Ending::NotStarted;
-  Note("product: " + product_.name + " " + product_.code);
+  ledger_.SetEnd(Ending::NotStarted);
+  ledger_.Note("product: " + product_.name + " " + product_.code);
   return true;
 }
 
@@ -93,122 +95,17 @@ void TUninstallEngine::BuildLayout(const std::string& installDir, int installedC
 void TUninstallEngine::BuildLayout(const std::string& installDir, const std::string& programs, int installedCount) {
   const LayoutRoots roots{installDir, UpToFirstBackslash(ports_.files.WindowsDirectory()) + kSystemFolderSuffix,
                           programs};
-  layout_.Build(Root(), roots, installedCount, [this] { PumpOnceASliceHasPassed(); });
+  layout_.Build(Root(), roots, installedCount, [this] { pacer_.PumpOnceASliceHasPassed(); });
 }
 
 // ---------------------------------------------------------------------------
 // Progress
 
-void TUninstallEngine::StepProgress(int units, const std::string& text) {
-  ShowStatus(text);
-  progressTotal_ += units;
-  if (progressTotal_ <= progressMaximum_) ports_.progress.SetPosition(progressTotal_);
-  if (stepStarts_) {
-    PumpMessages();
-  } else {
-    PumpOnceASliceHasPassed();
-  }
-}
-
-// Each pump asks the system for the window's messages, a round trip even when
-// there are none; within a step a time slice keeps the window as lively as a
-// pump per item would, and a step of many files pays a pump per slice, not
-// one per file. The slice is counted from the end of a pump, so that the run
-// keeps working while the user drags the window.
-void TUninstallEngine::PumpMessages() {
-  ports_.progress.PumpMessages();
-  lastPumpMs_ = ports_.clock.NowMs();
-  stepStarts_ = false;
-}
-
-// Within a step, and while a large layout is built.
-void TUninstallEngine::PumpOnceASliceHasPassed() {
-  if (ports_.clock.NowMs() - lastPumpMs_ >= kPumpSliceMs) PumpMessages();
-}
-
-// The window shows where a step ended before the next one starts.
-void TUninstallEngine::EndStep() {
-  PumpMessages();
-  stepStarts_ = true;
-}
-
-// A pause blocks the window; it first gets everything it is waiting for.
-void TUninstallEngine::Pause(uint32_t ms) {
-  EndStep();
-  ports_.clock.Sleep(ms);
-}
+void TUninstallEngine::StepProgress(int units, const std::string& text) { pacer_.Step(units, text); }
 
 int TUninstallEngine::ProgressMaximum() const {
   const xml::Node& commands = RequireChild(Root(), kUnInstallOper);
   return static_cast<int>(layout_.Files().Count() + layout_.Folders().Count() + 2 * commands.ChildCount() + 3);
-}
-
-void TUninstallEngine::SetProgressMaximum(int maximum) {
-  progressMaximum_ = maximum;
-  ports_.progress.SetMaximum(maximum);
-}
-
-// The log names each status once, where its step begins.
-void TUninstallEngine::ShowStatus(const std::string& text) {
-  ports_.progress.SetStatus(text);
-  if (text != lastStatus_) Note("status: " + text);
-  lastStatus_ = text;
-}
-
-// ---------------------------------------------------------------------------
-// Outcomes
-
-void TUninstallEngine::Note(const std::string& line) {
-  if (ports_.log) ports_.log->Line(line);
-}
-
-void TUninstallEngine::Record(ItemOutcome item) {
-  Note(LogLine(item));
-  if (item.outcome == Outcome::Scheduled || item.outcome == Outcome::Failed) stayed_.push_back(std::move(item));
-}
-
-bool TUninstallEngine::AnyFailed() const {
-  for (const ItemOutcome& item : stayed_) {
-    if (item.outcome == Outcome::Failed) return true;
-  }
-  return false;
-}
-
-bool TUninstallEngine::HoldsWhatStayed(const std::string& folder) const {
-  const std::string prefix = text936::AsciiUpper(IncludeTrailingBackslash(folder));
-  for (const ItemOutcome& item : stayed_) {
-    if (text936::AsciiUpper(item.path).compare(0, prefix.size(), prefix) == 0) return true;
-  }
-  return false;
-}
-
-void TUninstallEngine::ScheduleAtRestart(const char* kind, const std::string& path, const std::string& reason) {
-  const Done scheduled = ports_.files.ScheduleRemovalAtRestart(path);
-  if (scheduled) {
-    Record({kind, path, Outcome::Scheduled, reason});
-  } else {
-    Record({kind, path, Outcome::Failed, reason + (reason.empty() ? "" : "; ") + "not scheduled: " + scheduled.reason});
-  }
-}
-
-// A folder that still holds something the run did not put there stays on
-// purpose: the user's own files, or those of another program.
-void TUninstallEngine::Settle(const char* kind, const std::string& path, const Removal& removal) {
-  switch (removal.result) {
-    case RemoveResult::Removed:
-      return Record({kind, path, Outcome::Removed, {}});
-    case RemoveResult::NotFound:
-      return Record({kind, path, Outcome::NotThere, {}});
-    case RemoveResult::NotEmpty:
-      if (!HoldsWhatStayed(path)) return Record({kind, path, Outcome::KeptOtherFiles, {}});
-      return ScheduleAtRestart(kind, path, removal.reason);
-    case RemoveResult::InUse:
-      return ScheduleAtRestart(kind, path, removal.reason);
-    case RemoveResult::Link:
-      return Record({kind, path, Outcome::KeptLink, {}});
-    case RemoveResult::Failed:
-      return Record({kind, path, Outcome::Failed, removal.reason});
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -235,14 +132,13 @@ bool TUninstallEngine::CloseRunningPrograms() {
 }
 
 void TUninstallEngine::BackToReady() {
-  Note("programs of the product are running and the user keeps them: nothing changed");
+  ledger_.Note("programs of the product are running and the user keeps them: nothing changed");
   runStarted_ = false;
-  progressTotal_ = 0;
-  lastStatus_.clear();
-  ending_ = Ending::NotStarted;
+  pacer_.Restart();
+  ledger_.SetEnd(Ending::NotStarted);
   layout_ = TLayout();
   ports_.progress.LeaveRunningState();
-  EndStep();
+  pacer_.EndStep();
 }
 
 // The product's programs were ended before the run changed anything. A file
@@ -262,14 +158,14 @@ void TUninstallEngine::Run() {
   if (runStarted_ || !Loaded()) return;
   runStarted_ = true;
   // Until the steps come to an end of their own.
-  ending_ = Ending::Stopped;
+  ledger_.SetEnd(Ending::Stopped);
   ports_.progress.EnterRunningState();
-  EndStep();
+  pacer_.EndStep();
   try {
     RunSteps();
   } catch (const std::exception& e) {
-    Note(std::string("error: ") + e.what());
-    Note(std::string("end: ") + EndingText(ending_));
+    ledger_.Note(std::string("error: ") + e.what());
+    ledger_.NoteEnd();
     throw;
   }
 }
@@ -297,8 +193,8 @@ void TUninstallEngine::RunSteps() {
   if (products) {
     installedCount = static_cast<int>(products->size());
     if (!IsRegistered(*products, product_.code)) {
-      ending_ = Ending::NotRegistered;
-      Note(std::string("end: ") + EndingText(ending_));
+      ledger_.SetEnd(Ending::NotRegistered);
+      ledger_.NoteEnd();
       ports_.progress.CloseWindow();
       return;
     }
@@ -310,10 +206,10 @@ void TUninstallEngine::RunSteps() {
 
   if (installDir.empty()) {
     // Nothing is recorded to remove: only the broken registration goes.
-    Note("no install folder is recorded: only the registration goes");
+    ledger_.Note("no install folder is recorded: only the registration goes");
     Unregister();
-    ending_ = AnyFailed() ? Ending::Incomplete : Ending::Removed;
-    Note(std::string("end: ") + EndingText(ending_));
+    ledger_.ConcludeRun();
+    ledger_.NoteEnd();
     ports_.progress.CloseWindow();
     return;
   }
@@ -326,34 +222,34 @@ void TUninstallEngine::RunSteps() {
   // The installer records the folder with its "\"; without it the product's
   // folders would be looked for beside the install folder (D:\AppsLedger).
   BuildLayout(IncludeTrailingBackslash(installDir), programs, installedCount);
-  SetProgressMaximum(ProgressMaximum());
+  pacer_.SetMaximum(ProgressMaximum());
   if (!CloseRunningPrograms()) return;
-  EndStep();
+  pacer_.EndStep();
 
   RunUninstallCommands(installedCount);
-  EndStep();
+  pacer_.EndStep();
   StepProgress(2, kStatusShortcuts);
   DeleteStartMenuShortcuts();
   DeleteDesktopShortcuts(desktop);
-  Pause(kPauseAfterShortcuts);
+  pacer_.Pause(kPauseAfterShortcuts);
 
   DeleteFiles();
   // A file that stays keeps the uninstall entry too: the user finds the
   // product, and its uninstaller, where they were.
-  if (!AnyFailed()) DeleteUninstallEntry(fastName);
+  if (!ledger_.AnyFailed()) DeleteUninstallEntry(fastName);
   RemoveFolders();
-  if (!AnyFailed()) Unregister();
+  if (!ledger_.AnyFailed()) Unregister();
   Finish();
 }
 
 void TUninstallEngine::Finish() {
-  ending_ = AnyFailed() ? Ending::Incomplete : stayed_.empty() ? Ending::Removed : Ending::RemovedAtRestart;
-  ShowStatus(ending_ == Ending::Removed ? kStatusDone
-             : ending_ == Ending::RemovedAtRestart ? kStatusRemovedAtRestart
-                                                   : kStatusIncomplete);
-  ports_.progress.SetPosition(progressMaximum_);
-  Note(std::string("end: ") + EndingText(ending_));
-  Pause(kPauseBeforeClose);
+  const Ending ending = ledger_.ConcludeRun();
+  pacer_.ShowStatus(ending == Ending::Removed ? kStatusDone
+                    : ending == Ending::RemovedAtRestart ? kStatusRemovedAtRestart
+                                                         : kStatusIncomplete);
+  pacer_.FillBar();
+  ledger_.NoteEnd();
+  pacer_.Pause(kPauseBeforeClose);
   ports_.progress.CloseWindow();
 }
 
@@ -370,13 +266,13 @@ void TUninstallEngine::RunUninstallCommands(int installedCount) {
     if (!file) continue;
     const std::optional<std::string> commandLine = UninstallCommandLine(file->Path, OptionalAttribute(record, kNumber));
     if (!commandLine) {
-      Note("command " + file->Path + " " + OptionalAttribute(record, kNumber) +
-           ": FAILED, not run: the command interpreter would read its text as commands of its own");
+      ledger_.Note("command " + file->Path + " " + OptionalAttribute(record, kNumber) +
+                   ": FAILED, not run: the command interpreter would read its text as commands of its own");
       continue;
     }
     const bool started = ports_.launcher.Launch(*commandLine, ShowMode::Show);
-    Note("command " + *commandLine + (started ? ": started" : ": FAILED, could not be started"));
-    Pause(kPauseAfterCommand);
+    ledger_.Note("command " + *commandLine + (started ? ": started" : ": FAILED, could not be started"));
+    pacer_.Pause(kPauseAfterCommand);
   }
 }
 
@@ -391,7 +287,7 @@ void TUninstallEngine::DeleteStartMenuShortcuts() {
     if (!target) continue;
     if (layout_.IsRemovedTarget(target->Path)) {
       const std::string path = shortcut + kShortcutExtension;
-      Settle("shortcut", path, ports_.files.RemoveFile(layout_.AnchorOf(path), path));
+      ledger_.Settle("shortcut", path, ports_.files.RemoveFile(layout_.AnchorOf(path), path));
     }
   }
 }
@@ -409,7 +305,7 @@ void TUninstallEngine::DeleteDesktopShortcuts(const std::string& desktop) {
     if (!target) continue;
     if (layout_.IsRemovedTarget(target->Path)) {
       const std::string path = shortcut + kShortcutExtension;
-      Settle("shortcut", path, ports_.files.RemoveFile(desktopPath, path));
+      ledger_.Settle("shortcut", path, ports_.files.RemoveFile(desktopPath, path));
     }
   }
 }
@@ -430,8 +326,8 @@ void TUninstallEngine::DeleteFiles() {
   const std::vector<TFolder>& rows = layout_.Files().Rows();
   std::vector<const std::string*> anchors(rows.size(), nullptr);
   // The step shows before its first file is done: that may take a while.
-  ShowStatus(kStatusFiles);
-  PumpMessages();
+  pacer_.ShowStatus(kStatusFiles);
+  pacer_.PumpMessages();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].UseCount == 1) anchors[i] = &layout_.AnchorOf(rows[i].Path);
   }
@@ -444,13 +340,14 @@ void TUninstallEngine::DeleteFiles() {
     // file went with it, not away.
     if (again == RemoveResult::NotFound && first.linkOnTheWay) again = first;
     if (again == RemoveResult::Link && again.linkOnTheWay) {
-      Record({"file", rows[i].Path, Outcome::Failed,
-              again.reason + "; not scheduled: at restart the system would remove whatever then stands at its name"});
+      ledger_.Record(
+          {"file", rows[i].Path, Outcome::Failed,
+           again.reason + "; not scheduled: at restart the system would remove whatever then stands at its name"});
     } else {
-      Settle("file", rows[i].Path, again);
+      ledger_.Settle("file", rows[i].Path, again);
     }
   }
-  EndStep();
+  pacer_.EndStep();
 }
 
 // The workers only remove and publish; this thread moves the bar by their
@@ -475,7 +372,7 @@ void TUninstallEngine::RemoveInParallel(const std::vector<const std::string*>& a
     for (; settled < rows.size() && pool.Done(settled); ++settled) {
       SettleFileRow(settled, anchors[settled], removals[settled], linked);
     }
-    PumpOnceASliceHasPassed();
+    pacer_.PumpOnceASliceHasPassed();
   }
 }
 
@@ -483,12 +380,12 @@ void TUninstallEngine::RemoveInParallel(const std::vector<const std::string*>& a
 void TUninstallEngine::SettleFileRow(size_t row, const std::string* anchor, const std::optional<Removal>& removal,
                                      std::vector<std::pair<size_t, Removal>>& linked) {
   const std::string& path = layout_.Files().Rows()[row].Path;
-  if (!removal) return Record({"file", path, Outcome::KeptShared, {}});
+  if (!removal) return ledger_.Record({"file", path, Outcome::KeptShared, {}});
   if (*removal == RemoveResult::Link) {
     linked.emplace_back(row, *removal);
     return;
   }
-  Settle("file", path, *removal == RemoveResult::InUse ? RetryInUse(*anchor, path) : *removal);
+  ledger_.Settle("file", path, *removal == RemoveResult::InUse ? RetryInUse(*anchor, path) : *removal);
 }
 
 void TUninstallEngine::DeleteUninstallEntry(const std::string& fastName) {
@@ -501,7 +398,8 @@ void TUninstallEngine::DeleteUninstallEntry(const std::string& fastName) {
     // folder swapped for a link must not lead the removal elsewhere.
     const std::string* anchor = layout_.FindAnchor(shortcut);
     if (ports_.files.FileExists(shortcut)) {
-      Settle("shortcut", shortcut, ports_.files.RemoveFile(anchor ? *anchor : ExtractFilePath(shortcut), shortcut));
+      ledger_.Settle("shortcut", shortcut,
+                     ports_.files.RemoveFile(anchor ? *anchor : ExtractFilePath(shortcut), shortcut));
     }
   }
   RemoveKey(std::string(kUninstallKey) + product_.code);
@@ -512,12 +410,12 @@ void TUninstallEngine::RemoveFolders() {
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     StepProgress(1, kStatusFiles);
     if (it->UseCount == 1) {
-      Settle("folder", it->Path, ports_.files.RemoveEmptyDirectory(layout_.AnchorOf(it->Path), it->Path));
+      ledger_.Settle("folder", it->Path, ports_.files.RemoveEmptyDirectory(layout_.AnchorOf(it->Path), it->Path));
     } else {
-      Record({"folder", it->Path, Outcome::KeptShared, {}});
+      ledger_.Record({"folder", it->Path, Outcome::KeptShared, {}});
     }
   }
-  EndStep();
+  pacer_.EndStep();
 }
 
 void TUninstallEngine::Unregister() { RemoveKey(std::string(kInstalledProductsKey) + product_.code); }
@@ -525,9 +423,11 @@ void TUninstallEngine::Unregister() { RemoveKey(std::string(kInstalledProductsKe
 // A key that is there and cannot be deleted stays like a file that cannot.
 void TUninstallEngine::RemoveKey(const std::string& path) {
   const std::string name = "HKLM\\" + path;
-  if (!ports_.registry.KeyExists(RegRoot::LocalMachine, path)) return Record({"key", name, Outcome::NotThere, {}});
+  if (!ports_.registry.KeyExists(RegRoot::LocalMachine, path)) {
+    return ledger_.Record({"key", name, Outcome::NotThere, {}});
+  }
   const bool removed = ports_.registry.DeleteKeyTree(RegRoot::LocalMachine, path);
-  Record({"key", name, removed ? Outcome::Removed : Outcome::Failed, {}});
+  ledger_.Record({"key", name, removed ? Outcome::Removed : Outcome::Failed, {}});
 }
 
 // ---------------------------------------------------------------------------
@@ -535,12 +435,12 @@ void TUninstallEngine::RemoveKey(const std::string& path) {
 
 bool TUninstallEngine::FormClose(const std::string& argument1, const std::string& programPath) {
   if (!CloseRuleArms(runStarted_, descriptionFile_, argument1)) return false;
-  if (KeepsTheUninstaller(ending_)) {
-    Note("no self-removal: the uninstaller and its description stay for another run");
+  if (KeepsTheUninstaller(ledger_.End())) {
+    ledger_.Note("no self-removal: the uninstaller and its description stay for another run");
     return false;
   }
   return StartSelfRemoval(ports_.files, ports_.launcher, programPath, descriptionFile_,
-                          [this](const std::string& line) { Note(line); });
+                          [this](const std::string& line) { ledger_.Note(line); });
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
-// The uninstall engine: the loaded description, layout resolution, the
-// uninstall run, process termination and the self-removal rule. The wizard
-// window owns one engine object and forwards its creation (LoadDescriptionFile),
-// its uninstall button (Run) and its close handler (FormClose) to it; the
-// engine reaches the world only through the ports.
+// The uninstall engine: the loaded description and the uninstall run's steps
+// in their order, on the units that do each job: the layout (TLayout), the
+// progress on the window (TProgressPacer), the running programs
+// (TRunningPrograms), the account of what became of each item and how the
+// run ended (TOutcomeLedger), the self-removal rule. The wizard window owns
+// one engine object and forwards its creation (LoadDescriptionFile), its
+// uninstall button (Run) and its close handler (FormClose) to it; the engine
+// reaches the world only through the ports.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +13,16 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/DescriptionAccess.h"
 #include "engine/DescriptionReader.h"
 #include "engine/Layout.h"
+#include "engine/OutcomeLedger.h"
 #include "engine/Ports.h"
 #include "engine/ProductInfo.h"
+#include "engine/ProgressPacer.h"
 #include "engine/RunOutcome.h"
 #include "engine/RunningPrograms.h"
 #include "engine/StatusTexts.h"
@@ -46,10 +50,6 @@ inline constexpr unsigned kMinRemovalWorkers = 2;
 inline constexpr unsigned kMaxRemovalWorkers = 8;
 unsigned RemovalWorkers();
 
-// Within a step of many items the window gets its messages once this much time
-// has passed since it last had them.
-inline constexpr uint32_t kPumpSliceMs = 10;
-
 // True when `productCode` is among the installed-products subkeys, letter case
 // ignored: the run's test of whether there is anything to remove, and the one
 // the dry run reports.
@@ -72,29 +72,31 @@ class TUninstallEngine {
   bool LoadDescriptionFile(const std::string& path, const std::function<DescriptionRead()>& read);
 
   bool Loaded() const { return stream_ != nullptr; }
-  const xml::Document& Document() const { return document_; }
   const ProductInfo& Product() const { return product_; }
   const std::string& ProductCode() const { return product_.code; }
   const std::string& DescriptionFile() const { return descriptionFile_; }
   bool RunStarted() const { return runStarted_; }
-  int ProgressTotal() const { return progressTotal_; }
+  // The progress units the run's steps have added (StepProgress).
+  int ProgressTotal() const { return pacer_.Total(); }
+  // The layout's tables (BuildLayout); empty before the run builds them.
   const TFolderTable& FolderTable() const { return layout_.Folders(); }
   const TFolderTable& FileTable() const { return layout_.Files(); }
   // How the work has ended so far, and what of the product is still there
   // (scheduled or failed), in the order the run met it.
-  Ending End() const { return ending_; }
-  const std::vector<ItemOutcome>& Stayed() const { return stayed_; }
+  Ending End() const { return ledger_.End(); }
+  const std::vector<ItemOutcome>& Stayed() const { return ledger_.Stayed(); }
 
   // The uninstall run (the uninstall button's click). Ends by asking the
   // window to close (IProgress::CloseWindow), or throws RunError and leaves
   // the window open with RunStarted set. Runs at most once, and only once a
   // description is loaded; but when programs of the product are running and
   // the window is told to keep them (IProgress::AllowClosing), the run goes
-  // back to the ready page before it has changed anything, and may start again. Every removal is logged with its outcome; what is
-  // still there after the run's own tries is scheduled for removal at the
-  // next restart. What can be neither removed nor scheduled keeps the
-  // product registered, and its uninstall entry with it when that is known
-  // before the entry's turn, so that another run can finish the job.
+  // back to the ready page before it has changed anything, and may start
+  // again. Every removal is logged with its outcome; what is still there
+  // after the run's own tries is scheduled for removal at the next restart.
+  // What can be neither removed nor scheduled keeps the product registered,
+  // and its uninstall entry with it when that is known before the entry's
+  // turn, so that another run can finish the job.
   void Run();
 
   // The window's close rule (CloseRuleArms) and, when it arms and the run
@@ -111,7 +113,7 @@ class TUninstallEngine {
 
   // Shows the text and the new total, then lets the window process its
   // messages: at the start of a step always, within a step once kPumpSliceMs
-  // have passed since the last time.
+  // have passed since the last time (TProgressPacer::Step).
   void StepProgress(int units, const std::string& text);
 
   // How many workers the file step runs (RemovalWorkers unless set); one
@@ -132,7 +134,6 @@ class TUninstallEngine {
   // alive while a large one is built.
   void BuildLayout(const std::string& installDir, const std::string& programs, int installedCount);
   int ProgressMaximum() const;
-  void SetProgressMaximum(int maximum);
   void RunSteps();
   void RunUninstallCommands(int installedCount);
   void DeleteStartMenuShortcuts();
@@ -155,20 +156,6 @@ class TUninstallEngine {
                      std::vector<std::pair<size_t, Removal>>& linked);
   Removal RetryInUse(const std::string& anchor, const std::string& path);
   void Finish();
-  void ShowStatus(const std::string& text);
-  void Note(const std::string& line);
-  void Record(ItemOutcome item);
-  // Records what became of a file, shortcut or folder; what is still there
-  // in use, or a folder that holds only what stayed of the product, is
-  // scheduled for removal at restart.
-  void Settle(const char* kind, const std::string& path, const Removal& removal);
-  void ScheduleAtRestart(const char* kind, const std::string& path, const std::string& reason);
-  bool HoldsWhatStayed(const std::string& folder) const;
-  bool AnyFailed() const;
-  void PumpMessages();
-  void PumpOnceASliceHasPassed();
-  void EndStep();
-  void Pause(uint32_t ms);
 
   Ports ports_;
   xml::Document document_;
@@ -177,17 +164,9 @@ class TUninstallEngine {
   // The description file, open without sharing from loading until the engine goes.
   std::unique_ptr<IFileReader> stream_;
   bool runStarted_ = false;
-  int progressTotal_ = 0;
-  // The bar's maximum: a progress bar's own until the run sets one.
-  int progressMaximum_ = 100;
-  // When the window last processed its messages, and whether the next
-  // progress step starts a step of the run.
-  uint64_t lastPumpMs_ = 0;
-  bool stepStarts_ = true;
+  TOutcomeLedger ledger_;
+  TProgressPacer pacer_;
   TLayout layout_;
-  Ending ending_ = Ending::NoDescription;
-  std::vector<ItemOutcome> stayed_;
-  std::string lastStatus_;
   TRunningPrograms programs_;
   unsigned removalWorkers_ = RemovalWorkers();
 };

@@ -6,9 +6,11 @@ set(DESCRIPTION_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/description_test.cpp)
 set(ENGINE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_test_pacer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_processes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_safety.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_endings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_test_ledger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_parallel.cpp
 )

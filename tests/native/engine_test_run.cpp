@@ -178,18 +178,6 @@ TEST_F(Run, ALongPreparationPumpsOnceATimeSliceHasPassed) {
   EXPECT_LE(pumps, 11);
 }
 
-TEST_F(Run, PositionBeyondTheMaximumIsNotShown) {
-  // Before the maximum is set the bar keeps its own; a total above it leaves the bar.
-  Load(Example());
-  engine->StepProgress(0, kPreparing);
-  clock.now += engine::kPumpSliceMs;
-  engine->StepProgress(101, kFiles);
-  EXPECT_EQ(progress.positions, (std::vector<int>{0}));
-  EXPECT_EQ(progress.status, kFiles);
-  EXPECT_EQ(engine->ProgressTotal(), 101);
-  EXPECT_EQ(progress.pumps, 2);
-}
-
 struct EndStateCase {
   int installedCount;
   std::vector<std::string> filesLeft;
