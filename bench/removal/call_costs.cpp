@@ -3,19 +3,23 @@
 // the same number of freshly written files, the sequences alternating within
 // every round. Under Wine a call that asks the wineserver is a round trip;
 // one answered by name inside the process is not.
-//   call_costs FOLDER [FILES [ROUNDS [ONLY]]]   (default 2000 files, 5 rounds)
-// ONLY, a sequence's number from 1, runs that sequence alone: under
+//   call_costs FOLDER [FILES [ROUNDS [ONLY [THREADS]]]]   (default 2000 files, 5 rounds)
+// ONLY, a sequence's number from 1, runs that sequence alone (0: all): under
 // WINEDEBUG=+server its requests to the wineserver can then be counted.
+// THREADS (default 1) run every sequence together, each taking the next file
+// in turn, as the file step's workers do; the figure is the wall time per file.
 #include <windows.h>
 #include <winternl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cwchar>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -88,6 +92,19 @@ struct Sequence {
   std::vector<double> us;
 };
 
+// `perFile` for every file, on `threads` threads that each take the next file in turn.
+void ForEachFile(const std::vector<std::wstring>& files, int threads,
+                 const std::function<void(const std::wstring& path)>& perFile) {
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < files.size();) perFile(files[i]);
+  };
+  std::vector<std::thread> others;
+  for (int t = 1; t < threads; ++t) others.emplace_back(work);
+  work();
+  for (std::thread& t : others) t.join();
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -101,6 +118,7 @@ int wmain(int argc, wchar_t** argv) {
   const int count = argc > 2 ? static_cast<int>(std::wcstol(argv[2], nullptr, 10)) : 2000;
   const int rounds = argc > 3 ? static_cast<int>(std::wcstol(argv[3], nullptr, 10)) : 5;
   const size_t only = argc > 4 ? std::wcstoul(argv[4], nullptr, 10) : 0;
+  const int threads = std::max(1, argc > 5 ? static_cast<int>(std::wcstol(argv[5], nullptr, 10)) : 1);
   std::vector<std::wstring> files;
   for (int i = 0; i < count; ++i) files.push_back(folder + L"\\f" + std::to_wstring(i) + L".dat");
 
@@ -178,7 +196,7 @@ int wmain(int argc, wchar_t** argv) {
       // Two requests that mark the timed loop in a trace of the wineserver's requests.
       OpenEventW(SYNCHRONIZE, FALSE, L"call_costs_loop_start");
       const auto start = std::chrono::steady_clock::now();
-      for (const std::wstring& f : files) s.perFile(f);
+      ForEachFile(files, threads, s.perFile);
       const auto end = std::chrono::steady_clock::now();
       OpenEventW(SYNCHRONIZE, FALSE, L"call_costs_loop_end");
       const double seconds = std::chrono::duration<double>(end - start).count();
@@ -191,7 +209,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   CloseHandle(gFolder);
   RemoveDirectoryW(folder.c_str());
-  std::printf("medians over %d rounds of %d files, us per file:\n", rounds, count);
+  std::printf("medians over %d rounds of %d files on %d thread%s, us per file:\n", rounds, count, threads,
+              threads == 1 ? "" : "s");
   for (size_t number = 1; number <= std::size(sequences); ++number) {
     const Sequence& s = sequences[number - 1];
     if (!only || number == only) std::printf("  %2zu %7.1f  %s\n", number, Median(s.us), s.name);
