@@ -195,6 +195,7 @@ void TUnistalltForm::BtnNextClick(TObject*) {
   } catch (const engine::RunError& e) {
     // The run stopped halfway: the cancel button becomes the way out, and
     // closing follows the close rule of a started run.
+    ShowPosition();
     running_ = false;
     BtnCancel->SetEnabled(true);
     Application().ShowException(e);
@@ -231,6 +232,7 @@ void TUnistalltForm::EnterRunningState() {
   running_ = true;
   BtnNext->SetEnabled(false);
   BtnCancel->SetEnabled(false);
+  position_.reset();
   ProgressBar->SetPosition(0);
   LabelState2->SetVisible(true);
   PanelPros->SetVisible(true);
@@ -253,8 +255,22 @@ bool TUnistalltForm::AllowClosing(const std::string& message) {
 
 void TUnistalltForm::SetStatus(const std::string& text) { LabelState2->SetCaption(text); }
 void TUnistalltForm::SetMaximum(int maximum) { ProgressBar->SetMax(maximum); }
-void TUnistalltForm::SetPosition(int position) { ProgressBar->SetPosition(position); }
-void TUnistalltForm::PumpMessages() { Application().ProcessMessages(); }
+
+// The system bar repaints at once for every position it is given, and the
+// run gives one a file. The bar takes the last one when the window gets its
+// messages, where the status line is painted too: within a step once a time
+// slice has passed, and at its end.
+void TUnistalltForm::SetPosition(int position) { position_ = position; }
+
+void TUnistalltForm::ShowPosition() {
+  if (position_) ProgressBar->SetPosition(*position_);
+  position_.reset();
+}
+
+void TUnistalltForm::PumpMessages() {
+  ShowPosition();
+  Application().ProcessMessages();
+}
 
 void TUnistalltForm::CloseWindow() { runEnded_ = true; }
 

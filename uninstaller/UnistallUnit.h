@@ -5,6 +5,7 @@
 #pragma once
 
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
   void PumpMessages() override;
   void CloseWindow() override;
 
+  // Gives the bar the position the run last set, if it has not had it.
+  void ShowPosition();
   // Ends the program at the message loop's first turn.
   void RequestEnd();
   void EndAfterRun();
@@ -86,6 +89,8 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
   const std::string descriptionPath_;
   std::future<engine::DescriptionRead> pendingRead_;
   bool running_ = false;
+  // The position the run set last, until the bar has it.
+  std::optional<int> position_;
   // The run came to its end and asked for the window to close.
   bool runEnded_ = false;
   // Held from loading on, so that a second uninstaller of the product ends at once.

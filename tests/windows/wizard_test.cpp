@@ -310,6 +310,58 @@ TEST_F(WizardFixture, AMessagePostedDuringTheRemovalIsHandledWhileItRuns) {
   EXPECT_FALSE(Exists(seen.lastFile));
 }
 
+// The positions the bar is given, and whether the window got its messages
+// between two of them: each one posts a mark to the window, which the next
+// turn of its messages takes away.
+struct BarPositions {
+  static constexpr UINT kTurn = WM_APP + 19;
+  HWND window = nullptr;
+  bool turnPending = false;
+  int given = 0, givenWithinATurn = 0;
+  static LRESULT CALLBACK Bar(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    auto* self = reinterpret_cast<BarPositions*>(data);
+    if (msg == PBM_SETPOS) {
+      ++self->given;
+      if (self->turnPending) ++self->givenWithinATurn;
+      self->turnPending = PostMessageW(self->window, kTurn, 0, 0);
+    }
+    return DefSubclassProc(bar, msg, wParam, lParam);
+  }
+  static LRESULT CALLBACK Window(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    if (msg != kTurn) return DefSubclassProc(window, msg, wParam, lParam);
+    reinterpret_cast<BarPositions*>(data)->turnPending = false;
+    return 0;
+  }
+};
+
+// The system bar paints itself at once for every position it is given, and
+// the run steps it a file at a time, many files between two turns of the
+// window's messages: it is given the run's position when the window gets its
+// messages, once, and ends at the run's last position.
+TEST_F(WizardFixture, TheBarIsGivenAtMostOnePositionForEachTurnOfTheWindowsMessages) {
+  constexpr int kFiles = 2000;
+  Install();
+  for (int i = 0; i < kFiles; ++i) testsupport::WriteBytes(installDir + "App\\f" + std::to_string(i) + ".dat", "x");
+  Make("", ManyFilesDescription(kFiles));
+  form->Show();
+  Application().ProcessMessages();
+  BarPositions bar;
+  bar.window = form->Handle();
+  const HWND barWindow = form->ProgressBar->Handle();
+  ASSERT_TRUE(SetWindowSubclass(barWindow, BarPositions::Bar, 1, reinterpret_cast<DWORD_PTR>(&bar)));
+  ASSERT_TRUE(SetWindowSubclass(bar.window, BarPositions::Window, 1, reinterpret_cast<DWORD_PTR>(&bar)));
+  PostMessageW(form->BtnNext->Handle(), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitClosed(120000));
+  const int shown = static_cast<int>(SendMessageW(barWindow, PBM_GETPOS, 0, 0));
+  RemoveWindowSubclass(barWindow, BarPositions::Bar, 1);
+  RemoveWindowSubclass(bar.window, BarPositions::Window, 1);
+  EXPECT_FALSE(Exists(installDir + "App\\f0.dat"));
+  EXPECT_GT(bar.given, 1);
+  EXPECT_EQ(bar.givenWithinATurn, 0) << "of " << bar.given << " positions";
+  EXPECT_EQ(shown, form->ProgressBar->Max());
+  EXPECT_EQ(form->ProgressBar->Position(), form->ProgressBar->Max());
+}
+
 // Argument 1 named the description, so closing after the run starts the
 // self-removal batch in the current directory. It waits for the program file
 // (held open here, as a running program is) and the description, which the
