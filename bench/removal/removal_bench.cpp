@@ -6,7 +6,9 @@
 // as many threads as the engine has workers, by an NSIS uninstaller with one
 // Delete per file and one RMDir per folder, and by the whole program. The
 // environment variable WORKERS sets the workers of the engine in this process
-// and the threads of the parallel bare loop (default: the engine's own choice).
+// and the threads of the parallel bare loop (default: the engine's own choice);
+// a list of counts (WORKERS=2,3,4) times both once for each count, all
+// alternating within every round, so that the counts meet the same machine.
 //
 //   removal_bench nsi FILES        the NSIS script of a product of FILES files, to stdout
 //   removal_bench run ROUNDS FOLDER SIZES [NSIS_FOLDER [UNINST_EXE [BARE_EXE]]]
@@ -239,8 +241,10 @@ enum class Way { Engine, BareLoop, BareProcess, BareParallel, Nsis, Program };
 
 struct Method {
   Way way;
-  const char* name;
+  std::string name;
+  unsigned workers;                          // the engine's workers, the parallel bare loop's threads
   std::vector<std::vector<double>> seconds;  // by size, one a round
+  std::vector<EngineFigures> gaps;           // the engine's, by size
 };
 
 // The program's fixed pauses (this product has no uninstall commands) are
@@ -250,15 +254,23 @@ double Pauses(Way way) {
   return way == Way::Program ? (engine::kPauseAfterShortcuts + engine::kPauseBeforeClose) / 1000.0 : 0;
 }
 
-std::vector<int> Sizes(const char* list) {
-  std::vector<int> sizes;
+// The numbers of a comma-separated list, up to the first that is not one.
+std::vector<long> Numbers(const char* list) {
+  std::vector<long> numbers;
   for (const char* p = list; *p;) {
     char* end = nullptr;
-    const long size = std::strtol(p, &end, 10);
+    const long number = std::strtol(p, &end, 10);
     if (end == p) break;
-    sizes.push_back(static_cast<int>(size) / benchproduct::kFilesPerTopFolder * benchproduct::kFilesPerTopFolder);
+    numbers.push_back(number);
     p = *end == ',' ? end + 1 : end;
   }
+  return numbers;
+}
+
+std::vector<int> Sizes(const char* list) {
+  std::vector<int> sizes;
+  for (long size : Numbers(list))
+    sizes.push_back(static_cast<int>(size) / benchproduct::kFilesPerTopFolder * benchproduct::kFilesPerTopFolder);
   return sizes;
 }
 
@@ -286,19 +298,26 @@ int main(int argc, char** argv) {
   auto given = [&](int i) { return argc > i && std::string(argv[i]) != "-" ? std::string(argv[i]) : std::string(); };
   const std::string nsis = given(5), uninst = given(6), bare = given(7);
   if (sizes.empty()) return 2;
-  const char* workersSet = std::getenv("WORKERS");
-  const unsigned workers = workersSet ? static_cast<unsigned>(std::atoi(workersSet)) : engine::RemovalWorkers();
-  std::printf("engine workers and parallel bare threads: %u; uninst.exe's workers: %u\n", workers,
+  std::vector<unsigned> workerCounts;
+  if (const char* workersSet = std::getenv("WORKERS"))
+    for (long count : Numbers(workersSet)) workerCounts.push_back(static_cast<unsigned>(std::max(1L, count)));
+  if (workerCounts.empty()) workerCounts.push_back(engine::RemovalWorkers());
+  std::printf("engine workers and parallel bare threads: %s; uninst.exe's workers: %u\n",
+              std::getenv("WORKERS") ? std::getenv("WORKERS") : std::to_string(workerCounts[0]).c_str(),
               engine::RemovalWorkers());
 
   std::vector<Method> methods;
-  auto add = [&](Way way, const char* name, bool available) {
-    if (available) methods.push_back({way, name, std::vector<std::vector<double>>(sizes.size())});
+  auto add = [&](Way way, const char* name, bool available, unsigned workers = 0) {
+    // With several counts, each engine and parallel bare loop is named with its own.
+    const std::string named = workers && workerCounts.size() > 1 ? name + std::string(" ") + std::to_string(workers) : name;
+    if (available)
+      methods.push_back({way, named, workers, std::vector<std::vector<double>>(sizes.size()),
+                         std::vector<EngineFigures>(sizes.size())});
   };
-  add(Way::Engine, "engine", true);
+  for (unsigned workers : workerCounts) add(Way::Engine, "engine", true, workers);
   add(Way::BareLoop, "bare loop", true);
   add(Way::BareProcess, "bare proc", !bare.empty());
-  add(Way::BareParallel, "bare par", !bare.empty());
+  for (unsigned workers : workerCounts) add(Way::BareParallel, "bare par", !bare.empty(), workers);
   add(Way::Nsis, "NSIS", !nsis.empty());
   add(Way::Program, "uninst.exe", !uninst.empty());
   std::vector<std::string> descriptionBytes, descriptions;
@@ -307,7 +326,6 @@ int main(int argc, char** argv) {
     descriptions.push_back(root + "-" + std::to_string(sizes[i]) + ".desc");
     WriteFileBytes(descriptions[i], descriptionBytes[i]);
   }
-  std::vector<EngineFigures> gaps(sizes.size());
 
   for (int round = 0; round < rounds; ++round) {
     for (size_t i = 0; i < sizes.size(); ++i) {
@@ -319,22 +337,22 @@ int main(int argc, char** argv) {
         EngineFigures figures;
         double s = -1;
         switch (m.way) {
-          case Way::Engine: s = EngineRun(descriptions[i], root, workers, figures); break;
+          case Way::Engine: s = EngineRun(descriptions[i], root, m.workers, figures); break;
           case Way::BareLoop: s = BareLoop(root, count); break;
           case Way::BareProcess: s = BareProcess(bare, root, count, 1); break;
-          case Way::BareParallel: s = BareProcess(bare, root, count, workers); break;
+          case Way::BareParallel: s = BareProcess(bare, root, count, m.workers); break;
           case Way::Nsis: s = Nsis(nsis + "\\" + std::to_string(count) + "\\Uninstall.exe", root); break;
           case Way::Program: s = Program(uninst, root, descriptionBytes[i]); break;
         }
         const int left = Remaining(root, count);
-        std::printf("round %d  %6d files  %-10s  %7.3f s%s\n", round + 1, count, m.name, s,
+        std::printf("round %d  %6d files  %-10s  %7.3f s%s\n", round + 1, count, m.name.c_str(), s,
                     left ? ("  (" + std::to_string(left) + " items left!)").c_str() : "");
         std::fflush(stdout);
         if (left || s < 0) return 1;
         m.seconds[i].push_back(s - Pauses(m.way));
         if (m.way == Way::Engine) {
-          gaps[i].longestGap = std::max(gaps[i].longestGap, figures.longestGap);
-          gaps[i].pumps = figures.pumps;
+          m.gaps[i].longestGap = std::max(m.gaps[i].longestGap, figures.longestGap);
+          m.gaps[i].pumps = figures.pumps;
         }
       }
     }
@@ -351,32 +369,35 @@ int main(int argc, char** argv) {
     return (Median(m.seconds[1]) - Median(m.seconds[0])) / (sizes[1] - sizes[0]);
   };
   for (const Method& m : methods) {
-    std::printf("  %-10s", m.name);
+    std::printf("  %-10s", m.name.c_str());
     for (size_t i = 0; i < sizes.size(); ++i) std::printf("  %10.3f  ", Median(m.seconds[i]));
     if (sizes.size() > 1)
       std::printf("  %7.1f us  %6.3f s", slope(m) * 1e6, Median(m.seconds[0]) - sizes[0] * slope(m));
     std::printf("\n");
   }
-  auto find = [&](Way way) -> const Method* {
-    for (const Method& m : methods)
-      if (m.way == way) return &m;
-    return nullptr;
-  };
-  for (const Method* floor : {find(Way::BareProcess), find(Way::BareParallel)}) {
-    if (!floor || sizes.size() < 2) continue;
-    std::printf("\nagainst the %s (per file, fixed, time at each size):\n",
-                floor->way == Way::BareProcess ? "bare loop as a process" : "parallel bare loop as a process");
+  for (const Method& floorMethod : methods) {
+    const Method* floor = &floorMethod;
+    if ((floor->way != Way::BareProcess && floor->way != Way::BareParallel) || sizes.size() < 2) continue;
+    std::printf("\nagainst the %s%s (per file, fixed, time at each size):\n",
+                floor->way == Way::BareProcess ? "bare loop as a process" : "parallel bare loop as a process",
+                floor->way == Way::BareParallel && workerCounts.size() > 1
+                    ? (", " + std::to_string(floor->workers) + " threads").c_str()
+                    : "");
     for (const Method& m : methods) {
       if (&m == floor) continue;
-      std::printf("  %-10s  %5.2fx  %+6.3f s", m.name, slope(m) / slope(*floor),
+      std::printf("  %-10s  %5.2fx  %+6.3f s", m.name.c_str(), slope(m) / slope(*floor),
                   (Median(m.seconds[0]) - sizes[0] * slope(m)) - (Median(floor->seconds[0]) - sizes[0] * slope(*floor)));
       for (size_t i = 0; i < sizes.size(); ++i) std::printf("  %5.2fx", Median(m.seconds[i]) / Median(floor->seconds[i]));
       std::printf("\n");
     }
   }
-  std::printf("\nengine: longest time between two message pumps");
-  for (size_t i = 0; i < sizes.size(); ++i)
-    std::printf("  %d files: %.1f ms (%d pumps)", sizes[i], gaps[i].longestGap * 1e3, gaps[i].pumps);
   std::printf("\n");
+  for (const Method& m : methods) {
+    if (m.way != Way::Engine) continue;
+    std::printf("%s: longest time between two message pumps", m.name.c_str());
+    for (size_t i = 0; i < sizes.size(); ++i)
+      std::printf("  %d files: %.1f ms (%d pumps)", sizes[i], m.gaps[i].longestGap * 1e3, m.gaps[i].pumps);
+    std::printf("\n");
+  }
   return 0;
 }
