@@ -8,7 +8,12 @@
 #                           nothing runs in, made when missing: what the tests copy
 #   wine_prefix_copy TEMPLATE PREFIX
 #                           PREFIX made anew as a copy of TEMPLATE
-#   wine_display            an Xvfb display of its own, exported as DISPLAY
+#   wine_display [SIZE]     an Xvfb display of its own (SIZE WxHxDEPTH, default
+#                           1024x768x24), exported as DISPLAY
+#   wine_screen             a checksum of what the display shows
+#   wine_settled PID EMPTY  waits while the program PID runs until the display
+#                           shows something else than EMPTY (a wine_screen
+#                           taken before) and has stopped changing
 #   wine_locale_env CP      the environment that gives Wine the code page CP
 # ROOT matches the CMake cache variable WINE_ROOT of the win64 build. The code
 # pages and their locales are listed once, in cmake/wine-locales.txt.
@@ -79,7 +84,7 @@ wine_prefix() {
 wine_display() {
   local named i
   named="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$named" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3>"$named" >/dev/null 2>&1 &
   WINE_XVFB_PID=$!
   for i in $(seq 100); do
     if grep -q . "$named"; then
@@ -91,6 +96,24 @@ wine_display() {
   done
   rm -f "$named"
   echo "error: the Xvfb display did not start" >&2
+  return 1
+}
+
+# A program's windows are drawn when the screen has something on it and has
+# stopped changing: the same picture at four looks a quarter of a second
+# apart, and not the picture taken before the program started.
+wine_screen() { xwd -root -silent -display "$DISPLAY" | md5sum; }
+wine_settled() {  # PID EMPTY: EMPTY is wine_screen's answer before PID started
+  local pid="$1" empty="$2" last="" now same=0 i
+  for i in $(seq 120); do
+    sleep 0.25
+    kill -0 "$pid" 2>/dev/null || { echo "error: the program ended before its windows settled" >&2; return 1; }
+    now="$(wine_screen)"
+    if [ "$now" = "$last" ] && [ "$now" != "$empty" ]; then same=$((same + 1)); else same=0; fi
+    last="$now"
+    [ "$same" -lt 3 ] || return 0
+  done
+  echo "error: the windows never settled on the screen" >&2
   return 1
 }
 

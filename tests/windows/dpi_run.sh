@@ -1,36 +1,33 @@
 #!/usr/bin/env bash
-# The windows on screens of other scales: the component layer's checks
+# The windows on a screen of another scale: the component layer's checks
 # (dpi_test.exe), the real uninst.exe and the gallery, each started after the
 # screen's scale was set, as Wine reads it when a program starts: LogPixels
 # of HKCU\Control Panel\Desktop. That value holds for every program of a
-# prefix, so this runs in a prefix and on an Xvfb display of its own, and
-# the tests of the shared prefixes never see another scale. The display is
-# large enough for the gallery's forms at twice their size.
-#   dpi_run.sh WIN64_BUILD WINE_ROOT
+# prefix, so each scale runs in a prefix and on an Xvfb display of its own
+# (copied from the code page's template), and the tests of the shared
+# prefixes never see another scale. The display is large enough for the
+# gallery's forms at twice their size.
+#   dpi_run.sh WIN64_BUILD WINE_ROOT PPI
 # Screenshots at 96 and 144 ppi, side by side: WIN64_BUILD/dpi/*.png.
 set -euo pipefail
 build="$1"
 export WINE_ROOT="$2"
+ppi="$3"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$here/scripts/wine-env.sh"
 shots="$build/dpi"
-prefix="$WINE_ROOT/dpi"
+prefix="$WINE_ROOT/dpi/$ppi"
 mkdir -p "$shots"
 
-display=200
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 2048x1536x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=":$display"
+wine_display 2048x1536x24
 cleanup() {
   WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-  kill "$xvfb" 2>/dev/null || true
+  kill "$WINE_XVFB_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
-for i in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
 wine_locales "$WINE_ROOT"
-wine_prefix "$prefix" cp936
+wine_prefix_copy "$WINE_ROOT/template/cp936" "$prefix"
 export WINEPREFIX="$prefix"
 run() { env $(wine_locale_env cp936) "$here/scripts/wine-run" "$@"; }
 # Ends every program of the prefix (only this script's run there: the
@@ -47,13 +44,13 @@ near() {  # what is want: within 2 pixels of rounding
   if [ $(($2 - $3)) -le 2 ] && [ $(($3 - $2)) -le 2 ]; then echo "ok: $1 $2 (design scaled: $3)"; else failed "$1 is $2, not $3"; fi
 }
 
-# The window of that title: "WIDTHxHEIGHT+X+Y" once it is shown, after its
-# first paint.
+# The window of that title: "WIDTHxHEIGHT+X+Y" once it is shown and the
+# screen has settled.
 geometry() {
   local i
   for i in $(seq 150); do
     if xwininfo -name "$1" >/dev/null 2>&1; then
-      sleep 1.5
+      wine_settled "$program" "$empty" || return 1
       xwininfo -name "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
         /Width:/{w=$NF} /Height:/{h=$NF} END{printf "%dx%d+%d+%d\n", w, h, x, y}'
       return 0
@@ -68,67 +65,63 @@ pixel() {  # file x y -> "r g b"
 }
 scaled() { echo $((($1 * ppi + 48) / 96)); }
 
-desc="Z:${shots//\//\\}\\SampleLedger.desc"
+desc="Z:${shots//\//\\}\\SampleLedger_$ppi.desc"
 run "$build/tools/desctool/desctool.exe" pack "Z:${here//\//\\}\\tools\\sample\\SampleLedger.xml" "$desc" >/dev/null
 title="Sample Ledger 卸载"
 
-for ppi in 96 120 144 192; do
-  echo "== $ppi pixels per inch"
-  run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ppi" /f >/dev/null
-  # A program still running in the prefix (the desktop among them) keeps
-  # the scale it started with and hands it on: every program here starts
-  # in a prefix where nothing runs. The server saves the value as it ends.
-  /usr/lib/wine/wineserver -w
-  if [ "$ppi" != 96 ]; then
-    VORIX_TEST_PPI=$ppi run "$build/tests/windows/dpi_test.exe" >"$shots/dpi_test_$ppi.log" 2>&1 \
-      && echo "ok: dpi_test.exe at $ppi" || { cat "$shots/dpi_test_$ppi.log"; failed "dpi_test.exe at $ppi"; }
-  fi
-
-  # The real program: its window is the design scaled; the caption bar, the
-  # header's band and the button bar where the design puts them.
-  run "$build/uninstaller/uninst.exe" "$desc" >/dev/null 2>&1 &
-  program=$!
-  if g="$(geometry "$title")"; then
-    w=${g%%x*} rest=${g#*x} h=${rest%%+*}
-    near "uninst.exe window width" "$w" "$(scaled 503)"
-    near "uninst.exe window height" "$h" "$(scaled 355)"
-    png="$shots/wizard_$ppi.png"
-    shot "$png" "$g"
-    read -r r gr b < <(pixel "$png" "$(scaled 250)" "$(scaled 13)")
-    [ "$b" -gt $((r + 40)) ] && echo "ok: caption bar" || failed "caption bar at $ppi: $r,$gr,$b"
-    read -r r gr b < <(pixel "$png" "$(scaled 3)" "$(scaled 53)")
-    [ "$r" = 47 ] && [ "$gr" = 105 ] && [ "$b" = 179 ] && echo "ok: header band" || failed "header band at $ppi: $r,$gr,$b"
-    read -r r gr b < <(pixel "$png" "$(scaled 52)" "$(scaled 333)")
-    [ "$r" = "$gr" ] && [ "$r" -ge 230 ] && echo "ok: button bar" || failed "button bar at $ppi: $r,$gr,$b"
-  else
-    failed "no uninst.exe window at $ppi"
-  fi
-  stop_all
-
-  # The gallery: the sizeable root form (client 460x260, 4-pixel frame) and
-  # the message boxes.
-  for page in forms boxes; do
-    args=(--exit-after 30000)
-    [ "$page" = boxes ] && args+=(--boxes)
-    run "$build/tools/gallery/gallery.exe" "${args[@]}" >/dev/null 2>&1 &
-    program=$!
-    if [ "$page" = forms ]; then
-      if g="$(geometry "框架样例")"; then
-        w=${g%%x*} rest=${g#*x} h=${rest%%+*}
-        near "gallery's sizeable form width" "$w" "$(($(scaled 460) + 2 * $(scaled 4)))"
-        near "gallery's sizeable form height" "$h" "$(($(scaled 260) + 2 * $(scaled 4)))"
-      else
-        failed "no gallery window at $ppi"
-      fi
-    else
-      # The boxes have no window text to be found by; they are up and
-      # painted well within this.
-      sleep 15
-    fi
-    [ "$ppi" = 96 ] || [ "$ppi" = 144 ] && shot "$shots/gallery_${page}_$ppi.png" 1500x1000+0+0
-    stop_all
-  done
-done
-run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null
+echo "== $ppi pixels per inch"
+run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ppi" /f >/dev/null
+# A program still running in the prefix (the desktop among them) keeps
+# the scale it started with and hands it on: every program here starts
+# in a prefix where nothing runs. The server saves the value as it ends.
 /usr/lib/wine/wineserver -w
+empty="$(wine_screen)"
+if [ "$ppi" != 96 ]; then
+  VORIX_TEST_PPI=$ppi run "$build/tests/windows/dpi_test.exe" >"$shots/dpi_test_$ppi.log" 2>&1 \
+    && echo "ok: dpi_test.exe at $ppi" || { cat "$shots/dpi_test_$ppi.log"; failed "dpi_test.exe at $ppi"; }
+fi
+
+# The real program: its window is the design scaled; the caption bar, the
+# header's band and the button bar where the design puts them.
+run "$build/uninstaller/uninst.exe" "$desc" >/dev/null 2>&1 &
+program=$!
+if g="$(geometry "$title")"; then
+  w=${g%%x*} rest=${g#*x} h=${rest%%+*}
+  near "uninst.exe window width" "$w" "$(scaled 503)"
+  near "uninst.exe window height" "$h" "$(scaled 355)"
+  png="$shots/wizard_$ppi.png"
+  shot "$png" "$g"
+  read -r r gr b < <(pixel "$png" "$(scaled 250)" "$(scaled 13)")
+  [ "$b" -gt $((r + 40)) ] && echo "ok: caption bar" || failed "caption bar at $ppi: $r,$gr,$b"
+  read -r r gr b < <(pixel "$png" "$(scaled 3)" "$(scaled 53)")
+  [ "$r" = 47 ] && [ "$gr" = 105 ] && [ "$b" = 179 ] && echo "ok: header band" || failed "header band at $ppi: $r,$gr,$b"
+  read -r r gr b < <(pixel "$png" "$(scaled 52)" "$(scaled 333)")
+  [ "$r" = "$gr" ] && [ "$r" -ge 230 ] && echo "ok: button bar" || failed "button bar at $ppi: $r,$gr,$b"
+else
+  failed "no uninst.exe window at $ppi"
+fi
+stop_all
+
+# The gallery: the sizeable root form (client 460x260, 4-pixel frame) and
+# the message boxes.
+for page in forms boxes; do
+  args=(--exit-after 30000)
+  [ "$page" = boxes ] && args+=(--boxes)
+  run "$build/tools/gallery/gallery.exe" "${args[@]}" >/dev/null 2>&1 &
+  program=$!
+  if [ "$page" = forms ]; then
+    if g="$(geometry "框架样例")"; then
+      w=${g%%x*} rest=${g#*x} h=${rest%%+*}
+      near "gallery's sizeable form width" "$w" "$(($(scaled 460) + 2 * $(scaled 4)))"
+      near "gallery's sizeable form height" "$h" "$(($(scaled 260) + 2 * $(scaled 4)))"
+    else
+      failed "no gallery window at $ppi"
+    fi
+  else
+    # The boxes have no window text to be found by.
+    wine_settled "$program" "$empty" || failed "the gallery's message boxes at $ppi"
+  fi
+  [ "$ppi" = 96 ] || [ "$ppi" = 144 ] && shot "$shots/gallery_${page}_$ppi.png" 1500x1000+0+0
+  stop_all
+done
 exit $fail
