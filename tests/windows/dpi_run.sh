@@ -30,11 +30,10 @@ wine_locales "$WINE_ROOT"
 wine_prefix_copy "$WINE_ROOT/template/cp936" "$prefix"
 export WINEPREFIX="$prefix"
 run() { env $(wine_locale_env cp936) "$here/scripts/wine-run" "$@"; }
-# Ends every program of the prefix (only this script's run there: the
-# wizard waits for a click) and waits until the prefix's server is gone.
-stop_all() {
-  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-  /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
+# Ends the program started last (the wizard waits for a click), in the
+# prefix's server that stays up for the next one.
+end_program() {
+  run taskkill /f /im "$1" >/dev/null 2>&1 || true
   wait "$program" 2>/dev/null || true
 }
 
@@ -47,16 +46,18 @@ near() {  # what is want: within 2 pixels of rounding
 # The window of that title: "WIDTHxHEIGHT+X+Y" once it is shown and the
 # screen has settled.
 geometry() {
-  local i
-  for i in $(seq 150); do
+  local until=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$until" ]; do
     if xwininfo -name "$1" >/dev/null 2>&1; then
       wine_settled "$program" "$empty" || return 1
       xwininfo -name "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
         /Width:/{w=$NF} /Height:/{h=$NF} END{printf "%dx%d+%d+%d\n", w, h, x, y}'
       return 0
     fi
+    kill -0 "$program" 2>/dev/null || { echo "the program ended without the window \"$1\"" >&2; return 1; }
     sleep 0.1
   done
+  echo "no window \"$1\" within a minute" >&2
   return 1
 }
 shot() { xwd -root -silent | convert xwd:- ${2:+-crop "$2" +repage} "$1"; echo "screenshot: $1"; }
@@ -72,9 +73,11 @@ title="Sample Ledger 卸载"
 echo "== $ppi pixels per inch"
 run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ppi" /f >/dev/null
 # A program still running in the prefix (the desktop among them) keeps
-# the scale it started with and hands it on: every program here starts
-# in a prefix where nothing runs. The server saves the value as it ends.
+# the scale it started with and hands it on: the programs below start after
+# the server that set the value has ended (it saves the value as it ends),
+# in one server that stays up between them.
 /usr/lib/wine/wineserver -w
+/usr/lib/wine/wineserver -p
 empty="$(wine_screen)"
 if [ "$ppi" != 96 ]; then
   VORIX_TEST_PPI=$ppi run "$build/tests/windows/dpi_test.exe" >"$shots/dpi_test_$ppi.log" 2>&1 \
@@ -100,7 +103,7 @@ if g="$(geometry "$title")"; then
 else
   failed "no uninst.exe window at $ppi"
 fi
-stop_all
+end_program uninst.exe
 
 # The gallery: the sizeable root form (client 460x260, 4-pixel frame) and
 # the message boxes.
@@ -122,6 +125,6 @@ for page in forms boxes; do
     wine_settled "$program" "$empty" || failed "the gallery's message boxes at $ppi"
   fi
   [ "$ppi" = 96 ] || [ "$ppi" = 144 ] && shot "$shots/gallery_${page}_$ppi.png" 1500x1000+0+0
-  stop_all
+  end_program gallery.exe
 done
 exit $fail
