@@ -22,6 +22,13 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+# The test code, GoogleTest with it, is built unoptimised and without debug
+# information, at less than half the compiler's time: what the tests check is
+# in the libraries, built as shipped.
+set(TEST_CODE_OPTIONS -O0 -g0)
+target_compile_options(gtest PRIVATE ${TEST_CODE_OPTIONS})
+target_compile_options(gtest_main PRIVATE ${TEST_CODE_OPTIONS})
+
 # The presets turn warnings into errors for the project's own code (set after
 # GoogleTest, whose sources are not ours to keep warning-free).
 option(WARNINGS_AS_ERRORS "Compile the project's code with -Werror" OFF)
@@ -55,9 +62,9 @@ function(add_gtest)
   cmake_parse_arguments(T "" "NAME;TIMEOUT;COST" "SOURCES;LIBS;CODEPAGES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main)
-  # The test code itself is built unoptimised, at less than half the
-  # compiler's time; what it checks is in the libraries, built as shipped.
-  target_compile_options(${T_NAME} PRIVATE -O0)
+  target_compile_options(${T_NAME} PRIVATE ${TEST_CODE_OPTIONS})
+  # The headers every test reads, parsed once (tests/CMakeLists.txt).
+  target_precompile_headers(${T_NAME} REUSE_FROM test_headers)
   if(NOT RUN_TESTS)
     return()
   endif()

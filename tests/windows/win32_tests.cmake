@@ -25,6 +25,8 @@ wine_path(psapi_child_exe "${CMAKE_CURRENT_BINARY_DIR}/psapi_child.exe")
 
 add_library(win32_test_support STATIC win32_test_support.cpp)
 target_link_libraries(win32_test_support PUBLIC engine_core win32_adapters text936 GTest::gtest)
+target_compile_options(win32_test_support PRIVATE ${TEST_CODE_OPTIONS})
+target_precompile_headers(win32_test_support REUSE_FROM test_headers)
 wine_path(probe_exe "${CMAKE_CURRENT_BINARY_DIR}/probe.exe")
 target_compile_definitions(win32_test_support PRIVATE "PROBE_EXE=\"${probe_exe}\"")
 add_dependencies(win32_test_support probe)
