@@ -97,8 +97,14 @@ int wmain() {
   std::wstring title = Environment(L"PROBE_WINDOW");
   if (!title.empty()) return RunWindow(title);
   std::wstring hold = Environment(L"PROBE_HOLD");
-  if (!hold.empty())
-    CreateFileW(hold.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  // The test looks for the hold by opening the file for deletion: an open
+  // that meets one of its looks is refused and tried again.
+  for (int tries = 0; !hold.empty() && tries < 1000; ++tries) {
+    HANDLE held = CreateFileW(hold.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (held != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
+    Sleep(10);
+  }
   std::wstring sleep = Environment(L"PROBE_SLEEP_MS");
   Sleep(sleep.empty() ? 60000 : std::wcstoul(sleep.c_str(), nullptr, 10));
   return 7;
