@@ -232,13 +232,14 @@ TEST_F(Run, StepsHappenInTheirOrder) {
   ExpectInOrder({"running", "status " + kPreparing, "maximum 15", "enumerate", "status " + kCommands,
                  "launch \"" + kAgentExe + "\" -remove", "sleep 800",
                  "status " + kShortcuts, "delete file " + kStartShortcut, "delete file " + kDesktopShortcut,
-                 "sleep 1000", "delete file " + kLedgerExe, "delete file " + kSampleMdb,
-                 "delete file " + kAgentExe, "delete file " + kFastName + ".LNK",
-                 "delete key " + kUninstallEntryKey, "remove dir " + kPrograms + "\\Ledger",
-                 "remove dir C:\\Program Files\\R8\\Shared", "remove dir C:\\Program Files\\R8",
-                 "remove dir D:\\Apps\\Ledger\\Data", "remove dir D:\\Apps\\Ledger\\bin", "remove dir D:\\Apps\\Ledger",
-                 "remove dir D:\\Apps", "delete key " + kProductKey, "status " + kDone, "position 15", "sleep 500",
-                 "close"});
+                 "sleep 1000", "delete file " + kFastName + ".LNK", "delete key " + kUninstallEntryKey,
+                 "remove dir " + kPrograms + "\\Ledger", "remove dir C:\\Program Files\\R8\\Shared",
+                 "remove dir C:\\Program Files\\R8", "remove dir D:\\Apps\\Ledger\\Data",
+                 "remove dir D:\\Apps\\Ledger\\bin", "remove dir D:\\Apps\\Ledger", "remove dir D:\\Apps",
+                 "delete key " + kProductKey, "status " + kDone, "position 15", "sleep 500", "close"});
+  // The product's files go side by side, in any order among themselves.
+  for (const std::string& file : {kLedgerExe, kSampleMdb, kAgentExe})
+    ExpectInOrder({"sleep 1000", "delete file " + file, "delete file " + kFastName + ".LNK"});
 }
 
 TEST_F(Run, RunsOnlyOnce) {
