@@ -365,8 +365,10 @@ void TUninstallEngine::RemoveInParallel(const std::vector<const std::string*>& a
       if (anchors[i]) removals[i] = remover->RemoveFile(*anchors[i], rows[i].Path);
     };
   });
+  // A row may be done between the count and the look at the row: the bar
+  // takes its step on the next turn.
   size_t shown = 0, settled = 0;
-  while (settled < rows.size()) {
+  while (settled < rows.size() || shown < rows.size()) {
     pool.WaitForAll(kPumpSliceMs);
     for (const size_t done = pool.Completed(); shown < done; ++shown) StepProgress(1, kStatusFiles);
     for (; settled < rows.size() && pool.Done(settled); ++settled) {

@@ -467,7 +467,12 @@ class FakeClock : public engine::IClock {
 class FakeRunLog : public engine::IRunLog {
  public:
   std::vector<std::string> lines;
-  void Line(const std::string& text) override { lines.push_back(text); }
+  // Called with each line as the run writes it.
+  std::function<void(const std::string& line)> written = [](const std::string&) {};
+  void Line(const std::string& text) override {
+    lines.push_back(text);
+    written(text);
+  }
   bool Has(const std::string& line) const {
     for (const std::string& l : lines) {
       if (l == line) return true;

@@ -125,6 +125,43 @@ TEST_F(Parallel, TheWindowIsPumpedAndTheBarMovesWhileARemovalTakesLong) {
   EXPECT_FALSE(files.FileExists(slow));
 }
 
+// The last file is done after the run has counted the files done and before
+// it looks at that file's row: the bar still takes its step.
+TEST_F(Parallel, AFileDoneWhileTheRowsAreSettledStillMovesTheBar) {
+  const int count = 3;
+  const std::string last = FileOf(count - 1);
+  Load(ManyFiles(count));
+  engine->SetRemovalWorkers(1);
+  ASSERT_EQ(RunAndCatch(), "");
+  const int total = engine->ProgressTotal();
+
+  Reset(1);
+  Load(ManyFiles(count));
+  engine->SetRemovalWorkers(1);
+  std::atomic<bool> settling{false};
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto waitFor = [&](const std::function<bool()>& done) {
+    while (!done() && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  // The one worker comes to the last file after every other; it waits there
+  // until the run settles the file before it, and the run waits there until
+  // the last removal is over.
+  files.beforeRemoval = [&](const std::string& path) {
+    if (path == last) waitFor([&] { return settling.load(); });
+  };
+  runLog.written = [&](const std::string& line) {
+    if (line.rfind("file " + FileOf(count - 2) + ":", 0) != 0) return;
+    settling = true;
+    waitFor([&] { return !files.FileExists(last); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // and its job has returned
+  };
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_LT(std::chrono::steady_clock::now(), giveUp);
+  EXPECT_FALSE(files.FileExists(last));
+  EXPECT_EQ(engine->ProgressTotal(), total);
+}
+
 // A link that stood in a file's way while the workers ran, the product's
 // folder swapped for it: the file is tried once more when the workers are
 // done, and settled by what that try finds. Where the folder is still not
