@@ -45,7 +45,7 @@ TTabSet::TTabSet(TComponent* owner) : TCustomControl(owner) {
 }
 
 void TTabSet::Changed() {
-  layoutValid_ = false;
+  tabsPlaced_ = false;
   Invalidate();
 }
 
@@ -86,9 +86,9 @@ void TTabSet::FontChanged() {
   Changed();
 }
 
-void TTabSet::Layout() {
-  if (layoutValid_) return;
-  layoutValid_ = true;
+void TTabSet::PlaceTabs() {
+  if (tabsPlaced_) return;
+  tabsPlaced_ = true;
   TCanvas measure;
   measure.Font.Assign(Font());
   const int count = static_cast<int>(tabs_.size());
@@ -113,23 +113,23 @@ void TTabSet::Layout() {
 }
 
 int TTabSet::VisibleTabs() {
-  Layout();
+  PlaceTabs();
   return static_cast<int>(itemRects_.size());
 }
 
 bool TTabSet::ScrollerVisible() {
-  Layout();
+  PlaceTabs();
   return scroller_->Visible();
 }
 
 RECT TTabSet::ItemRect(int position) {
-  Layout();
+  PlaceTabs();
   if (position < 0 || position >= static_cast<int>(itemRects_.size())) return {0, 0, 0, 0};
   return itemRects_[static_cast<size_t>(position)];
 }
 
 void TTabSet::Paint() {
-  Layout();
+  PlaceTabs();
   TCanvas& c = Canvas();
   RECT client = ClientRect();
   c.Brush.Style = TBrushStyle::bsSolid;
@@ -167,7 +167,7 @@ void TTabSet::Paint() {
 
 void TTabSet::WndProc(TMessage& m) {
   if (m.Msg == WM_LBUTTONDOWN) {
-    Layout();
+    PlaceTabs();
     const int x = LParamX(m.LParam);
     for (size_t p = 0; p < itemRects_.size(); ++p) {
       const RECT& r = itemRects_[p];

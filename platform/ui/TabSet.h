@@ -56,15 +56,15 @@ class TTabSet : public TCustomControl {
 
  private:
   friend class TTabScroller;
-  // Lays the tabs out from FirstIndex, when something they depend on changed.
-  void Layout();
+  // Places the tabs from FirstIndex, when something they depend on changed.
+  void PlaceTabs();
   void Changed();
 
   std::vector<std::string> tabs_;
   int tabIndex_ = -1;
   int firstIndex_ = 0;
   std::vector<RECT> itemRects_;
-  bool layoutValid_ = false;
+  bool tabsPlaced_ = false;
   TTabScroller* scroller_ = nullptr;
 };
 
