@@ -34,12 +34,27 @@ const std::string kSystemFolder = "\xCF\xB5\xCD\xB3\xCE\xC4\xBC\xFE\xBC\xD0";  /
 const std::string kStartMenu = "\xBF\xAA\xCA\xBC\xB2\xCB\xB5\xA5";              // 开始菜单
 const std::string kUninstall = "\xD0\xB6\xD4\xD8";                            // 卸载
 
-// A product of one folder with one file in it.
-std::string Description(const std::string& name, const std::string& code = kCode) {
+const std::string kAppRecord = "<Rec Type=\"102\" FileName=\"X:\\b\\app.exe\" NewName=\"app\"/>";
+
+// A product of one folder with the file records `records` for it (by
+// default its one program file).
+std::string Description(const std::string& name, const std::string& code = kCode,
+                        const std::string& records = kAppRecord) {
   return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Install><PrdInfo><PrdNm>" + name + "</PrdNm><PrdCode>" + code +
          "</PrdCode></PrdInfo><PrdFold><FoldList><" + kInstallFolder + " Tag=\"101\"><App Tag=\"102\"/></" +
-         kInstallFolder + "><" + kSystemFolder + " Tag=\"201\"/></FoldList><FileList><Rec Type=\"102\" FileName=\"X:\\b\\app.exe\" NewName=\"app\"/>" +
-         "</FileList></PrdFold><StartFold><FoldList><" + kStartMenu + " Tag=\"301\"/></FoldList><FileList/></StartFold><Desktop/><UnInstallOper/></Install>";
+         kInstallFolder + "><" + kSystemFolder + " Tag=\"201\"/></FoldList><FileList>" + records +
+         "</FileList></PrdFold><StartFold><FoldList><" + kStartMenu +
+         " Tag=\"301\"/></FoldList><FileList/></StartFold><Desktop/><UnInstallOper/></Install>";
+}
+
+// A product of `files` files in one folder, f0.dat to f<files - 1>.dat.
+std::string ManyFilesDescription(int files) {
+  std::string records;
+  for (int i = 0; i < files; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    records += "<Rec Type=\"102\" FileName=\"X:\\b\\" + name + ".dat\" NewName=\"" + name + "\"/>";
+  }
+  return Description("Many", kCode, records);
 }
 
 struct WizardFixture : ::testing::Test {
@@ -71,6 +86,15 @@ struct WizardFixture : ::testing::Test {
                                    folder / "none");
     testsupport::SetRegistryString(HKEY_CURRENT_USER, engine::kShellFoldersKey, L"Programs", folder / "Programs");
     testsupport::SetRegistryString(HKEY_CURRENT_USER, engine::kShellFoldersKey, L"Desktop", folder / "Desktop");
+  }
+  // The product installed with `files` more files, f0.dat to f<files - 1>.dat,
+  // and the wizard shown for it.
+  void ShowWithManyFiles(int files) {
+    Install();
+    for (int i = 0; i < files; ++i) testsupport::WriteBytes(installDir + "App\\f" + std::to_string(i) + ".dat", "x");
+    Make("", ManyFilesDescription(files));
+    form->Show();
+    Application().ProcessMessages();
   }
   // Handles messages until the window has closed, at most `ms`.
   bool WaitClosed(DWORD ms) {
@@ -249,20 +273,6 @@ TEST_F(WizardFixture, AClickOnTheUninstallButtonRunsFromStartToEndAndCloses) {
   EXPECT_FALSE(testsupport::RegistryKeyExists(HKEY_LOCAL_MACHINE, std::string(engine::kInstalledProductsKey) + kCode));
 }
 
-// A product of `files` files in one folder, f0.dat to f<files - 1>.dat.
-std::string ManyFilesDescription(int files) {
-  std::string records;
-  for (int i = 0; i < files; ++i) {
-    const std::string name = "f" + std::to_string(i);
-    records += "<Rec Type=\"102\" FileName=\"X:\\b\\" + name + ".dat\" NewName=\"" + name + "\"/>";
-  }
-  return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Install><PrdInfo><PrdNm>Many</PrdNm><PrdCode>" + kCode +
-         "</PrdCode></PrdInfo><PrdFold><FoldList><" + kInstallFolder + " Tag=\"101\"><App Tag=\"102\"/></" +
-         kInstallFolder + "><" + kSystemFolder + " Tag=\"201\"/></FoldList><FileList>" + records +
-         "</FileList></PrdFold><StartFold><FoldList><" + kStartMenu +
-         " Tag=\"301\"/></FoldList><FileList/></StartFold><Desktop/><UnInstallOper/></Install>";
-}
-
 // Whether the window handled the message, and whether the product's last
 // file was still there when it did.
 struct HandledDuringRun {
@@ -284,11 +294,7 @@ struct HandledDuringRun {
 // the files are being removed, before the last one goes.
 TEST_F(WizardFixture, AMessagePostedDuringTheRemovalIsHandledWhileItRuns) {
   constexpr int kFiles = 4000;
-  Install();
-  for (int i = 0; i < kFiles; ++i) testsupport::WriteBytes(installDir + "App\\f" + std::to_string(i) + ".dat", "x");
-  Make("", ManyFilesDescription(kFiles));
-  form->Show();
-  Application().ProcessMessages();
+  ShowWithManyFiles(kFiles);
   HandledDuringRun seen;
   seen.lastFile = installDir + "App\\f" + std::to_string(kFiles - 1) + ".dat";
   ASSERT_TRUE(SetWindowSubclass(form->Handle(), HandledDuringRun::Proc, 1, reinterpret_cast<DWORD_PTR>(&seen)));
@@ -340,11 +346,7 @@ struct BarPositions {
 // messages, once, and ends at the run's last position.
 TEST_F(WizardFixture, TheBarIsGivenAtMostOnePositionForEachTurnOfTheWindowsMessages) {
   constexpr int kFiles = 2000;
-  Install();
-  for (int i = 0; i < kFiles; ++i) testsupport::WriteBytes(installDir + "App\\f" + std::to_string(i) + ".dat", "x");
-  Make("", ManyFilesDescription(kFiles));
-  form->Show();
-  Application().ProcessMessages();
+  ShowWithManyFiles(kFiles);
   BarPositions bar;
   bar.window = form->Handle();
   const HWND barWindow = form->ProgressBar->Handle();
