@@ -33,9 +33,10 @@ const char* OutcomeText(Outcome outcome) {
 
 int ExitCode(Ending ending) {
   switch (ending) {
-    case Ending::NoDescription:
     case Ending::Removed:
       return kExitSuccess;
+    case Ending::NoDescription:
+      return kExitPackageNotOpened;
     case Ending::RemovedAtRestart:
       return kExitRestartRequired;
     case Ending::NotStarted:
@@ -52,7 +53,7 @@ int ExitCode(Ending ending) {
 
 const char* EndingText(Ending ending) {
   switch (ending) {
-    case Ending::NoDescription: return "no description file, nothing to remove";
+    case Ending::NoDescription: return "no description could be opened, nothing removed";
     case Ending::LoadFailed: return "the description file did not load";
     case Ending::NotStarted: return "closed before the run";
     case Ending::NotRegistered: return "the product is not registered here, nothing removed";

@@ -28,7 +28,7 @@ struct ItemOutcome {
 
 // How the program's work ended, from loading the description to closing.
 enum class Ending {
-  NoDescription,     // no description file: nothing to do
+  NoDescription,     // no description could be opened: no such file, or no trailer
   LoadFailed,        // the description file did not load
   NotStarted,        // loaded, and left before the run
   NotRegistered,     // the product is not registered on this machine
@@ -44,6 +44,8 @@ inline constexpr int kExitRestartRequired = 3010;  // ERROR_SUCCESS_REBOOT_REQUI
 inline constexpr int kExitUserExit = 1602;         // ERROR_INSTALL_USEREXIT
 inline constexpr int kExitFailure = 1603;          // ERROR_INSTALL_FAILURE
 inline constexpr int kExitUnknownProduct = 1605;   // ERROR_UNKNOWN_PRODUCT
+// A deployment tool given a wrong path must not report the product as removed.
+inline constexpr int kExitPackageNotOpened = 1619;  // ERROR_INSTALL_PACKAGE_OPEN_FAILED
 
 int ExitCode(Ending ending);
 

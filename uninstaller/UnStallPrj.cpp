@@ -32,7 +32,7 @@ void RestrictDllSearch() {
 int Work(const uninstaller::TCommandLine& commandLine, win32::SystemPorts& system) {
   const std::string path = engine::ResolveDescriptionFile(commandLine.argument1, commandLine.programPath);
   if (path.empty() || !system.files.FileExists(path)) {
-    system.log.Line("no description file " + path + ": nothing to remove");
+    system.log.Line("no such file " + path + ": " + engine::EndingText(engine::Ending::NoDescription));
     uninstaller::PlaceHeldLog(system.log, std::string());
     return engine::ExitCode(engine::Ending::NoDescription);
   }

@@ -973,16 +973,25 @@ TEST(InterruptedRun, KilledHalfwayAndRunAgainTheProductIsGone) {
   DeleteRegistryTree(HKEY_LOCAL_MACHINE, uninstallKey);
 }
 
-// Without a usable description file the program ends at once, with exit code
-// 0 and no window.
-TEST(UninstProgram, WithoutADescriptionFileItEndsAtOnce) {
+// Without a usable description file the program ends at once, with no
+// window, and says that it could not open one (1619) in every mode: a
+// deployment tool given a wrong path must not count the product as removed.
+// The log says why.
+TEST(UninstProgram, WithoutADescriptionFileItEndsAtOnceWith1619) {
   ScratchFolder root("vorix-e2e-nodesc");
   const std::string notADescription = root / "plain.txt";
   WriteBytes(notADescription, "no trailer here");
+  const std::string log = root / "run.log";
   for (const std::string& argument : {root / "missing.desc", notADescription}) {
-    Child uninst("\"" + std::string(UNINST_EXE) + "\" \"" + argument + "\" -F");
-    ASSERT_TRUE(uninst.HasEnded(20000)) << argument;
-    EXPECT_EQ(uninst.ExitCode(), 0u) << argument;
+    for (const char* mode : {"", " -F", " -Q"}) {
+      std::remove(log.c_str());
+      Child uninst("\"" + std::string(UNINST_EXE) + "\" \"" + argument + "\"" + mode + " \"/LOG=" + log + "\"");
+      ASSERT_TRUE(uninst.HasEnded(20000)) << argument << mode;
+      EXPECT_EQ(uninst.ExitCode(), 1619u) << argument << mode;
+      const std::string written = ReadBytes(log);
+      EXPECT_NE(written.find("no description could be opened"), std::string::npos) << argument << mode << written;
+      EXPECT_NE(written.find("exit code: 1619"), std::string::npos) << argument << mode << written;
+    }
   }
 }
 

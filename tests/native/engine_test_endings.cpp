@@ -148,7 +148,7 @@ TEST_F(Endings, EachWayOfEndingHasItsExitCode) {
     Ending ending;
     int code;
   } cases[] = {
-      {Ending::NoDescription, 0},    {Ending::Removed, 0},     {Ending::RemovedAtRestart, 3010},
+      {Ending::NoDescription, 1619}, {Ending::Removed, 0},     {Ending::RemovedAtRestart, 3010},
       {Ending::NotStarted, 1602},    {Ending::LoadFailed, 1603}, {Ending::Incomplete, 1603},
       {Ending::Stopped, 1603},       {Ending::NotRegistered, 1605},
   };
