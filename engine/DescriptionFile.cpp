@@ -18,7 +18,7 @@ std::string ResolveDescriptionFile(const std::string& argument1, const std::stri
 
 std::string MemoryFileReader::ReadAt(uint64_t offset, size_t count) {
   if (offset > bytes_.size() || count > bytes_.size() - offset)
-    throw DescriptionError("cannot read past the end of the description file");
+    throw FileReadError("cannot read past the end of the file");
   return std::string(bytes_.substr(static_cast<size_t>(offset), count));
 }
 

@@ -26,11 +26,13 @@ constexpr size_t kMaxInflatedSize = 64u << 20;
 std::string ResolveDescriptionFile(const std::string& argument1, const std::string& programPath);
 
 // True when the file's last four bytes, read as text up to the first zero byte,
-// are exactly "FFFF". A file shorter than four bytes has no trailer.
+// are exactly "FFFF". A file shorter than four bytes has no trailer. Throws
+// FileReadError when the file cannot be read.
 bool HasDescriptionTrailer(IFileReader& file);
 
 // Reads the length field, locates the zlib stream in front of the trailer and
-// inflates it: the install description's bytes. Throws DescriptionError.
+// inflates it: the install description's bytes. Throws DescriptionError, and
+// FileReadError when the file cannot be read.
 std::string InflateDescription(IFileReader& file);
 
 // The same for a description file held in memory.

@@ -10,7 +10,7 @@ namespace {
 bool EndsWithTrailer(IFileReader& file) {
   try {
     return HasDescriptionTrailer(file);
-  } catch (const DescriptionError&) {
+  } catch (const FileReadError&) {
     return false;
   }
 }
@@ -26,7 +26,13 @@ DescriptionRead NotADescription() {
 DescriptionRead ReadDescription(std::unique_ptr<IFileReader> file) {
   if (!EndsWithTrailer(*file)) return NotADescription();
   DescriptionRead read;
-  std::string text = InflateDescription(*file);
+  std::string text;
+  // A description file that cannot be read is a description that did not load.
+  try {
+    text = InflateDescription(*file);
+  } catch (const FileReadError& e) {
+    throw DescriptionError(e.what());
+  }
   try {
     LoadDescriptionText(std::move(text), read.document);
     read.product = ReadProductInfo(read.document);
@@ -45,13 +51,19 @@ DescriptionRead ReadDescriptionFile(IFileSystem& files, const std::string& path)
   std::unique_ptr<IFileReader> probe;
   try {
     probe = files.OpenForReading(path, FileSharing::ReadShared);
-  } catch (const DescriptionError&) {
+  } catch (const FileReadError& e) {
     if (!files.FileExists(path)) return {};
-    throw;
+    throw DescriptionError(e.what());
   }
   if (!EndsWithTrailer(*probe)) return NotADescription();
   probe.reset();
-  return ReadDescription(files.OpenForReading(path, FileSharing::Exclusive));
+  std::unique_ptr<IFileReader> held;
+  try {
+    held = files.OpenForReading(path, FileSharing::Exclusive);
+  } catch (const FileReadError& e) {
+    throw DescriptionError(e.what());
+  }
+  return ReadDescription(std::move(held));
 }
 
 }  // namespace engine

@@ -34,13 +34,14 @@ struct DescriptionRead {
 
 // The description in the open `file`: NotDescription without the trailer,
 // else the loaded description, which keeps the file. Throws DescriptionError
-// when the stream does not inflate, DocumentError when what it holds does not
-// serve.
+// when the file cannot be read or the stream does not inflate, DocumentError
+// when what it holds does not serve.
 DescriptionRead ReadDescription(std::unique_ptr<IFileReader> file);
 
 // The uninstaller's read of the description file at `path`, which its caller
 // found: the file is held without sharing from then on. NoFile for an empty
-// path, or a file that is gone. Touches nothing but the file, so that it may
+// path, or a file that is gone; DescriptionError, with the system's reason,
+// for a file that is there and cannot be opened. Touches nothing but the file, so that it may
 // take place on another thread while the window is built.
 DescriptionRead ReadDescriptionFile(IFileSystem& files, const std::string& path);
 

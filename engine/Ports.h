@@ -3,10 +3,11 @@
 // All text is code page 936 bytes.
 //
 // How a port reports: what the run decides on comes back as a result — a
-// bool or an empty optional for "could not" or "not there", a Removal or a
-// Done with the system's reason for why not. A port throws only what ends
-// the run's handler as an error: DescriptionError when the description file
-// cannot be opened or read, std::runtime_error when a file cannot be
+// bool or an empty optional for "not there" (or, for opening a key, "could
+// not"), a Removal or a Done with the system's reason for why not, whatever
+// the run logs as FAILED. A port throws only what ends the run's
+// handler as an error, and only the exceptions declared here: FileReadError
+// when a file cannot be opened or read, FileWriteError when one cannot be
 // written, ValueTypeError for a registry value that is not text.
 #pragma once
 
@@ -27,6 +28,25 @@ struct ValueTypeError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file that cannot be opened or read (IFileSystem::OpenForReading,
+// IFileReader); what() names the file and the system's reason.
+struct FileReadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A file that cannot be written (IFileSystem::WriteNewTextFile); what()
+// names the file and the system's reason.
+struct FileWriteError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A request that the system carried out, or not, with its reason.
+struct Done {
+  bool done;
+  std::string reason;  // why not, when not done
+  explicit operator bool() const { return done; }
+};
+
 class IRegistry {
  public:
   virtual ~IRegistry() = default;
@@ -41,8 +61,9 @@ class IRegistry {
   // has another type: taking a number for "no value" could send the run elsewhere.
   virtual std::optional<std::string> ReadString(RegRoot root, const std::string& path,
                                                 const std::string& valueName) = 0;
-  // Deletes the key with all its subkeys, deepest first. False on failure.
-  virtual bool DeleteKeyTree(RegRoot root, const std::string& path) = 0;
+  // Deletes the key with all its subkeys, deepest first. Not done, with the
+  // system's reason, when the key or one below it cannot be deleted.
+  virtual Done DeleteKeyTree(RegRoot root, const std::string& path) = 0;
 };
 
 enum class RemoveResult {
@@ -83,19 +104,12 @@ class IRemover {
   virtual Removal RemoveFile(const std::string& anchor, const std::string& path) = 0;
 };
 
-// A request that the system carried out, or not, with its reason.
-struct Done {
-  bool done;
-  std::string reason;  // why not, when not done
-  explicit operator bool() const { return done; }
-};
-
 // Random access to an open file, the description file above all.
 class IFileReader {
  public:
   virtual ~IFileReader() = default;
   virtual uint64_t Size() = 0;
-  // Exactly `count` bytes from `offset`; throws DescriptionError when they cannot be read.
+  // Exactly `count` bytes from `offset`; throws FileReadError when they cannot be read.
   virtual std::string ReadAt(uint64_t offset, size_t count) = 0;
 };
 
@@ -109,7 +123,7 @@ class IFileSystem {
   virtual ~IFileSystem() = default;
   virtual bool FileExists(const std::string& path) = 0;
   // Opens the file for reading; it stays open as long as the reader lives.
-  // Throws DescriptionError with the system's reason when it cannot.
+  // Throws FileReadError with the system's reason when it cannot.
   virtual std::unique_ptr<IFileReader> OpenForReading(const std::string& path, FileSharing sharing) = 0;
   // Removal of a file, or of a folder only when it is empty. `anchor` is a
   // leading part of `path` ending with "\" (or `path` itself): the folder the
@@ -131,7 +145,7 @@ class IFileSystem {
   // Creates the file with exactly `bytes`. An existing file or link of that
   // name is removed first (a link itself, never its target) and the file is
   // then created exclusively, so that nothing is ever written through a link.
-  // Throws std::runtime_error with the system's reason when it cannot.
+  // Throws FileWriteError with the system's reason when it cannot.
   virtual void WriteNewTextFile(const std::string& path, const std::string& bytes) = 0;
   // The Windows directory, as GetWindowsDirectory gives it (for example C:\WINDOWS).
   virtual std::string WindowsDirectory() = 0;
@@ -187,9 +201,9 @@ enum class ShowMode { Show, Hide };
 class ILauncher {
  public:
   virtual ~ILauncher() = default;
-  // Starts the command line as WinExec does and does not wait. False when it
-  // could not be started.
-  virtual bool Launch(const std::string& commandLine, ShowMode mode) = 0;
+  // Starts the command line as WinExec does and does not wait. Not done, with
+  // the system's reason, when it could not be started.
+  virtual Done Launch(const std::string& commandLine, ShowMode mode) = 0;
 };
 
 class IClock {

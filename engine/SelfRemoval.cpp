@@ -21,15 +21,16 @@ bool StartSelfRemoval(IFileSystem& files, ILauncher& launcher, const std::string
     files.WriteNewTextFile(batchPath, SelfRemovalBatch(files.PathForCommandScript(programPath),
                                                        files.PathForCommandScript(descriptionFile),
                                                        files.PathForCommandScript(systemDirectory)));
-  } catch (const std::runtime_error& e) {
+  } catch (const FileWriteError& e) {
     throw RunError(std::string("the self-removal batch cannot be written: ") + e.what());
   }
   // Started by its bare name in this same current directory, which the
   // command interpreter inherits: the directory's path never stands on its
   // command line, where "%" and "!" in it would be expanded.
-  const bool started = launcher.Launch(BatchCommandLine(systemDirectory), ShowMode::Hide);
-  note("self-removal batch " + batchPath + (started ? ": started" : ": FAILED, could not be started"));
-  return started;
+  const Done started = launcher.Launch(BatchCommandLine(systemDirectory), ShowMode::Hide);
+  note("self-removal batch " + batchPath +
+       (started ? ": started" : ": FAILED, could not be started (" + started.reason + ")"));
+  return static_cast<bool>(started);
 }
 
 }  // namespace engine

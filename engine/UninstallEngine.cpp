@@ -270,8 +270,9 @@ void TUninstallEngine::RunUninstallCommands(int installedCount) {
                    ": FAILED, not run: the command interpreter would read its text as commands of its own");
       continue;
     }
-    const bool started = ports_.launcher.Launch(*commandLine, ShowMode::Show);
-    ledger_.Note("command " + *commandLine + (started ? ": started" : ": FAILED, could not be started"));
+    const Done started = ports_.launcher.Launch(*commandLine, ShowMode::Show);
+    ledger_.Note("command " + *commandLine +
+                 (started ? ": started" : ": FAILED, could not be started (" + started.reason + ")"));
     pacer_.Pause(kPauseAfterCommand);
   }
 }
@@ -428,8 +429,8 @@ void TUninstallEngine::RemoveKey(const std::string& path) {
   if (!ports_.registry.KeyExists(RegRoot::LocalMachine, path)) {
     return ledger_.Record({"key", name, Outcome::NotThere, {}});
   }
-  const bool removed = ports_.registry.DeleteKeyTree(RegRoot::LocalMachine, path);
-  ledger_.Record({"key", name, removed ? Outcome::Removed : Outcome::Failed, {}});
+  const Done removed = ports_.registry.DeleteKeyTree(RegRoot::LocalMachine, path);
+  ledger_.Record({"key", name, removed ? Outcome::Removed : Outcome::Failed, removed.reason});
 }
 
 // ---------------------------------------------------------------------------

@@ -10,7 +10,7 @@ namespace win32 {
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
-  throw engine::DescriptionError(what + " " + path + ": " + ErrorText(GetLastError()));
+  throw engine::FileReadError(what + " " + path + ": " + ErrorText(GetLastError()));
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ DescriptionFileReader::DescriptionFileReader(const std::string& path, engine::Fi
     // Said plainly: the user can close that program and start again.
     const DWORD error = GetLastError();
     if (error == ERROR_SHARING_VIOLATION)
-      throw engine::DescriptionError("another program holds " + path_ + " open: " + ErrorText(error));
+      throw engine::FileReadError("another program holds " + path_ + " open: " + ErrorText(error));
     Fail("cannot open", path_);
   }
 }
@@ -45,7 +45,7 @@ std::string DescriptionFileReader::ReadAt(uint64_t offset, size_t count) {
     DWORD chunk = count - done > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count - done);
     DWORD got = 0;
     if (!ReadFile(file_.get(), bytes.data() + done, chunk, &got, nullptr)) Fail("cannot read", path_);
-    if (got == 0) throw engine::DescriptionError("unexpected end of " + path_);
+    if (got == 0) throw engine::FileReadError("unexpected end of " + path_);
     done += got;
   }
   return bytes;

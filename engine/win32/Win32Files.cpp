@@ -290,13 +290,13 @@ void FileSystem::WriteNewTextFile(const std::string& path, const std::string& by
   own_.RemoveToReplace(path);
   KernelHandle file(CreateFileW(text936::Cp936ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) throw std::runtime_error(path + ": " + ErrorText(GetLastError()));
+  if (!file) throw engine::FileWriteError(path + ": " + ErrorText(GetLastError()));
   DWORD written = 0;
   BOOL wrote = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   DWORD error = wrote && written != bytes.size() ? ERROR_DISK_FULL : GetLastError();
   bool closed = file.Close();
   if (!closed) error = GetLastError();
-  if (!wrote || !closed || written != bytes.size()) throw std::runtime_error(path + ": " + ErrorText(error));
+  if (!wrote || !closed || written != bytes.size()) throw engine::FileWriteError(path + ": " + ErrorText(error));
 }
 
 std::string FileSystem::WindowsDirectory() {

@@ -10,7 +10,8 @@ class Launcher : public engine::ILauncher {
   // The program is the command line's first token, quoted when its path holds
   // blanks, searched as CreateProcessW searches. The new process gets the show
   // mode for its first window and inherits no handles; nothing waits for it.
-  bool Launch(const std::string& commandLine, engine::ShowMode mode) override;
+  // Not done, with CreateProcessW's reason, when it cannot start.
+  engine::Done Launch(const std::string& commandLine, engine::ShowMode mode) override;
 };
 
 }  // namespace win32

@@ -4,6 +4,7 @@
 
 #include "platform/text/Wide.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/Win32Error.h"
 
 namespace win32 {
 namespace {
@@ -42,17 +43,32 @@ std::optional<std::vector<std::wstring>> ListSubkeys(HKEY key) {
   return names;
 }
 
-// Subkeys before their parent, so that every RegDeleteKeyW meets a leaf.
-bool DeleteTree(HKEY parent, const std::wstring& name) {
-  bool allGone = true;
+// Subkeys before their parent, so that every RegDeleteKeyW meets a leaf. The
+// reason is the system's, for the key itself or for the first subkey (named
+// from this key down) that could not go; the other subkeys are still tried,
+// so that as little as possible stays.
+engine::Done DeleteTree(HKEY parent, const std::wstring& name) {
+  auto failed = [](LONG status) { return engine::Done{false, ErrorText(static_cast<unsigned long>(status))}; };
+  engine::Done result{true, {}};
   {
-    RegistryKey key = OpenKey(parent, name, KEY_READ);
-    if (!key) return false;
+    HKEY opened = nullptr;
+    const LONG status = RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ, &opened);
+    if (status != ERROR_SUCCESS) return failed(status);
+    RegistryKey key(opened);
     auto children = ListSubkeys(key.get());
-    if (!children) return false;
-    for (const std::wstring& child : *children) allGone = DeleteTree(key.get(), child) && allGone;
+    if (!children) return {false, "its subkeys cannot be listed"};
+    for (const std::wstring& child : *children) {
+      engine::Done gone = DeleteTree(key.get(), child);
+      if (!gone && result) {
+        const bool deeper = gone.reason.rfind("subkey ", 0) == 0;
+        result = {false, "subkey " + text936::WideToCp936(child) +
+                             (deeper ? "\\" + gone.reason.substr(7) : ": " + gone.reason)};
+      }
+    }
   }
-  return allGone && RegDeleteKeyW(parent, name.c_str()) == ERROR_SUCCESS;
+  if (!result) return result;
+  const LONG status = RegDeleteKeyW(parent, name.c_str());
+  return status == ERROR_SUCCESS ? engine::Done{true, {}} : failed(status);
 }
 
 }  // namespace
@@ -105,7 +121,7 @@ std::optional<std::string> Registry::ReadString(engine::RegRoot root, const std:
   }
 }
 
-bool Registry::DeleteKeyTree(engine::RegRoot root, const std::string& path) {
+engine::Done Registry::DeleteKeyTree(engine::RegRoot root, const std::string& path) {
   return DeleteTree(RootKey(root), text936::Cp936ToWide(path));
 }
 

@@ -15,7 +15,9 @@ class Registry : public engine::IRegistry {
   // throws ValueTypeError.
   std::optional<std::string> ReadString(engine::RegRoot root, const std::string& path,
                                         const std::string& valueName) override;
-  bool DeleteKeyTree(engine::RegRoot root, const std::string& path) override;
+  // The reason is the system's, preceded by the subkey's name ("subkey
+  // A\B: ...") when a key below `path` is what could not go.
+  engine::Done DeleteKeyTree(engine::RegRoot root, const std::string& path) override;
 };
 
 }  // namespace win32

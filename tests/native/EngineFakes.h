@@ -96,16 +96,17 @@ class FakeRegistry : public engine::IRegistry {
     if (value == key->second.values.end()) return std::nullopt;
     return value->second;
   }
-  bool DeleteKeyTree(engine::RegRoot root, const std::string& path) override {
+  engine::Done DeleteKeyTree(engine::RegRoot root, const std::string& path) override {
     const std::string folded = Fold(path);
-    if (!keys_.count({root, folded}) || refuseDelete.count(Normal(path))) return false;
+    if (!keys_.count({root, folded})) return {false, "not found"};
+    if (refuseDelete.count(Normal(path))) return {false, "access denied"};
     for (auto it = keys_.begin(); it != keys_.end();) {
       bool inTree = it->first.first == root &&
                     (it->first.second == folded || it->first.second.compare(0, folded.size() + 1, folded + "\\") == 0);
       it = inTree ? keys_.erase(it) : std::next(it);
     }
     log_->Add("delete key " + Normal(path));
-    return true;
+    return {true, {}};
   }
 
  private:
@@ -201,7 +202,7 @@ class FakeFileSystem : public engine::IFileSystem {
   bool FileExists(const std::string& path) override { return files_.count(Fold(path)) > 0; }
   std::unique_ptr<engine::IFileReader> OpenForReading(const std::string& path, engine::FileSharing) override {
     std::optional<std::string> bytes = Contents(path);
-    if (!bytes) throw engine::DescriptionError("cannot open " + path + ": not found");
+    if (!bytes) throw engine::FileReadError("cannot open " + path + ": not found");
     return std::make_unique<engine::MemoryFileReader>(*bytes);
   }
   engine::Removal RemoveFile(const std::string& anchor, const std::string& path) override {
@@ -255,7 +256,7 @@ class FakeFileSystem : public engine::IFileSystem {
     return {true, {}};
   }
   void WriteNewTextFile(const std::string& path, const std::string& bytes) override {
-    if (writeFailure) throw std::runtime_error(*writeFailure);
+    if (writeFailure) throw engine::FileWriteError(*writeFailure);
     AddFile(path, bytes);
     log_->Add("write file " + path);
   }
@@ -433,10 +434,11 @@ class FakeLauncher : public engine::ILauncher {
   std::vector<Launched> launched;
   bool succeed = true;
 
-  bool Launch(const std::string& commandLine, engine::ShowMode mode) override {
+  engine::Done Launch(const std::string& commandLine, engine::ShowMode mode) override {
     launched.push_back({commandLine, mode});
     log_->Add("launch " + commandLine);
-    return succeed;
+    if (!succeed) return {false, "not found"};
+    return {true, {}};
   }
 
  private:

@@ -69,7 +69,7 @@ TEST_F(Endings, CommandsAreLoggedWithWhetherTheyStarted) {
     Load(Example());
     ASSERT_EQ(RunAndCatch(), "");
     EXPECT_TRUE(runLog.Has("command \"" + kAgentExe + "\" -remove" +
-                           (starts ? ": started" : ": FAILED, could not be started")));
+                           (starts ? ": started" : ": FAILED, could not be started (not found)")));
   }
 }
 
@@ -139,7 +139,7 @@ TEST_F(Endings, ARegistrationThatCannotBeDeletedIsAnIncompleteRun) {
   Load(Example());
   ASSERT_EQ(RunAndCatch(), "");
   EXPECT_EQ(engine->End(), Ending::Incomplete);
-  EXPECT_TRUE(runLog.Has("key HKLM\\" + kProductKey + ": FAILED, still there"));
+  EXPECT_TRUE(runLog.Has("key HKLM\\" + kProductKey + ": FAILED, still there (access denied)"));
   EXPECT_FALSE(engine->FormClose(kDescriptionFile, kProgram));
 }
 

@@ -14,6 +14,7 @@
 #include "engine/win32/Win32Processes.h"
 #include "engine/win32/Win32Registry.h"
 #include "platform/win32/GrowingBuffer.h"
+#include "platform/win32/Win32Error.h"
 #include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
 #include "tests/windows/win32_test_support.h"
@@ -148,10 +149,13 @@ TEST_F(RegistryAdapter, DeleteKeyTreeRemovesTheKeyWithEverythingBelowIt) {
   SetString(doomed + "\\a\\b", L"x", L"y");
   ASSERT_TRUE(registry_.CreateKey(RegRoot::CurrentUser, base_ + "\\{other}"));
 
-  EXPECT_TRUE(registry_.DeleteKeyTree(RegRoot::CurrentUser, doomed));
+  const engine::Done deleted = registry_.DeleteKeyTree(RegRoot::CurrentUser, doomed);
+  EXPECT_TRUE(deleted) << deleted.reason;
   EXPECT_FALSE(registry_.KeyExists(RegRoot::CurrentUser, doomed));
   EXPECT_TRUE(registry_.KeyExists(RegRoot::CurrentUser, base_ + "\\{other}")) << "siblings stay";
-  EXPECT_FALSE(registry_.DeleteKeyTree(RegRoot::CurrentUser, doomed)) << "a missing key is a failure";
+  const engine::Done again = registry_.DeleteKeyTree(RegRoot::CurrentUser, doomed);
+  EXPECT_FALSE(again) << "a missing key is a failure";
+  EXPECT_EQ(again.reason, win32::ErrorText(ERROR_FILE_NOT_FOUND)) << "the system's reason";
 }
 
 // ---------------------------------------------------------------------------
@@ -233,7 +237,7 @@ TEST_F(FilesAdapter, WriteNewTextFileFailureNamesThePathAndTheReason) {
   try {
     files_.WriteNewTextFile(path, "x");
     FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
+  } catch (const engine::FileWriteError& e) {
     std::string what = e.what();
     EXPECT_EQ(what.rfind(path + ": ", 0), 0u) << what;
     EXPECT_GT(what.size(), path.size() + 2) << "the system's reason follows";
@@ -406,8 +410,12 @@ TEST_F(LauncherAdapter, AScriptsArgumentsStartNoSecondProgram) {
 }
 
 TEST_F(LauncherAdapter, AProgramThatCannotStartIsReported) {
-  EXPECT_FALSE(launcher_.Launch("\"" + folder_ / "missing.exe" + "\" -remove", engine::ShowMode::Show));
-  EXPECT_FALSE(launcher_.Launch("", engine::ShowMode::Hide));
+  const engine::Done missing = launcher_.Launch("\"" + folder_ / "missing.exe" + "\" -remove", engine::ShowMode::Show);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.reason, win32::ErrorText(ERROR_FILE_NOT_FOUND)) << "the system's reason";
+  const engine::Done empty = launcher_.Launch("", engine::ShowMode::Hide);
+  EXPECT_FALSE(empty);
+  EXPECT_FALSE(empty.reason.empty());
 }
 
 }  // namespace

@@ -62,9 +62,9 @@ TEST(SelfRemovalBatch, GivesUpOnAReadOnlyProgramFileAfterAboutTwoMinutesOfPauses
   wchar_t previous[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, previous);
   ASSERT_TRUE(SetCurrentDirectoryW(Cp936ToWide(folder.Path()).c_str()));
-  const bool started = launcher.Launch(engine::BatchCommandLine(system), engine::ShowMode::Hide);
+  const engine::Done started = launcher.Launch(engine::BatchCommandLine(system), engine::ShowMode::Hide);
   SetCurrentDirectoryW(previous);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(started) << started.reason;
 
   EXPECT_TRUE(WaitUntil([&] { return !Exists(description); }, 20000)) << "the first pass deletes what it can";
   ASSERT_TRUE(WaitUntil([&] { return !Exists(batch); }, 120000)) << "the batch never ended";

@@ -33,7 +33,7 @@ class NothingRegistered : public engine::IRegistry {
   std::optional<std::string> ReadString(engine::RegRoot, const std::string&, const std::string&) override {
     return std::nullopt;
   }
-  bool DeleteKeyTree(engine::RegRoot, const std::string&) override { return false; }
+  engine::Done DeleteKeyTree(engine::RegRoot, const std::string&) override { return {false, "access denied"}; }
 };
 
 class EngineOnWindows : public testing::Test {

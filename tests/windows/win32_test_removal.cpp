@@ -99,7 +99,7 @@ TEST_F(Links, TheBatchIsNeverWrittenThroughALink) {
     // Where the link itself could be removed, the batch is a new file of its own.
     EXPECT_EQ(ReadBytes(batch), "@echo off\r\n");
     EXPECT_FALSE(Attributes(batch) & FILE_ATTRIBUTE_REPARSE_POINT);
-  } catch (const std::runtime_error&) {
+  } catch (const engine::FileWriteError&) {
     // Where it could not (Wine follows file links), there is no batch.
   }
   EXPECT_EQ(ReadBytes(outside_ + "\\important.txt"), "important");
@@ -114,7 +114,7 @@ TEST_F(Links, TheBatchNeverRemovesAFolderALinkLeadsTo) {
   try {
     files_.WriteNewTextFile(batch, "@echo off\r\n");
     EXPECT_EQ(ReadBytes(batch), "@echo off\r\n");  // the link itself went
-  } catch (const std::runtime_error&) {
+  } catch (const engine::FileWriteError&) {
     // Where the link could not be told from its folder (Wine), there is no batch.
   }
   EXPECT_TRUE(Exists(empty));
@@ -330,9 +330,9 @@ class OneProduct : public engine::IRegistry {
     if (path == engine::kShellFoldersKey && name == "Programs") return programs_;
     return std::nullopt;
   }
-  bool DeleteKeyTree(engine::RegRoot, const std::string& path) override {
+  engine::Done DeleteKeyTree(engine::RegRoot, const std::string& path) override {
     if (path == ProductKey()) registered = false;
-    return true;
+    return {true, {}};
   }
   bool registered = true;
 

@@ -21,14 +21,14 @@ class FileReader : public engine::IFileReader {
   FileReader& operator=(const FileReader&) = delete;
 
   uint64_t Size() override {
-    if (fseeko(f_, 0, SEEK_END) != 0) throw engine::DescriptionError(Reason("cannot read"));
+    if (fseeko(f_, 0, SEEK_END) != 0) throw engine::FileReadError(Reason("cannot read"));
     return static_cast<uint64_t>(ftello(f_));
   }
 
   std::string ReadAt(uint64_t offset, size_t count) override {
     std::string bytes(count, '\0');
     if (fseeko(f_, static_cast<off_t>(offset), SEEK_SET) != 0 || std::fread(bytes.data(), 1, count, f_) != count)
-      throw engine::DescriptionError(Reason("cannot read"));
+      throw engine::FileReadError(Reason("cannot read"));
     return bytes;
   }
 

@@ -41,9 +41,9 @@ class ReadOnlyRegistry : public engine::IRegistry {
       installDir = value;
     return value;
   }
-  bool DeleteKeyTree(RegRoot root, const std::string& path) override {
+  engine::Done DeleteKeyTree(RegRoot root, const std::string& path) override {
     deletedKeys.push_back((root == RegRoot::LocalMachine ? "HKLM\\" : "HKCU\\") + path);
-    return true;
+    return {true, {}};
   }
 
   std::optional<std::vector<std::string>> installedProducts;
@@ -130,9 +130,9 @@ class ReadOnlyProcesses : public engine::IProcesses {
 
 class NoteLaunches : public engine::ILauncher {
  public:
-  bool Launch(const std::string& commandLine, engine::ShowMode) override {
+  engine::Done Launch(const std::string& commandLine, engine::ShowMode) override {
     commands.push_back(commandLine);
-    return true;
+    return {true, {}};
   }
   std::vector<std::string> commands;
 };
