@@ -1,5 +1,7 @@
-// Ports for running the engine without a window and without its pauses: the
-// dry run of desctool and the removal benchmark.
+// Ports for running the engine without a window: NoWindow for every run that
+// nobody watches ("-Q", desctool's dry run, the removal benchmark), NoPauses
+// for those that need not wait either (the dry run, the benchmark; "-Q"
+// keeps the run's pauses, which give launched commands their time).
 #pragma once
 
 #include <chrono>

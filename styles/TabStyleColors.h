@@ -18,7 +18,6 @@ struct TTabStyleColors {
 // next paint.
 class TTabStyleColorSet {
  public:
-  void SetColors(const TTabStyleColors& c) { FColors = c; }
   void SetTabBorderColor(ui::TColor c) { FColors.TabBorderColor = c; }
   void SetInactiveTabBorderColor(ui::TColor c) { FColors.InactiveTabBorderColor = c; }
   void SetTabBackgroundColor(ui::TColor c) { FColors.TabBackgroundColor = c; }

@@ -164,7 +164,10 @@ void TButtonStyle::DrawCaption(TCanvas& canvas, const std::string& text, const R
 
 TButtonStyle* ApplyButtonStyle(ui::TWinControl* control, const TButtonStyleColors& colors) {
   auto* style = new TButtonStyle(control->Owner(), control);
-  style->SetColors(colors);
+  style->SetBorderColor(colors.BorderColor);
+  style->SetNormalColor(colors.NormalColor);
+  style->SetHotColor(colors.HotColor);
+  style->SetDownColor(colors.DownColor);
   return style;
 }
 

@@ -50,7 +50,6 @@ class TButtonStyle : public TControlStyle<ui::TWinControl> {
   // Each only stores the colour; it shows at the next paint. The hot and down
   // colours are stored and never painted with: the face images cover the
   // whole face in those states.
-  void SetColors(const TButtonStyleColors& c) { FColors = c; }
   void SetBorderColor(ui::TColor c) { FColors.BorderColor = c; }
   void SetNormalColor(ui::TColor c) { FColors.NormalColor = c; }
   void SetHotColor(ui::TColor c) { FColors.HotColor = c; }

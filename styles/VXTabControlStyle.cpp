@@ -394,7 +394,11 @@ void TTabControlStyle::FitHeightOnResize(ui::TObject* sender) {
 
 TTabControlStyle* ApplyTabControlStyle(ui::TWinControl* control, const TTabControlStyleColors& colors) {
   auto* style = new TTabControlStyle(control->Owner(), control);
-  style->SetColors(colors);
+  style->SetTabBorderColor(colors.TabBorderColor);
+  style->SetInactiveTabBorderColor(colors.InactiveTabBorderColor);
+  style->SetTabBackgroundColor(colors.TabBackgroundColor);
+  style->SetActiveTabColor(colors.ActiveTabColor);
+  style->SetInactiveTabColor(colors.InactiveTabColor);
   return style;
 }
 

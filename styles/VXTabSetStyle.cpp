@@ -140,7 +140,11 @@ void TTabSetStyle::DrawTabCaption(TCanvas& canvas, const std::string& text, cons
 
 TTabSetStyle* ApplyTabSetStyle(ui::TTabSet* tabSet, const TTabSetStyleColors& colors) {
   auto* style = new TTabSetStyle(tabSet->Owner(), tabSet);
-  style->SetColors(colors);
+  style->SetTabBorderColor(colors.TabBorderColor);
+  style->SetInactiveTabBorderColor(colors.InactiveTabBorderColor);
+  style->SetTabBackgroundColor(colors.TabBackgroundColor);
+  style->SetActiveTabColor(colors.ActiveTabColor);
+  style->SetInactiveTabColor(colors.InactiveTabColor);
   return style;
 }
 

@@ -2,8 +2,8 @@
 // replaceable message handler. Windowed controls own a window, hold child
 // controls, lay them out (Align.h), route the mouse to the children they draw
 // and paint them with the layer's off-screen pipeline; their windows' messages
-// reach them through the one window procedure (WindowThunk.h). Painted
-// (graphic) controls are drawn by their parent into its off-screen buffer.
+// reach them through the one window procedure (StdWndProc, declared with
+// TWinControl). Painted (graphic) controls are drawn by their parent into its off-screen buffer.
 //
 // A control and the windowed control that is its parent are one unit: each
 // uses the other. Controls.cpp holds TControl and TGraphicControl,
@@ -27,7 +27,7 @@
 #include "platform/ui/Component.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Types.h"
-#include "platform/ui/WindowThunk.h"
+#include "platform/ui/WindowLinks.h"
 #include "platform/win32/Handles.h"
 
 namespace ui {
@@ -175,6 +175,13 @@ class TGraphicControl : public TControl {
   virtual void Paint() {}
   void WndProc(TMessage& m) override;
 };
+
+// The one window procedure of the layer. Finds the control of the window and
+// lets its WindowProc handle the message, with the text of WM_SETTEXT
+// converted to code page 936. The layer's own window class installs it; a
+// system class gets it by subclassing. At WM_NCCREATE it takes the control
+// from the creation parameters, at WM_NCDESTROY it lets go.
+LRESULT CALLBACK StdWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // A control with a window of its own, and the parent of other controls.
 class TWinControl : public TControl {

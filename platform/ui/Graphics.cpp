@@ -176,12 +176,6 @@ void TCanvas::StretchDraw(const RECT& r, const TBitmap& bmp) {
   SetStretchBltMode(dc_, oldMode);
 }
 
-void TCanvas::CopyRect(const RECT& dest, HDC source, const RECT& src) {
-  if (!dc_) return;
-  StretchBlt(dc_, dest.left, dest.top, RectWidth(dest), RectHeight(dest), source, src.left, src.top,
-             RectWidth(src), RectHeight(src), SRCCOPY);
-}
-
 int TCanvas::DrawText(const std::string& text, RECT& r, UINT format) {
   if (!dc_) return 0;
   std::wstring w = Cp936ToWide(text);
@@ -193,18 +187,6 @@ int TCanvas::DrawText(const std::string& text, RECT& r, UINT format) {
   SetBkColor(dc_, oldBk);
   SetBkMode(dc_, oldMode);
   return h;
-}
-
-void TCanvas::TextOut(int x, int y, const std::string& text) {
-  if (!dc_) return;
-  std::wstring w = Cp936ToWide(text);
-  SelectGuard font(dc_, Font.Handle());
-  SetTextColor(dc_, ColorToRGB(Font.Color()));
-  int oldMode = SetBkMode(dc_, Brush.Style == TBrushStyle::bsClear ? TRANSPARENT : OPAQUE);
-  COLORREF oldBk = SetBkColor(dc_, ColorToRGB(Brush.Color));
-  ::TextOutW(dc_, x, y, w.c_str(), static_cast<int>(w.size()));
-  SetBkColor(dc_, oldBk);
-  SetBkMode(dc_, oldMode);
 }
 
 SIZE TCanvas::TextExtent(const std::string& text) {

@@ -129,11 +129,9 @@ class TCanvas {
   void Draw(int x, int y, const TBitmap& bmp);
   // The whole bitmap scaled into r (source copy).
   void StretchDraw(const RECT& r, const TBitmap& bmp);
-  void CopyRect(const RECT& dest, HDC source, const RECT& src);
 
   // Text in code page 936; "&" marks an accelerator unless format has DT_NOPREFIX.
   int DrawText(const std::string& text, RECT& r, UINT format);
-  void TextOut(int x, int y, const std::string& text);
   SIZE TextExtent(const std::string& text);
   int TextWidth(const std::string& text) { return TextExtent(text).cx; }
   int TextHeight(const std::string& text) { return TextExtent(text).cy; }

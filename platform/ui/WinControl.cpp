@@ -19,6 +19,27 @@ using win32::WindowHandle;
 
 // ---- TWinControl
 
+namespace {
+
+// The class of the layer's own windows, registered at the first call.
+const wchar_t* LayerWindowClass() {
+  static const wchar_t* const name = [] {
+    static const wchar_t kWindowClass[] = L"VxWindow";
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = StdWndProc;
+    wc.hInstance = MainInstance();
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    wc.lpszClassName = kWindowClass;
+    RegisterClassExW(&wc);
+    return kWindowClass;
+  }();
+  return name;
+}
+
+}  // namespace
+
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {

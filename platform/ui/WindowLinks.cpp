@@ -1,10 +1,8 @@
-#include "platform/ui/WindowThunk.h"
+#include "platform/ui/WindowLinks.h"
 
 #include <string>
 
 #include "platform/text/Wide.h"
-#include "platform/ui/Graphics.h"
-#include "platform/ui/Types.h"
 
 namespace ui {
 
@@ -12,7 +10,6 @@ using text936::Cp936ToWide;
 
 namespace {
 
-const wchar_t kWindowClass[] = L"VxWindow";
 const wchar_t kControlProp[] = L"VxControl";
 
 std::function<void(const std::exception&)>& ExceptionHandlerSlot() {
@@ -54,21 +51,6 @@ void UnlinkWindow(HWND wnd) { RemovePropW(wnd, kControlProp); }
 
 TWinControl* LinkedControl(HWND wnd) {
   return wnd ? static_cast<TWinControl*>(GetPropW(wnd, kControlProp)) : nullptr;
-}
-
-const wchar_t* LayerWindowClass() {
-  static const wchar_t* const name = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = StdWndProc;
-    wc.hInstance = MainInstance();
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    wc.lpszClassName = kWindowClass;
-    RegisterClassExW(&wc);
-    return kWindowClass;
-  }();
-  return name;
 }
 
 }  // namespace ui
