@@ -1,6 +1,6 @@
 // The large install description both start-up benchmarks load: 50,000 file
 // records in 200 folders, GB2312, with Chinese folder and file names, in the
-// installers' layout.
+// installers' layout, with every section a run needs.
 #pragma once
 
 #include <string>
@@ -26,15 +26,19 @@ inline std::string LargeDescription() {
          n::kTag + "=\"1\">\r\n";
   for (int f = 0; f < kFolders; ++f)
     xml += "        <" + data + std::to_string(f) + " " + n::kTag + "=\"" + std::to_string(100 + f) + "\"/>\r\n";
-  xml += "      " + close(n::kInstallFolderRoot) + "\r\n    " + close(n::kFoldList) + "\r\n    " + open(n::kFileList) +
-         "\r\n";
+  xml += "      " + close(n::kInstallFolderRoot) + "\r\n      <" + n::kSystemFolderRoot + " " + n::kTag +
+         "=\"2\"/>\r\n    " + close(n::kFoldList) + "\r\n    " + open(n::kFileList) + "\r\n";
   for (int i = 0; i < kFiles; ++i) {
     std::string num = std::to_string(i);
     xml += std::string("      <") + n::kRecord + " " + n::kType + "=\"" + std::to_string(100 + i % kFolders) + "\" " +
            n::kFileName + "=\"X:\\build\\" + data + "\\" + report + num + ".dat\" " + n::kNewName + "=\"" + report +
            num + "\"/>\r\n";
   }
-  xml += "    " + close(n::kFileList) + "\r\n  " + close(n::kPrdFold) + "\r\n" + close(n::kRoot) + "\r\n";
+  xml += "    " + close(n::kFileList) + "\r\n  " + close(n::kPrdFold) + "\r\n";
+  // The sections every description has, here without records.
+  xml += "  " + open(n::kStartFold) + open(n::kFoldList) + "<" + n::kStartMenuRoot + "/>" + close(n::kFoldList) + "<" +
+         n::kFileList + "/>" + close(n::kStartFold) + "\r\n  <" + n::kDesktop + "/>\r\n  <" + n::kUnInstallOper +
+         "/>\r\n" + close(n::kRoot) + "\r\n";
   return xml;
 }
 

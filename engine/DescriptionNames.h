@@ -1,10 +1,7 @@
-// The element and attribute names of the install description, and the one
-// look-up that every reader of a required section makes. Code page 936.
+// The element and attribute names of the install description, code page 936:
+// what TInstallDescription reads, and what writers of descriptions (desctool's
+// tests, the benchmarks) write.
 #pragma once
-
-#include <string>
-
-#include "platform/xml/XmlDocument.h"
 
 namespace engine {
 
@@ -36,13 +33,5 @@ inline constexpr char kNewName[] = "NewName";
 inline constexpr char kNumber[] = "Number";
 
 }  // namespace names
-
-// The child element `name` of `parent`; throws Error naming both when there is none.
-template <class Error>
-const xml::Node& RequireChild(const xml::Node& parent, const char* name) {
-  const xml::Node* child = parent.FindChild(name);
-  if (!child) throw Error("the install description has no " + std::string(name) + " element in " + parent.Name());
-  return *child;
-}
 
 }  // namespace engine

@@ -34,8 +34,9 @@ DescriptionRead ReadDescription(std::unique_ptr<IFileReader> file) {
     throw DescriptionError(e.what());
   }
   try {
-    LoadDescriptionText(std::move(text), read.document);
-    read.product = ReadProductInfo(read.document);
+    xml::Document document;
+    LoadDescriptionText(std::move(text), document);
+    read.description = TInstallDescription(std::move(document));
   } catch (const DescriptionError& e) {
     throw DocumentError(e.what());
   }

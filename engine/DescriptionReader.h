@@ -9,14 +9,13 @@
 #include <string>
 
 #include "engine/DescriptionFile.h"
+#include "engine/InstallDescription.h"
 #include "engine/Ports.h"
-#include "engine/ProductInfo.h"
-#include "platform/xml/XmlDocument.h"
 
 namespace engine {
 
-// A description that inflated, and then did not parse or name its product:
-// its stored text can be looked at.
+// A description that inflated, and then did not parse or did not serve a run
+// (TInstallDescription): its stored text can be looked at.
 struct DocumentError : DescriptionError {
   using DescriptionError::DescriptionError;
 };
@@ -27,8 +26,7 @@ struct DocumentError : DescriptionError {
 struct DescriptionRead {
   enum class Found { NoFile, NotDescription, Description };
   Found found = Found::NoFile;
-  xml::Document document;
-  ProductInfo product;
+  TInstallDescription description;
   std::unique_ptr<IFileReader> stream;
 };
 

@@ -1,16 +1,23 @@
 // The product's installed layout: the folder table and the file table, resolved
-// from the install description's folder trees and file records against the
-// folders of this machine.
+// from the description's folder trees and file records against the folders of
+// this machine.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/InstallDescription.h"
 #include "engine/Tables.h"
-#include "platform/xml/XmlDocument.h"
 
 namespace engine {
+
+// The suite's shared folder, below the root of the Windows directory's drive.
+inline constexpr char kSystemFolderSuffix[] = "Program Files\\R8\\";
+
+// The suite's shared folder on this machine: the drive root of the Windows
+// directory (C:\ of C:\WINDOWS) and kSystemFolderSuffix.
+std::string SystemFolderOn(const std::string& windowsDirectory);
 
 // The folders a layout stands on, each as this machine records it.
 struct LayoutRoots {
@@ -23,17 +30,12 @@ class TLayout {
  public:
   // Fills both tables: the install tree (use count 1), the system tree (use
   // count `installedCount`), the start-menu tree, then one row per file record.
-  // Throws RunError on a missing element or required attribute, a file record
-  // whose Type names no folder, an empty Programs folder, or a name that would
-  // leave its folder; the rows added so far stay. `afterRecord`, when given,
-  // is called after each file record, so that a caller can keep its window
-  // alive through a product of many files.
-  void Build(const xml::Node& root, const LayoutRoots& roots, int installedCount,
+  // Throws RunError for a file record whose Type names no folder and for an
+  // empty Programs folder; the rows added so far stay. `afterRecord`, when
+  // given, is called after each file record, so that a caller can keep its
+  // window alive through a product of many files.
+  void Build(const TInstallDescription& description, const LayoutRoots& roots, int installedCount,
              const std::function<void()>& afterRecord = {});
-
-  // Appends one row for every folder element below `folder`, pre-order,
-  // siblings in document order.
-  void AddFolderTree(const std::string& parentPath, const xml::Node& folder, int useCount);
 
   const TFolderTable& Folders() const { return folders_; }
   const TFolderTable& Files() const { return files_; }
@@ -48,16 +50,15 @@ class TLayout {
   bool IsRemovedTarget(const std::string& path) const { return files_.HasRemovedPath(path); }
 
  private:
+  // Appends one row for every folder below `folder`, pre-order, siblings in
+  // document order.
+  void AddFolderTree(const std::string& parentPath, const FolderRecord& folder, int useCount);
+
   TFolderTable folders_;
   TFolderTable files_;
   // The folders the layout stands on, each ending with "\". They may be links;
   // nothing below them is removed through one.
   std::vector<std::string> anchors_;
 };
-
-// Every name of `root` that a run turns into a path component (folder element
-// names, NewName of file and shortcut records) passes IsSafePathComponent;
-// throws RunError naming the first that does not.
-void CheckNamesBecomingPaths(const xml::Node& root);
 
 }  // namespace engine

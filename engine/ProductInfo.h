@@ -1,10 +1,8 @@
-// The install description's document and what the window takes from it at creation.
+// What the window takes from the install description at creation: the
+// product's name, its caption and its code (read by TInstallDescription).
 #pragma once
 
 #include <string>
-
-#include "engine/DescriptionFile.h"
-#include "platform/xml/XmlDocument.h"
 
 namespace engine {
 
@@ -16,14 +14,5 @@ struct ProductInfo {
   std::string caption;  // name + kCaptionSuffix
   std::string code;     // text of PrdInfo/PrdCode
 };
-
-// The inflated install description into `document`. Throws DescriptionError;
-// a document that does not parse is reported with its line and column.
-void LoadDescriptionText(std::string text, xml::Document& document);
-
-// The product name, caption and code. Throws DescriptionError when PrdInfo,
-// PrdNm or PrdCode is missing or holds anything but text, and when the code is
-// empty or holds "\" or "/".
-ProductInfo ReadProductInfo(const xml::Document& document);
 
 }  // namespace engine

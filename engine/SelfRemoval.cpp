@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/BatchFile.h"
-#include "engine/DescriptionAccess.h"
+#include "engine/RunError.h"
 
 namespace engine {
 

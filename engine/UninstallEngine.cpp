@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "engine/DescriptionFile.h"
-#include "engine/DescriptionNames.h"
 #include "engine/PathNames.h"
 #include "engine/SelfRemoval.h"
 #include "engine/UninstallCommand.h"
@@ -14,8 +13,6 @@
 namespace engine {
 
 namespace {
-
-using namespace names;
 
 constexpr char kShortcutExtension[] = ".LNK";
 
@@ -58,18 +55,11 @@ bool TUninstallEngine::LoadDescriptionFile(const std::string& path, const std::f
       break;
   }
   descriptionFile_ = path;
-  document_ = std::move(found.document);
-  product_ = std::move(found.product);
+  description_ = std::move(found.description);
   stream_ = std::move(found.stream);
   ledger_.SetEnd(Ending::NotStarted);
-  ledger_.Note("product: " + product_.name + " " + product_.code);
+  ledger_.Note("product: " + Product().name + " " + ProductCode());
   return true;
-}
-
-const xml::Node& TUninstallEngine::Root() const {
-  const xml::Node* root = document_.DocumentElement();
-  if (!root) throw RunError("no install description is loaded");
-  return *root;
 }
 
 // ---------------------------------------------------------------------------
@@ -93,9 +83,9 @@ void TUninstallEngine::BuildLayout(const std::string& installDir, int installedC
 }
 
 void TUninstallEngine::BuildLayout(const std::string& installDir, const std::string& programs, int installedCount) {
-  const LayoutRoots roots{installDir, UpToFirstBackslash(ports_.files.WindowsDirectory()) + kSystemFolderSuffix,
+  const LayoutRoots roots{installDir, SystemFolderOn(ports_.files.WindowsDirectory()),
                           programs};
-  layout_.Build(Root(), roots, installedCount, [this] { pacer_.PumpOnceASliceHasPassed(); });
+  layout_.Build(description_, roots, installedCount, [this] { pacer_.PumpOnceASliceHasPassed(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -104,8 +94,7 @@ void TUninstallEngine::BuildLayout(const std::string& installDir, const std::str
 void TUninstallEngine::StepProgress(int units, const std::string& text) { pacer_.Step(units, text); }
 
 int TUninstallEngine::ProgressMaximum() const {
-  const xml::Node& commands = RequireChild(Root(), kUnInstallOper);
-  return static_cast<int>(layout_.Files().Count() + layout_.Folders().Count() + 2 * commands.ChildCount() + 3);
+  return static_cast<int>(layout_.Files().Count() + layout_.Folders().Count() + 2 * description_.Commands().size() + 3);
 }
 
 // ---------------------------------------------------------------------------
@@ -192,17 +181,17 @@ void TUninstallEngine::RunSteps() {
   }
   if (products) {
     installedCount = static_cast<int>(products->size());
-    if (!IsRegistered(*products, product_.code)) {
+    if (!IsRegistered(*products, ProductCode())) {
       ledger_.SetEnd(Ending::NotRegistered);
       ledger_.NoteEnd();
       ports_.progress.CloseWindow();
       return;
     }
-    installDir = ReadValue(RegRoot::LocalMachine, kInstalledProductsKey + product_.code, "Dir");
+    installDir = ReadValue(RegRoot::LocalMachine, kInstalledProductsKey + ProductCode(), "Dir");
   }
   const std::string programs = ReadProgramsFolder();
   const std::string desktop = ReadValue(RegRoot::CurrentUser, kShellFoldersKey, "Desktop");
-  const std::string fastName = ReadValue(RegRoot::LocalMachine, kUninstallKey + product_.code, "FastName");
+  const std::string fastName = ReadValue(RegRoot::LocalMachine, kUninstallKey + ProductCode(), "FastName");
 
   if (installDir.empty()) {
     // Nothing is recorded to remove: only the broken registration goes.
@@ -217,7 +206,6 @@ void TUninstallEngine::RunSteps() {
   if (!IsAbsolutePath(installDir)) {
     throw RunError("the recorded install folder \"" + installDir + "\" is not a full path");
   }
-  CheckNamesBecomingPaths(Root());
 
   // The installer records the folder with its "\"; without it the product's
   // folders would be looked for beside the install folder (D:\AppsLedger).
@@ -254,19 +242,18 @@ void TUninstallEngine::Finish() {
 }
 
 void TUninstallEngine::RunUninstallCommands(int installedCount) {
-  const xml::Node& commands = RequireChild(Root(), kUnInstallOper);
+  const std::vector<CommandRecord>& commands = description_.Commands();
   if (installedCount != 1) {
-    StepProgress(static_cast<int>(2 * commands.ChildCount()), kStatusCommands);
+    StepProgress(static_cast<int>(2 * commands.size()), kStatusCommands);
     return;
   }
-  for (size_t i = 0; i < commands.ChildCount(); ++i) {
+  for (const CommandRecord& command : commands) {
     StepProgress(2, kStatusCommands);
-    const xml::Node& record = ElementChild(commands, i);
-    const TFolder* file = layout_.Files().Find(RequireAttribute(record, kFileName));
+    const TFolder* file = layout_.Files().Find(command.fileName);
     if (!file) continue;
-    const std::optional<std::string> commandLine = UninstallCommandLine(file->Path, OptionalAttribute(record, kNumber));
+    const std::optional<std::string> commandLine = UninstallCommandLine(file->Path, command.number);
     if (!commandLine) {
-      ledger_.Note("command " + file->Path + " " + OptionalAttribute(record, kNumber) +
+      ledger_.Note("command " + file->Path + " " + command.number +
                    ": FAILED, not run: the command interpreter would read its text as commands of its own");
       continue;
     }
@@ -278,34 +265,28 @@ void TUninstallEngine::RunUninstallCommands(int installedCount) {
 }
 
 void TUninstallEngine::DeleteStartMenuShortcuts() {
-  const xml::Node& shortcuts = Descend(Root(), {kStartFold, kFileList});
-  for (size_t i = 0; i < shortcuts.ChildCount(); ++i) {
-    const xml::Node& record = ElementChild(shortcuts, i);
-    const TFolder* folder = layout_.Folders().Find(RequireAttribute(record, kType));
+  for (const ShortcutRecord& record : description_.StartMenuShortcuts()) {
+    const TFolder* folder = layout_.Folders().Find(record.type);
     if (!folder) continue;
-    const std::string shortcut = folder->Path + OptionalAttribute(record, kNewName);
-    const TFolder* target = layout_.Files().Find(RequireAttribute(record, kFileName));
+    const TFolder* target = layout_.Files().Find(record.fileName);
     if (!target) continue;
     if (layout_.IsRemovedTarget(target->Path)) {
-      const std::string path = shortcut + kShortcutExtension;
+      const std::string path = folder->Path + record.newName + kShortcutExtension;
       ledger_.Settle("shortcut", path, ports_.files.RemoveFile(layout_.AnchorOf(path), path));
     }
   }
 }
 
 void TUninstallEngine::DeleteDesktopShortcuts(const std::string& desktop) {
-  const xml::Node& shortcuts = RequireChild(Root(), kDesktop);
   // Without a recorded desktop the shortcuts would be looked for in the root of
   // the current drive; nothing there is the product's.
   if (desktop.empty()) return;
   const std::string desktopPath = desktop + "\\";
-  for (size_t i = 0; i < shortcuts.ChildCount(); ++i) {
-    const xml::Node& record = ElementChild(shortcuts, i);
-    const std::string shortcut = desktopPath + OptionalAttribute(record, kNewName);
-    const TFolder* target = layout_.Files().Find(RequireAttribute(record, kFileName));
+  for (const ShortcutRecord& record : description_.DesktopShortcuts()) {
+    const TFolder* target = layout_.Files().Find(record.fileName);
     if (!target) continue;
     if (layout_.IsRemovedTarget(target->Path)) {
-      const std::string path = shortcut + kShortcutExtension;
+      const std::string path = desktopPath + record.newName + kShortcutExtension;
       ledger_.Settle("shortcut", path, ports_.files.RemoveFile(desktopPath, path));
     }
   }
@@ -405,7 +386,7 @@ void TUninstallEngine::DeleteUninstallEntry(const std::string& fastName) {
                      ports_.files.RemoveFile(anchor ? *anchor : ExtractFilePath(shortcut), shortcut));
     }
   }
-  RemoveKey(std::string(kUninstallKey) + product_.code);
+  RemoveKey(std::string(kUninstallKey) + ProductCode());
 }
 
 void TUninstallEngine::RemoveFolders() {
@@ -421,7 +402,7 @@ void TUninstallEngine::RemoveFolders() {
   pacer_.EndStep();
 }
 
-void TUninstallEngine::Unregister() { RemoveKey(std::string(kInstalledProductsKey) + product_.code); }
+void TUninstallEngine::Unregister() { RemoveKey(std::string(kInstalledProductsKey) + ProductCode()); }
 
 // A key that is there and cannot be deleted stays like a file that cannot.
 void TUninstallEngine::RemoveKey(const std::string& path) {

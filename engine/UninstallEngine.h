@@ -16,18 +16,18 @@
 #include <utility>
 #include <vector>
 
-#include "engine/DescriptionAccess.h"
 #include "engine/DescriptionReader.h"
 #include "engine/Layout.h"
 #include "engine/OutcomeLedger.h"
 #include "engine/Ports.h"
+#include "engine/InstallDescription.h"
 #include "engine/ProductInfo.h"
 #include "engine/ProgressPacer.h"
+#include "engine/RunError.h"
 #include "engine/RunOutcome.h"
 #include "engine/RunningPrograms.h"
 #include "engine/StatusTexts.h"
 #include "engine/Tables.h"
-#include "platform/xml/XmlDocument.h"
 
 namespace engine {
 
@@ -36,7 +36,6 @@ inline constexpr char kInstalledProductsKey[] = "Software\\Vorix\\Install\\";   
 inline constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";  // HKLM
 inline constexpr char kExplorerKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer";  // HKCU
 inline constexpr char kShellFoldersKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-inline constexpr char kSystemFolderSuffix[] = "Program Files\\R8\\";
 
 // Pauses of the run, in milliseconds.
 inline constexpr uint32_t kPauseAfterCommand = 800;
@@ -72,8 +71,8 @@ class TUninstallEngine {
   bool LoadDescriptionFile(const std::string& path, const std::function<DescriptionRead()>& read);
 
   bool Loaded() const { return stream_ != nullptr; }
-  const ProductInfo& Product() const { return product_; }
-  const std::string& ProductCode() const { return product_.code; }
+  const ProductInfo& Product() const { return description_.Product(); }
+  const std::string& ProductCode() const { return description_.Product().code; }
   const std::string& DescriptionFile() const { return descriptionFile_; }
   bool RunStarted() const { return runStarted_; }
   // The progress units the run's steps have added (StepProgress).
@@ -127,7 +126,6 @@ class TUninstallEngine {
   void TerminateProcessesOf(const std::string& path);
 
  private:
-  const xml::Node& Root() const;
   std::string ReadValue(RegRoot root, const std::string& path, const char* name);
   std::string ReadProgramsFolder();
   // The layout on the given install and Programs folders, the window kept
@@ -158,8 +156,7 @@ class TUninstallEngine {
   void Finish();
 
   Ports ports_;
-  xml::Document document_;
-  ProductInfo product_;
+  TInstallDescription description_;
   std::string descriptionFile_;
   // The description file, open without sharing from loading until the engine goes.
   std::unique_ptr<IFileReader> stream_;

@@ -18,12 +18,14 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "bench/LargeDescription.h"
 #include "engine/DescriptionFile.h"
 #include "engine/DescriptionNames.h"
+#include "engine/DescriptionReader.h"
 #include "platform/text/Encoding.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -170,6 +172,22 @@ void LoadDescriptionFile(benchmark::State& state, const std::string& doc) {
   ReportFootprint(state, FootprintOf(load), doc.size());
 }
 
+// The uninstaller's whole read of a description file: the load above, then
+// the description read into its records and checked (every section, every
+// record's required attributes, every name that becomes a path). The
+// compressed file is copied into the reader, as the program's own file would
+// be read from the disk.
+void ReadDescriptionFile(benchmark::State& state, const std::string& doc) {
+  const std::string file = engine::PackDescription(doc);
+  auto load = [&] {
+    engine::DescriptionRead read = engine::ReadDescription(std::make_unique<engine::MemoryFileReader>(file));
+    benchmark::DoNotOptimize(read.description.FileCount());
+  };
+  for (auto _ : state) load();
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(doc.size()));
+  ReportFootprint(state, FootprintOf(load), doc.size());
+}
+
 void ParseOurs(benchmark::State& state, const std::string& doc) {
   // The text is handed over as the program hands over the inflated text; its
   // copy is made outside the timing and counted in the peak.
@@ -205,6 +223,7 @@ void ParseLibxml2(benchmark::State& state, const std::string& doc) {
 }
 
 void Records_Load(benchmark::State& state) { LoadDescriptionFile(state, Records()); }
+void Records_Read(benchmark::State& state) { ReadDescriptionFile(state, Records()); }
 void Records_ParseOursGb2312(benchmark::State& state) { ParseOurs(state, Records()); }
 void Records_ParseOursUtf8(benchmark::State& state) { ParseOurs(state, RecordsUtf8()); }
 void Records_ParseLibxml2Utf8(benchmark::State& state) { ParseLibxml2(state, RecordsUtf8()); }
@@ -227,6 +246,7 @@ void Nested250_Load(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Records_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(Records_Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(Records_ParseOursGb2312)->Unit(benchmark::kMillisecond);
 BENCHMARK(Records_ParseOursUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(Records_ParseLibxml2Utf8)->Unit(benchmark::kMillisecond);

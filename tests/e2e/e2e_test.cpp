@@ -588,8 +588,20 @@ TEST_P(ProgramEnding, AProductThatIsNotRegisteredGives1605) {
   }
 }
 
+// The sample's description without its Desktop section: a run would once
+// have stopped at the desktop step, after the commands ran and the start-menu
+// shortcuts went.
+std::string SampleWithoutDesktop() {
+  std::string xml = ReadBytes(SAMPLE_XML);
+  const size_t from = xml.find("<Desktop>");
+  const std::string end = "</Desktop>";
+  return xml.erase(from, xml.find(end) + end.size() - from);
+}
+
 // "-Q" shows nothing, whatever goes wrong: a description that does not load,
 // or one that another program holds open, is told in the log and the exit code.
+// A description that lacks a section the run needs does not load either:
+// nothing of the product is touched.
 TEST_P(ProgramEnding, QuietWithADescriptionThatDoesNotLoadShowsNoWindowAndGives1603) {
   struct Case {
     const char* name;
@@ -600,6 +612,8 @@ TEST_P(ProgramEnding, QuietWithADescriptionThatDoesNotLoadShowsNoWindowAndGives1
       {"corrupt", std::string(64, 'x') + "00000020FFFF", false, "the description file did not load: "},
       {"held open", engine::PackDescription(ReadBytes(SAMPLE_XML), ""), true,
        "the description file did not load: another program holds " + description_ + " open: "},
+      {"no Desktop section", engine::PackDescription(SampleWithoutDesktop(), ""), false,
+       "the description file did not load: the install description has no Desktop element in Install"},
   };
   CurrentDirectory here(root_.Path());
   for (const Case& c : cases) {
@@ -616,6 +630,7 @@ TEST_P(ProgramEnding, QuietWithADescriptionThatDoesNotLoadShowsNoWindowAndGives1
     EXPECT_TRUE(Logged("exit code: 1603"));
     EXPECT_TRUE(Exists(ledger_));
     EXPECT_TRUE(Exists(program_));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
     EXPECT_FALSE(Exists(root_ / "deleteFile.bat"));
   }
 }

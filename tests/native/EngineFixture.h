@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/DescriptionFile.h"
+#include "engine/InstallDescription.h"
 #include "engine/UninstallEngine.h"
 #include "tests/native/EngineFakes.h"
 
@@ -106,6 +107,14 @@ inline Description Without(std::initializer_list<std::string> sections) {
   Description d = Example();
   d.omit.insert(sections.begin(), sections.end());
   return d;
+}
+
+// The description as the engine reads it at load. Throws DescriptionError
+// for what the engine would refuse.
+inline engine::TInstallDescription Read(const Description& description) {
+  xml::Document document;
+  engine::LoadDescriptionText(description.Xml(), document);
+  return engine::TInstallDescription(std::move(document));
 }
 
 using Row = std::tuple<std::string, std::string, int>;

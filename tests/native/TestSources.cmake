@@ -5,6 +5,7 @@ set(XML_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/xml_test.cpp)
 set(DESCRIPTION_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/description_test.cpp)
 set(ENGINE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_test_description.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_pacer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_run.cpp

@@ -5,7 +5,7 @@
 
 #include "engine/DescriptionFile.h"
 #include "engine/DescriptionReader.h"
-#include "engine/ProductInfo.h"
+#include "engine/InstallDescription.h"
 
 namespace {
 
@@ -180,8 +180,11 @@ TEST(DescriptionWriter, WritesUpperCaseLengthAndFFFFBehindTheImage) {
 // 卸载 after a blank
 const std::string kSuffix = " \xD0\xB6\xD4\xD8";
 
+// The product as the description's reader takes it from a packed document.
 engine::ProductInfo InfoOf(const std::string& xml) {
-  return engine::ReadDescription(std::make_unique<engine::MemoryFileReader>(engine::PackDescription(xml))).product;
+  xml::Document document;
+  engine::LoadDescriptionText(engine::InflateDescription(engine::PackDescription(xml)), document);
+  return engine::ReadProductInfo(document);
 }
 
 TEST(ProductInfo, CaptionIsTheNameFollowedByUninstall) {

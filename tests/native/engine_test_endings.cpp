@@ -181,7 +181,8 @@ TEST_F(Endings, TheEngineKnowsHowItEndedFromLoadingOn) {
   EXPECT_EQ(engine->End(), Ending::NotRegistered);
 
   Reset(1);
-  Load(Without({"Desktop"}));
+  registry.SetString(engine::RegRoot::CurrentUser, engine::kShellFoldersKey, "Programs", "");
+  Load(Example());
   EXPECT_NE(RunAndCatch(), "");
   EXPECT_EQ(engine->End(), Ending::Stopped);
   EXPECT_TRUE(runLog.Has("end: stopped on an error; still registered"));

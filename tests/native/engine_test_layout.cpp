@@ -9,12 +9,23 @@ namespace {
 
 using engine::RegRoot;
 
+// The layout is built from the description as the engine reads it, on the
+// folders of the fake machine: the install folder D:\Apps\, the Windows
+// directory C:\WINDOWS and the Programs folder of the shell folders.
 class Layout : public EngineTest {
  protected:
+  engine::TLayout layout;
+
+  void Build(const Description& description, const std::string& installDir = kInstallDir, int installedCount = 1,
+             const std::string& windowsDirectory = "C:\\WINDOWS", const std::string& programs = kPrograms) {
+    const engine::TInstallDescription read = Read(description);
+    layout = engine::TLayout();
+    layout.Build(read, {installDir, engine::SystemFolderOn(windowsDirectory), programs}, installedCount);
+  }
   // Builds the layout and returns the error text; empty when none.
-  std::string BuildAndCatch(const std::string& installDir = kInstallDir, int installedCount = 1) {
+  std::string BuildAndCatch(const Description& description, const std::string& programs = kPrograms) {
     try {
-      engine->BuildLayout(installDir, installedCount);
+      Build(description, kInstallDir, 1, "C:\\WINDOWS", programs);
     } catch (const engine::RunError& e) {
       return e.what();
     }
@@ -25,8 +36,7 @@ class Layout : public EngineTest {
 TEST_F(Layout, SampleProductForInstalledCountsOneAndTwo) {
   for (int installedCount : {1, 2}) {
     SCOPED_TRACE(installedCount);
-    Load(Example());
-    engine->BuildLayout(kInstallDir, installedCount);
+    Build(Example(), kInstallDir, installedCount);
     const std::vector<Row> folders = {
         {"101", "D:\\Apps\\", 1},
         {"102", "D:\\Apps\\Ledger\\", 1},
@@ -41,8 +51,8 @@ TEST_F(Layout, SampleProductForInstalledCountsOneAndTwo) {
         {"X:\\build\\data\\sample.mdb", "D:\\Apps\\Ledger\\Data\\sample.mdb", 1},
         {"X:\\build\\shared\\agent.exe", "C:\\Program Files\\R8\\Shared\\agent.exe", installedCount},
     };
-    EXPECT_EQ(RowsOf(engine->FolderTable()), folders);
-    EXPECT_EQ(RowsOf(engine->FileTable()), fileRows);
+    EXPECT_EQ(RowsOf(layout.Folders()), folders);
+    EXPECT_EQ(RowsOf(layout.Files()), fileRows);
   }
 }
 
@@ -55,8 +65,7 @@ TEST_F(Layout, FoldersInPreOrderAndSiblingsInDocumentOrder) {
   d.startShortcuts = "";
   d.desktop = "";
   d.commands = "";
-  Load(d);
-  engine->BuildLayout(kInstallDir, 1);
+  Build(d);
   const std::vector<Row> folders = {
       {"101", "D:\\Apps\\", 1},
       {"1", "D:\\Apps\\A\\", 1},
@@ -68,16 +77,15 @@ TEST_F(Layout, FoldersInPreOrderAndSiblingsInDocumentOrder) {
       {"6", "C:\\Users\\u\\Start Menu\\Programs\\S\\", 1},
       {"7", "C:\\Users\\u\\Start Menu\\Programs\\S\\T\\", 1},
   };
-  EXPECT_EQ(RowsOf(engine->FolderTable()), folders);
-  EXPECT_TRUE(engine->FileTable().Rows().empty());
+  EXPECT_EQ(RowsOf(layout.Folders()), folders);
+  EXPECT_TRUE(layout.Files().Rows().empty());
 }
 
 TEST_F(Layout, InstallFolderIsTakenAsRecorded) {
-  Load(Example());
-  engine->BuildLayout("D:\\Apps", 1);
-  EXPECT_EQ(engine->FolderTable().Row(0).Path, "D:\\Apps");
-  EXPECT_EQ(engine->FolderTable().Row(1).Path, "D:\\AppsLedger\\");
-  EXPECT_EQ(engine->FileTable().Row(0).Path, "D:\\AppsLedger\\bin\\ledger.exe");
+  Build(Example(), "D:\\Apps");
+  EXPECT_EQ(layout.Folders().Row(0).Path, "D:\\Apps");
+  EXPECT_EQ(layout.Folders().Row(1).Path, "D:\\AppsLedger\\");
+  EXPECT_EQ(layout.Files().Row(0).Path, "D:\\AppsLedger\\bin\\ledger.exe");
 }
 
 struct AnchorCase {
@@ -99,12 +107,9 @@ TEST_F(Layout, SystemFolderOnTheWindowsDriveAndStartMenuUnderPrograms) {
   };
   for (const AnchorCase& c : cases) {
     SCOPED_TRACE(c.name);
-    files.windowsDirectory = c.windowsDirectory;
-    registry.SetString(RegRoot::CurrentUser, engine::kShellFoldersKey, "Programs", c.programs);
-    Load(Example());
-    engine->BuildLayout(kInstallDir, 1);
-    EXPECT_EQ(engine->FolderTable().Row(4).Path, c.systemFolder);
-    EXPECT_EQ(engine->FolderTable().Row(6).Path, c.startFolder);
+    Build(Example(), kInstallDir, 1, c.windowsDirectory, c.programs);
+    EXPECT_EQ(layout.Folders().Row(4).Path, c.systemFolder);
+    EXPECT_EQ(layout.Folders().Row(6).Path, c.startFolder);
   }
 }
 
@@ -137,12 +142,11 @@ TEST_F(Layout, InstalledFileNameIsNewNamePlusTheSourceExtension) {
     Description d = Example();
     d.installTree = "<Ledger Tag=\"102\"><bin Tag=\"103\"/><Data Tag=\"104\"/><NoTag/></Ledger>";
     d.files = Rec({{"Type", c.type}, {"FileName", c.fileName}, {"NewName", c.newName}});
-    Load(d);
-    engine->BuildLayout(kInstallDir, 3);
-    ASSERT_EQ(engine->FileTable().Count(), 1u);
-    EXPECT_EQ(engine->FileTable().Row(0).Key, c.fileName);
-    EXPECT_EQ(engine->FileTable().Row(0).Path, c.path);
-    EXPECT_EQ(engine->FileTable().Row(0).UseCount, c.useCount);
+    Build(d, kInstallDir, 3);
+    ASSERT_EQ(layout.Files().Count(), 1u);
+    EXPECT_EQ(layout.Files().Row(0).Key, c.fileName);
+    EXPECT_EQ(layout.Files().Row(0).Path, c.path);
+    EXPECT_EQ(layout.Files().Row(0).UseCount, c.useCount);
   }
 }
 
@@ -151,24 +155,22 @@ TEST_F(Layout, DuplicateTagsAndFileNamesKeepEveryRowAndFindTheFirst) {
   d.installTree = "<First Tag=\"7\"/><Second Tag=\"7\"/>";
   d.files = Rec({{"Type", "7"}, {"FileName", "X:\\a.exe"}, {"NewName", "one"}}) +
             Rec({{"Type", "7"}, {"FileName", "x:\\A.EXE"}, {"NewName", "two"}});
-  Load(d);
-  engine->BuildLayout(kInstallDir, 1);
-  EXPECT_EQ(engine->FolderTable().Count(), 6u);
-  ASSERT_EQ(engine->FileTable().Count(), 2u);
-  EXPECT_EQ(engine->FileTable().Row(0).Path, "D:\\Apps\\First\\one.exe");
-  EXPECT_EQ(engine->FileTable().Row(1).Path, "D:\\Apps\\First\\two.EXE");
-  EXPECT_EQ(engine->FileTable().Find("X:\\A.exe")->Path, "D:\\Apps\\First\\one.exe");
+  Build(d);
+  EXPECT_EQ(layout.Folders().Count(), 6u);
+  ASSERT_EQ(layout.Files().Count(), 2u);
+  EXPECT_EQ(layout.Files().Row(0).Path, "D:\\Apps\\First\\one.exe");
+  EXPECT_EQ(layout.Files().Row(1).Path, "D:\\Apps\\First\\two.EXE");
+  EXPECT_EQ(layout.Files().Find("X:\\A.exe")->Path, "D:\\Apps\\First\\one.exe");
 }
 
 TEST_F(Layout, RecordsAreReadWhateverTheirElementName) {
   Description d = Example();
   d.files = "<File Type=\"103\" FileName=\"X:\\l.exe\" NewName=\"l\"/><Rec Type=\"104\" FileName=\"X:\\s.db\" "
             "NewName=\"s\"/>";
-  Load(d);
-  engine->BuildLayout(kInstallDir, 1);
+  Build(d);
   const std::vector<Row> fileRows = {{"X:\\l.exe", "D:\\Apps\\Ledger\\bin\\l.exe", 1},
                                      {"X:\\s.db", "D:\\Apps\\Ledger\\Data\\s.db", 1}};
-  EXPECT_EQ(RowsOf(engine->FileTable()), fileRows);
+  EXPECT_EQ(RowsOf(layout.Files()), fileRows);
 }
 
 struct LayoutErrorCase {
@@ -184,71 +186,45 @@ Description WithFiles(const std::string& files) {
   return d;
 }
 
+// A description that lacks what the layout reads never gets this far: the
+// engine refuses it at load (see Description tests). What the description
+// cannot say for itself stops the layout: a file placed in no folder.
 TEST_F(Layout, StopsWithAnErrorAndKeepsTheRowsAddedSoFar) {
   const std::string ok = Rec({{"Type", "103"}, {"FileName", "X:\\ok.exe"}, {"NewName", "ok"}});
   const LayoutErrorCase cases[] = {
-      {"no PrdFold", Without({"PrdFold"}), 0, 0},
-      {"no FoldList", Without({"PrdFold/FoldList"}), 0, 0},
-      {"no install root", Without({kInstallRoot}), 0, 0},
-      {"no system root", Without({kSystemRoot}), 4, 0},
-      {"no StartFold", Without({"StartFold"}), 6, 0},
-      {"no start-menu FoldList", Without({"StartFold/FoldList"}), 6, 0},
-      {"no start-menu root", Without({kStartRoot}), 6, 0},
-      {"no FileList", Without({"PrdFold/FileList"}), 7, 0},
       {"Type naming no folder", WithFiles(ok + Rec({{"Type", "999"}, {"FileName", "X:\\a"}, {"NewName", "a"}})), 7, 1},
       {"Type of the start-menu root", WithFiles(Rec({{"Type", "301"}, {"FileName", "X:\\a"}, {"NewName", "a"}})), 7,
        0},
-      {"no Type", WithFiles(ok + Rec({{"FileName", "X:\\a"}, {"NewName", "a"}})), 7, 1},
-      {"no FileName", WithFiles(Rec({{"Type", "103"}, {"NewName", "a"}})), 7, 0},
-      {"no NewName", WithFiles(ok + ok + Rec({{"Type", "103"}, {"FileName", "X:\\a"}})), 7, 2},
-      {"text among the records", WithFiles(ok + "text"), 7, 1},
   };
   for (const LayoutErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Load(c.description);
-    EXPECT_NE(BuildAndCatch(), "");
-    EXPECT_EQ(engine->FolderTable().Count(), c.foldersBeforeError);
-    EXPECT_EQ(engine->FileTable().Count(), c.filesBeforeError);
+    EXPECT_NE(BuildAndCatch(c.description), "");
+    EXPECT_EQ(layout.Folders().Count(), c.foldersBeforeError);
+    EXPECT_EQ(layout.Files().Count(), c.filesBeforeError);
   }
 }
 
-TEST_F(Layout, MissingOrEmptyProgramsValueStopsIt) {
+TEST_F(Layout, AnEmptyProgramsFolderStopsIt) {
+  EXPECT_NE(BuildAndCatch(Example(), ""), "");
+  EXPECT_EQ(layout.Folders().Count(), 6u);
+  EXPECT_EQ(layout.Files().Count(), 0u);
+}
+
+// The run reads the Programs folder from the shell folders, the key opened
+// with creation, as the installer expects it there; without the value it
+// stops before it removes anything.
+TEST_F(Layout, TheRunStopsWithoutAProgramsFolderBeforeAnyRemoval) {
   for (bool present : {false, true}) {
     SCOPED_TRACE(present ? "empty value" : "no key at all");
+    Reset(1);
     registry = enginefakes::FakeRegistry(log);
+    RegisterProduct(1);
     if (present) registry.SetString(RegRoot::CurrentUser, engine::kShellFoldersKey, "Programs", "");
     Load(Example());
-    EXPECT_THROW(engine->BuildLayout(kInstallDir, 1), engine::RunError);
-    EXPECT_EQ(engine->FolderTable().Count(), 6u);
-    EXPECT_EQ(engine->FileTable().Count(), 0u);
-    // The shell-folders key is opened with creation, as the installer expects it there.
+    EXPECT_NE(RunAndCatch(), "");
     EXPECT_TRUE(registry.KeyExists(RegRoot::CurrentUser, engine::kExplorerKey));
-  }
-}
-
-struct NameCase {
-  const char* name;
-  Description description;
-};
-
-Description WithInstallTree(const std::string& tree) {
-  Description d = Example();
-  d.installTree = tree;
-  d.files = "";
-  return d;
-}
-
-TEST_F(Layout, NamesThatWouldLeaveTheirFolderStopIt) {
-  const NameCase cases[] = {
-      {"folder with a drive", WithInstallTree("<Ledger Tag=\"102\"><C: Tag=\"103\"/></Ledger>")},
-      {"file NewName ..", WithFiles(Rec({{"Type", "103"}, {"FileName", "X:\\a.exe"}, {"NewName", ".."}}))},
-      {"file NewName with a path", WithFiles(Rec({{"Type", "103"}, {"FileName", "X:\\a.exe"},
-                                                  {"NewName", "..\\..\\..\\Windows\\explorer"}}))},
-  };
-  for (const NameCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Load(c.description);
-    EXPECT_NE(BuildAndCatch(), "");
+    EXPECT_TRUE(files.FileExists(kLedgerExe));
+    EXPECT_TRUE(ProductKeyExists());
   }
 }
 

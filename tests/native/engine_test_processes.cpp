@@ -349,9 +349,9 @@ TEST_F(SelfRemoval, AnEarlyEndArmsTheCloseRuleAStoppedRunDoesNot) {
     Reset(1);
     files.currentDirectory = "C:\\Apps";
     if (!stopped) registry = enginefakes::FakeRegistry(log);
-    Description d = Example();
-    if (stopped) d.omit.insert("Desktop");
-    Load(d);
+    // No Programs folder recorded: the run stops on an error.
+    if (stopped) registry.SetString(engine::RegRoot::CurrentUser, engine::kShellFoldersKey, "Programs", "");
+    Load(Example());
     RunAndCatch();
     EXPECT_EQ(engine->FormClose(kDescriptionFile, kProgram), !stopped);
     EXPECT_EQ(files.FileExists(kBatchPath), !stopped);

@@ -312,17 +312,12 @@ TEST_F(Run, WithoutAnInstallFolderOnlyTheRegistrationGoes) {
 }
 
 // ---------------------------------------------------------------------------
-// Errors that stop the run
+// What the run needs of its description
 
-struct StopCase {
-  const char* name;
-  Description description;
-  std::vector<std::string> doneBeforeTheStop;
-};
-
-TEST_F(Run, StopsOnErrorsAndWhatItDidStaysDone) {
-  const std::string command = "launch \"" + kAgentExe + "\" -remove";
-  const std::string startShortcut = "delete file " + kStartShortcut;
+// A run once stopped halfway on these, after its commands had run and its
+// start-menu shortcuts were gone: a partial removal. The description is now
+// refused when it is loaded, and nothing changes.
+TEST_F(Run, ADescriptionARunWouldStopOnChangesNothing) {
   Description noType = Example();
   noType.startShortcuts = Rec({{"FileName", "X:\\build\\bin\\ledger.exe"}, {"NewName", "Ledger"}});
   Description noDesktopTarget = Example();
@@ -331,31 +326,31 @@ TEST_F(Run, StopsOnErrorsAndWhatItDidStaysDone) {
   noCommandFile.commands = Rec({{"Number", "-remove"}});
   Description textAmongCommands = Example();
   textAmongCommands.commands += "text";
-  const StopCase cases[] = {
-      {"no start-menu root", Without({kStartRoot}), {}},
-      {"no UnInstallOper", Without({"UnInstallOper"}), {}},
-      {"command without FileName", noCommandFile, {}},
-      {"text among the commands", textAmongCommands, {command}},
-      {"no start-menu FileList", Without({"StartFold/FileList"}), {command}},
-      {"start-menu shortcut without Type", noType, {command}},
-      {"no Desktop", Without({"Desktop"}), {command, startShortcut}},
-      {"desktop shortcut without FileName", noDesktopTarget, {command, startShortcut}},
+  const std::pair<const char*, Description> cases[] = {
+      {"no start-menu root", Without({kStartRoot})},
+      {"no UnInstallOper", Without({"UnInstallOper"})},
+      {"command without FileName", noCommandFile},
+      {"text among the commands", textAmongCommands},
+      {"no start-menu FileList", Without({"StartFold/FileList"})},
+      {"start-menu shortcut without Type", noType},
+      {"no Desktop", Without({"Desktop"})},
+      {"desktop shortcut without FileName", noDesktopTarget},
   };
-  for (const StopCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const auto& [name, description] : cases) {
+    SCOPED_TRACE(name);
     Reset(1);
-    Load(c.description);
-    EXPECT_NE(RunAndCatch(), "");
-    EXPECT_EQ(Changes(), c.doneBeforeTheStop);
-    EXPECT_TRUE(engine->RunStarted());
-    EXPECT_FALSE(progress.closed);
-    EXPECT_TRUE(ProductKeyExists()) << "still registered, so that a later run can finish";
+    EXPECT_THROW(Load(description), engine::DescriptionError);
+    EXPECT_EQ(RunAndCatch(), "");
+    EXPECT_FALSE(engine->RunStarted());
+    EXPECT_TRUE(Changes().empty());
+    EXPECT_TRUE(launcher.launched.empty());
+    EXPECT_TRUE(ProductKeyExists());
   }
 }
 
-// A name from the description that would make a path outside its folder stops
-// the run before anything at all is deleted.
-TEST_F(Run, UnsafeNamesStopTheRunBeforeAnyDeletion) {
+// A name from the description that would make a path outside its folder
+// keeps the run from starting: nothing at all is deleted.
+TEST_F(Run, UnsafeNamesKeepTheRunFromStarting) {
   std::vector<std::pair<std::string, Description>> cases;
   Description folder = Example();
   folder.installTree = "<Ledger Tag=\"102\"><bin Tag=\"103\"/><Data Tag=\"104\"/><D: Tag=\"105\"/></Ledger>";
@@ -380,8 +375,8 @@ TEST_F(Run, UnsafeNamesStopTheRunBeforeAnyDeletion) {
   for (const auto& [name, description] : cases) {
     SCOPED_TRACE(name);
     Reset(1);
-    Load(description);
-    EXPECT_NE(RunAndCatch(), "");
+    EXPECT_THROW(Load(description), engine::DescriptionError);
+    EXPECT_EQ(RunAndCatch(), "");
     EXPECT_TRUE(Changes().empty());
     EXPECT_TRUE(ProductKeyExists());
     EXPECT_TRUE(files.FileExists(kLedgerExe));
@@ -449,7 +444,7 @@ TEST_F(Run, ShortcutToASharedFileGoesOnlyWithTheLastProduct) {
 
 TEST_F(Run, ShortcutRecordsNamingNoFolderOrNoFileAreSkipped) {
   Description d = Example();
-  d.startShortcuts = Rec({{"Type", "999"}, {"NewName", "NoFolder"}}) +
+  d.startShortcuts = Rec({{"Type", "999"}, {"FileName", "X:\\build\\bin\\ledger.exe"}, {"NewName", "NoFolder"}}) +
                      Rec({{"Type", "301"}, {"FileName", "X:\\build\\bin\\ledger.exe"}, {"NewName", "Root"}}) +
                      Rec({{"Type", "302"}, {"FileName", "X:\\nothing.exe"}, {"NewName", "NoFile"}}) + d.startShortcuts;
   d.desktop = Rec({{"FileName", "X:\\nothing.exe"}, {"NewName", "NoFile"}}) + d.desktop;

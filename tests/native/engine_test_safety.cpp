@@ -82,7 +82,8 @@ TEST_F(Safety, ARunKilledAnywhereIsFinishedByTheNext) {
 }
 
 TEST_F(Safety, ARunStoppedByAnErrorIsFinishedOnceTheCauseIsMended) {
-  // The Programs value is missing, then set; a desktop record names no file, then is mended.
+  // The Programs value is missing, then set; a desktop record names no file
+  // (refused at load, nothing done), then is mended.
   const std::string notes = "D:\\Apps\\Ledger\\Data\\notes.txt";
   Description broken = Example();
   broken.desktop = Rec({{"NewName", "Ledger"}});
@@ -93,9 +94,9 @@ TEST_F(Safety, ARunStoppedByAnErrorIsFinishedOnceTheCauseIsMended) {
   EXPECT_TRUE(Changes().empty());
 
   SetShellFolders();
-  StartAgain(broken);
-  EXPECT_NE(RunAndCatch(), "");
-  EXPECT_FALSE(files.FileExists(kStartShortcut)) << "the second run got as far as the shortcuts";
+  EXPECT_THROW(StartAgain(broken), engine::DescriptionError);
+  EXPECT_EQ(RunAndCatch(), "");
+  EXPECT_TRUE(Changes().empty());
   EXPECT_TRUE(ProductKeyExists());
 
   StartAgain(Example());

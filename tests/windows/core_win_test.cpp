@@ -52,9 +52,10 @@ class DescToolRoundTrip : public testing::Test {
 };
 
 TEST_F(DescToolRoundTrip, PackThenDumpGivesTheDocumentBack) {
-  // <安装><PrdInfo><PrdNm>誠</PrdNm><PrdCode>{c}</PrdCode></PrdInfo></安装>
+  // <安装><PrdInfo><PrdNm>誠</PrdNm><PrdCode>{c}</PrdCode></PrdInfo>...</安装>
   const std::string xml = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<" + kInstall + "><PrdInfo><PrdNm>" + kSei +
-                          "</PrdNm><PrdCode>{c}</PrdCode></PrdInfo></" + kInstall + ">\r\n";
+                          "</PrdNm><PrdCode>{c}</PrdCode></PrdInfo>" + testsupport::kEmptyDescriptionSections + "</" +
+                          kInstall + ">\r\n";
   testsupport::WriteBytes(folder_ / "d.xml", xml);
   testsupport::WriteBytes(folder_ / "image.bin", "MZ not really a program");
 

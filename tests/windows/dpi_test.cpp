@@ -45,7 +45,8 @@ struct ScreenScale : ::testing::Test {
   TUnistalltForm* MakeWizard() {
     testsupport::WriteBytes(descPath,
                             engine::PackDescription("<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Install><PrdInfo><PrdNm>" +
-                                                    kProduct + "</PrdNm><PrdCode>{0}</PrdCode></PrdInfo></Install>"));
+                                                    kProduct + "</PrdNm><PrdCode>{0}</PrdCode></PrdInfo>" +
+                                                    testsupport::kEmptyDescriptionSections + "</Install>"));
     wizard.reset(NewForm<TUnistalltForm>(nullptr, TCommandLine{folder / "uninst.exe", descPath, "", {""}}, descPath,
                                         system));
     wizard->Show();

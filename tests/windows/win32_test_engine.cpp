@@ -106,7 +106,7 @@ TEST_P(SelfRemoval, TheBatchDeletesTheProgramOnceItHasEnded) {
   const std::string decoys[] = {folder / "unstall decoy.exe", place + "\\product decoy.desc"};
   CopyProbe(program);
   WriteBytes(description, engine::PackDescription("<Install><PrdInfo><PrdNm>Ledger</PrdNm><PrdCode>{L}</PrdCode>"
-                                                  "</PrdInfo></Install>"));
+                                                  "</PrdInfo>" + kEmptyDescriptionSections + "</Install>"));
   for (const std::string& d : decoys) WriteBytes(d, "decoy");
   // A current directory named with "%VORIXDECOY%": had its path stood on
   // cmd.exe's command line, the batch planted where that name expands to

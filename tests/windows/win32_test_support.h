@@ -17,6 +17,14 @@ inline const std::string kProduct = "\xB2\xFA\xC6\xB7";
 inline const std::string kService = "\xB7\xFE\xCE\xF1";
 inline const std::string kSei = "\xD5\x5C";
 
+// Every section of an install description that a run needs, each empty (the
+// tree roots 安装文件夹, 系统文件夹 and 开始菜单): what a test that cares only
+// for the product puts after its PrdInfo, so that the description loads.
+inline const std::string kEmptyDescriptionSections =
+    "<PrdFold><FoldList><\xB0\xB2\xD7\xB0\xCE\xC4\xBC\xFE\xBC\xD0 Tag=\"1\"/><\xCF\xB5\xCD\xB3\xCE\xC4\xBC\xFE\xBC\xD0 "
+    "Tag=\"2\"/></FoldList><FileList/></PrdFold><StartFold><FoldList><\xBF\xAA\xCA\xBC\xB2\xCB\xB5\xA5/></FoldList>"
+    "<FileList/></StartFold><Desktop/><UnInstallOper/>";
+
 // A fresh folder under the temporary folder, removed with everything in it on
 // destruction. Paths are code page 936.
 class ScratchFolder {

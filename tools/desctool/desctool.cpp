@@ -1,15 +1,12 @@
 // desctool: packs, dumps and describes description files.
 #include <algorithm>
 #include <exception>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/DescriptionFile.h"
-#include "engine/DescriptionNames.h"
-#include "engine/ProductInfo.h"
-#include "engine/UninstallEngine.h"
+#include "engine/InstallDescription.h"
 #include "platform/text/Encoding.h"
 #include "platform/xml/XmlDocument.h"
 #include "tools/desctool/DescTool.h"
@@ -51,18 +48,13 @@ void CheckForPacking(const std::string& path, const std::string& xmlText) {
   } catch (const xml::ParseError& e) {
     refuse(std::string("the XML does not parse: ") + e.what());
   }
-  engine::ProductInfo product;
+  engine::TInstallDescription description;
   try {
-    product = engine::ReadProductInfo(document);
+    description = engine::TInstallDescription(std::move(document));
   } catch (const engine::DescriptionError& e) {
-    refuse(std::string(e.what()) + "; the root needs PrdInfo with PrdNm and PrdCode");
+    refuse(std::string(e.what()) + "; the uninstaller would not load it");
   }
-  if (product.name.empty()) refuse("PrdNm is empty; the uninstaller's caption would name no product");
-  try {
-    engine::CheckNamesBecomingPaths(*document.DocumentElement());
-  } catch (const engine::RunError& e) {
-    refuse(std::string(e.what()) + "; the uninstaller would refuse to run");
-  }
+  if (description.Product().name.empty()) refuse("PrdNm is empty; the uninstaller's caption would name no product");
 }
 
 int Pack(const Options& o) {
@@ -99,49 +91,32 @@ int Dump(const Options& o) {
   return 0;
 }
 
-// Element descendants of `node`, at any depth.
-size_t CountDescendants(const xml::Node* node) {
-  if (!node) return 0;
+// The folders of `tree` below its root, at any depth.
+size_t CountSubfolders(const engine::FolderRecord& tree) {
   size_t n = 0;
-  for (size_t i = 0; i < node->ChildCount(); ++i) {
-    const xml::Node& child = node->Child(i);
-    if (child.IsElement()) n += 1 + CountDescendants(&child);
-  }
+  for (const engine::FolderRecord& sub : tree.subfolders) n += 1 + CountSubfolders(sub);
   return n;
 }
 
-const xml::Node* Path(const xml::Node* node, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    if (!node) return nullptr;
-    node = node->FindChild(name);
-  }
-  return node;
-}
-
 int Info(const Options& o) {
-  namespace n = engine::names;
   if (o.args.size() != 2) throw UsageError("info takes DESC");
   const engine::DescriptionRead read = ReadDescriptionFile(o.args[1]);
-  const engine::ProductInfo& product = read.product;
-  const xml::Node* root = read.document.DocumentElement();
+  const engine::TInstallDescription& description = read.description;
+  const engine::ProductInfo& product = description.Product();
 
-  const xml::Node* installRoot = Path(root, {n::kPrdFold, n::kFoldList, n::kInstallFolderRoot});
-  const xml::Node* systemRoot = Path(root, {n::kPrdFold, n::kFoldList, n::kSystemFolderRoot});
-  const xml::Node* startRoot = Path(root, {n::kStartFold, n::kFoldList, n::kStartMenuRoot});
-  size_t folders = (installRoot ? 1 + CountDescendants(installRoot) : 0) +
-                   (systemRoot ? 1 + CountDescendants(systemRoot) : 0) + CountDescendants(startRoot);
-  auto records = [](const xml::Node* list) { return list ? list->ChildCount() : 0; };
-  size_t files = records(Path(root, {n::kPrdFold, n::kFileList}));
-  size_t shortcuts = records(Path(root, {n::kStartFold, n::kFileList})) + records(Path(root, {n::kDesktop}));
-  size_t commands = records(Path(root, {n::kUnInstallOper}));
+  // The install and system roots are folders of the product; the start-menu
+  // root is the user's Programs folder.
+  const size_t folders = 1 + CountSubfolders(description.InstallTree()) + 1 +
+                         CountSubfolders(description.SystemTree()) + CountSubfolders(description.StartMenuTree());
+  const size_t shortcuts = description.StartMenuShortcuts().size() + description.DesktopShortcuts().size();
 
   Print(o, "name:      " + product.name + "\n");
   Print(o, "caption:   " + product.caption + "\n");
   Print(o, "code:      " + product.code + "\n");
   Print(o, "folders:   " + std::to_string(folders) + "\n");
-  Print(o, "files:     " + std::to_string(files) + "\n");
+  Print(o, "files:     " + std::to_string(description.FileCount()) + "\n");
   Print(o, "shortcuts: " + std::to_string(shortcuts) + "\n");
-  Print(o, "commands:  " + std::to_string(commands) + "\n");
+  Print(o, "commands:  " + std::to_string(description.Commands().size()) + "\n");
   return 0;
 }
 
