@@ -94,7 +94,8 @@ TEST_F(DescToolRoundTrip, EveryReadingCommandRefusesAFileWithoutTheTrailer) {
 // every command, its errors included; without it the bytes are code page 936.
 TEST_F(DescToolRoundTrip, Utf8WorksForEveryCommand) {
   const std::string xml = "<?xml version=\"1.0\" encoding=\"GB2312\"?><Install><PrdInfo><PrdNm>" + kInstall +
-                          "</PrdNm><PrdCode>{c}</PrdCode></PrdInfo></Install>";
+                          "</PrdNm><PrdCode>{c}</PrdCode></PrdInfo>" + testsupport::kEmptyDescriptionSections +
+                          "</Install>";
   testsupport::WriteBytes(folder_ / "d.xml", xml);
   ASSERT_EQ(RunDescTool("pack --utf8 " + Quoted("d.xml") + " " + Quoted("d.desc")).exitCode, 0u);
 

@@ -59,7 +59,8 @@ TEST_F(EngineOnWindows, TerminatesEveryInstanceOfAProductFileWhateverItsAsciiLet
   // Let both reach their program's code, as a product's running service has.
   ASSERT_TRUE(WaitUntil([&] { return first.ShowsAsRunning() && second.ShowsAsRunning(); }, 60000));
 
-  engine_.TerminateProcessesOf(folder / (kProduct + "aGENT.EXE"));
+  engine::TRunningPrograms programs(processes_, clock_, [](const std::string&) {}, [] {});
+  programs.TerminateProcessesOf(folder / (kProduct + "aGENT.EXE"));
   EXPECT_TRUE(first.HasEnded());
   EXPECT_TRUE(second.HasEnded());
   EXPECT_EQ(first.ExitCode(), 0u);
@@ -105,7 +106,8 @@ TEST_P(SelfRemoval, TheBatchDeletesTheProgramOnceItHasEnded) {
   const std::string description = place + "\\product %VORIXDECOY%.desc";
   const std::string decoys[] = {folder / "unstall decoy.exe", place + "\\product decoy.desc"};
   CopyProbe(program);
-  WriteBytes(description, engine::PackDescription("<Install><PrdInfo><PrdNm>Ledger</PrdNm><PrdCode>{L}</PrdCode>"
+  WriteBytes(description, engine::PackDescription("<?xml version=\"1.0\" encoding=\"GB2312\"?><Install><PrdInfo>"
+                                                  "<PrdNm>Ledger</PrdNm><PrdCode>{L}</PrdCode>"
                                                   "</PrdInfo>" + kEmptyDescriptionSections + "</Install>"));
   for (const std::string& d : decoys) WriteBytes(d, "decoy");
   // A current directory named with "%VORIXDECOY%": had its path stood on
