@@ -6,17 +6,10 @@
 #include "engine/DescriptionFile.h"
 #include "engine/PathNames.h"
 #include "engine/SelfRemoval.h"
-#include "engine/UninstallCommand.h"
 #include "engine/WorkerPool.h"
 #include "platform/text/Text936.h"
 
 namespace engine {
-
-namespace {
-
-constexpr char kShortcutExtension[] = ".LNK";
-
-}  // namespace
 
 TUninstallEngine::TUninstallEngine(Ports ports)
     : ports_(ports),
@@ -24,10 +17,6 @@ TUninstallEngine::TUninstallEngine(Ports ports)
       pacer_(ports.progress, ports.clock, [this](const std::string& line) { ledger_.Note(line); }),
       programs_(ports.processes, ports.clock, [this](const std::string& line) { ledger_.Note(line); },
                 [this] { pacer_.PumpMessages(); }) {}
-
-bool TUninstallEngine::LoadDescriptionFile(const std::string& path) {
-  return LoadDescriptionFile(path, [&] { return ReadDescriptionFile(ports_.files, path); });
-}
 
 // Not a description file (no such file, no trailer, or unreadable where the
 // trailer should be) ends the program silently; a description file that does
@@ -38,7 +27,7 @@ bool TUninstallEngine::LoadDescriptionFile(const std::string& path, const std::f
   ledger_.Note("description file: " + path);
   DescriptionRead found;
   try {
-    found = read();
+    found = read ? read() : ReadDescriptionFile(ports_.files, path);
   } catch (const std::exception& e) {
     ledger_.SetEnd(Ending::LoadFailed);
     ledger_.Note(std::string("the description file did not load: ") + e.what());
@@ -55,52 +44,14 @@ bool TUninstallEngine::LoadDescriptionFile(const std::string& path, const std::f
       break;
   }
   descriptionFile_ = path;
-  description_ = std::move(found.description);
-  stream_ = std::move(found.stream);
+  loaded_ = std::move(found);
   ledger_.SetEnd(Ending::NotStarted);
   ledger_.Note("product: " + Product().name + " " + ProductCode());
   return true;
 }
 
 // ---------------------------------------------------------------------------
-// Layout resolution
-
-std::string TUninstallEngine::ReadValue(RegRoot root, const std::string& path, const char* name) {
-  try {
-    return ports_.registry.ReadString(root, path, name).value_or(std::string());
-  } catch (const ValueTypeError&) {
-    throw RunError(std::string("the registry value ") + name + " of " + path + " is not a string");
-  }
-}
-
-std::string TUninstallEngine::ReadProgramsFolder() {
-  ports_.registry.CreateKey(RegRoot::CurrentUser, kExplorerKey);
-  return ReadValue(RegRoot::CurrentUser, kShellFoldersKey, "Programs");
-}
-
-void TUninstallEngine::BuildLayout(const std::string& installDir, int installedCount) {
-  BuildLayout(installDir, ReadProgramsFolder(), installedCount);
-}
-
-void TUninstallEngine::BuildLayout(const std::string& installDir, const std::string& programs, int installedCount) {
-  const LayoutRoots roots{installDir, SystemFolderOn(ports_.files.WindowsDirectory()),
-                          programs};
-  layout_.Build(description_, roots, installedCount, [this] { pacer_.PumpOnceASliceHasPassed(); });
-}
-
-// ---------------------------------------------------------------------------
-// Progress
-
-void TUninstallEngine::StepProgress(int units, const std::string& text) { pacer_.Step(units, text); }
-
-int TUninstallEngine::ProgressMaximum() const {
-  return static_cast<int>(layout_.Files().Count() + layout_.Folders().Count() + 2 * description_.Commands().size() + 3);
-}
-
-// ---------------------------------------------------------------------------
 // Processes
-
-void TUninstallEngine::TerminateProcessesOf(const std::string& path) { programs_.TerminateProcessesOf(path); }
 
 // One enumeration serves the whole run. The user who is asked, and says no,
 // gets the page back with nothing changed.
@@ -136,7 +87,7 @@ void TUninstallEngine::BackToReady() {
 // files pays one enumeration, not one per file.
 Removal TUninstallEngine::RetryInUse(const std::string& anchor, const std::string& path) {
   programs_.TakeList();
-  TerminateProcessesOf(path);
+  programs_.TerminateProcessesOf(path);
   return ports_.files.RemoveFile(anchor, path);
 }
 
@@ -171,7 +122,8 @@ bool IsRegistered(const std::vector<std::string>& installedProducts, const std::
 // next run finds it and finishes the job. Everything the run reads from the
 // registry is read and checked before the first deletion.
 void TUninstallEngine::RunSteps() {
-  StepProgress(0, kStatusPreparing);
+  TRunSteps steps(ports_, loaded_.description, layout_, ledger_, pacer_);
+  pacer_.Step(0, kStatusPreparing);
 
   int installedCount = 0;
   std::string installDir;
@@ -187,16 +139,17 @@ void TUninstallEngine::RunSteps() {
       ports_.progress.CloseWindow();
       return;
     }
-    installDir = ReadValue(RegRoot::LocalMachine, kInstalledProductsKey + ProductCode(), "Dir");
+    installDir = ReadRegistryText(ports_.registry, RegRoot::LocalMachine, kInstalledProductsKey + ProductCode(), "Dir");
   }
-  const std::string programs = ReadProgramsFolder();
-  const std::string desktop = ReadValue(RegRoot::CurrentUser, kShellFoldersKey, "Desktop");
-  const std::string fastName = ReadValue(RegRoot::LocalMachine, kUninstallKey + ProductCode(), "FastName");
+  const std::string programs = ReadProgramsFolder(ports_.registry);
+  const std::string desktop = ReadRegistryText(ports_.registry, RegRoot::CurrentUser, kShellFoldersKey, "Desktop");
+  const std::string fastName =
+      ReadRegistryText(ports_.registry, RegRoot::LocalMachine, kUninstallKey + ProductCode(), "FastName");
 
   if (installDir.empty()) {
     // Nothing is recorded to remove: only the broken registration goes.
     ledger_.Note("no install folder is recorded: only the registration goes");
-    Unregister();
+    steps.Unregister(ProductCode());
     ledger_.ConcludeRun();
     ledger_.NoteEnd();
     ports_.progress.CloseWindow();
@@ -209,87 +162,28 @@ void TUninstallEngine::RunSteps() {
 
   // The installer records the folder with its "\"; without it the product's
   // folders would be looked for beside the install folder (D:\AppsLedger).
-  BuildLayout(IncludeTrailingBackslash(installDir), programs, installedCount);
-  pacer_.SetMaximum(ProgressMaximum());
+  // The window is kept alive while a large layout is built.
+  const LayoutRoots roots{IncludeTrailingBackslash(installDir), SystemFolderOn(ports_.files.WindowsDirectory()),
+                          programs};
+  layout_.Build(loaded_.description, roots, installedCount, [this] { pacer_.PumpOnceASliceHasPassed(); });
+  pacer_.SetMaximum(ProgressMaximum(loaded_.description, layout_));
   if (!CloseRunningPrograms()) return;
   pacer_.EndStep();
 
-  RunUninstallCommands(installedCount);
+  steps.RunUninstallCommands(installedCount);
   pacer_.EndStep();
-  StepProgress(2, kStatusShortcuts);
-  DeleteStartMenuShortcuts();
-  DeleteDesktopShortcuts(desktop);
+  pacer_.Step(2, kStatusShortcuts);
+  steps.DeleteStartMenuShortcuts();
+  steps.DeleteDesktopShortcuts(desktop);
   pacer_.Pause(kPauseAfterShortcuts);
 
   DeleteFiles();
   // A file that stays keeps the uninstall entry too: the user finds the
   // product, and its uninstaller, where they were.
-  if (!ledger_.AnyFailed()) DeleteUninstallEntry(fastName);
-  RemoveFolders();
-  if (!ledger_.AnyFailed()) Unregister();
-  Finish();
-}
-
-void TUninstallEngine::Finish() {
-  const Ending ending = ledger_.ConcludeRun();
-  pacer_.ShowStatus(ending == Ending::Removed ? kStatusDone
-                    : ending == Ending::RemovedAtRestart ? kStatusRemovedAtRestart
-                                                         : kStatusIncomplete);
-  pacer_.FillBar();
-  ledger_.NoteEnd();
-  pacer_.Pause(kPauseBeforeClose);
-  ports_.progress.CloseWindow();
-}
-
-void TUninstallEngine::RunUninstallCommands(int installedCount) {
-  const std::vector<CommandRecord>& commands = description_.Commands();
-  if (installedCount != 1) {
-    StepProgress(static_cast<int>(2 * commands.size()), kStatusCommands);
-    return;
-  }
-  for (const CommandRecord& command : commands) {
-    StepProgress(2, kStatusCommands);
-    const TFolder* file = layout_.Files().Find(command.fileName);
-    if (!file) continue;
-    const std::optional<std::string> commandLine = UninstallCommandLine(file->Path, command.number);
-    if (!commandLine) {
-      ledger_.Note("command " + file->Path + " " + command.number +
-                   ": FAILED, not run: the command interpreter would read its text as commands of its own");
-      continue;
-    }
-    const Done started = ports_.launcher.Launch(*commandLine, ShowMode::Show);
-    ledger_.Note("command " + *commandLine +
-                 (started ? ": started" : ": FAILED, could not be started (" + started.reason + ")"));
-    pacer_.Pause(kPauseAfterCommand);
-  }
-}
-
-void TUninstallEngine::DeleteStartMenuShortcuts() {
-  for (const ShortcutRecord& record : description_.StartMenuShortcuts()) {
-    const TFolder* folder = layout_.Folders().Find(record.type);
-    if (!folder) continue;
-    const TFolder* target = layout_.Files().Find(record.fileName);
-    if (!target) continue;
-    if (layout_.IsRemovedTarget(target->Path)) {
-      const std::string path = folder->Path + record.newName + kShortcutExtension;
-      ledger_.Settle("shortcut", path, ports_.files.RemoveFile(layout_.AnchorOf(path), path));
-    }
-  }
-}
-
-void TUninstallEngine::DeleteDesktopShortcuts(const std::string& desktop) {
-  // Without a recorded desktop the shortcuts would be looked for in the root of
-  // the current drive; nothing there is the product's.
-  if (desktop.empty()) return;
-  const std::string desktopPath = desktop + "\\";
-  for (const ShortcutRecord& record : description_.DesktopShortcuts()) {
-    const TFolder* target = layout_.Files().Find(record.fileName);
-    if (!target) continue;
-    if (layout_.IsRemovedTarget(target->Path)) {
-      const std::string path = desktopPath + record.newName + kShortcutExtension;
-      ledger_.Settle("shortcut", path, ports_.files.RemoveFile(desktopPath, path));
-    }
-  }
+  if (!ledger_.AnyFailed()) steps.DeleteUninstallEntry(ProductCode(), fastName);
+  steps.RemoveFolders();
+  if (!ledger_.AnyFailed()) steps.Unregister(ProductCode());
+  steps.Finish();
 }
 
 unsigned RemovalWorkers() {
@@ -352,7 +246,7 @@ void TUninstallEngine::RemoveInParallel(const std::vector<const std::string*>& a
   size_t shown = 0, settled = 0;
   while (settled < rows.size() || shown < rows.size()) {
     pool.WaitForAll(kPumpSliceMs);
-    for (const size_t done = pool.Completed(); shown < done; ++shown) StepProgress(1, kStatusFiles);
+    for (const size_t done = pool.Completed(); shown < done; ++shown) pacer_.Step(1, kStatusFiles);
     for (; settled < rows.size() && pool.Done(settled); ++settled) {
       SettleFileRow(settled, anchors[settled], removals[settled], linked);
     }
@@ -370,48 +264,6 @@ void TUninstallEngine::SettleFileRow(size_t row, const std::string* anchor, cons
     return;
   }
   ledger_.Settle("file", path, *removal == RemoveResult::InUse ? RetryInUse(*anchor, path) : *removal);
-}
-
-void TUninstallEngine::DeleteUninstallEntry(const std::string& fastName) {
-  // Without a FastName the shortcut's name would be ".LNK" alone, a file of
-  // the current directory, like the desktop shortcuts without a desktop.
-  if (!fastName.empty()) {
-    const std::string shortcut = fastName + kShortcutExtension;
-    // In the product's start-menu folder, every folder on the way below the
-    // Programs folder is checked, as for the other shortcuts: a start-menu
-    // folder swapped for a link must not lead the removal elsewhere.
-    const std::string* anchor = layout_.FindAnchor(shortcut);
-    if (ports_.files.FileExists(shortcut)) {
-      ledger_.Settle("shortcut", shortcut,
-                     ports_.files.RemoveFile(anchor ? *anchor : ExtractFilePath(shortcut), shortcut));
-    }
-  }
-  RemoveKey(std::string(kUninstallKey) + ProductCode());
-}
-
-void TUninstallEngine::RemoveFolders() {
-  const std::vector<TFolder>& rows = layout_.Folders().Rows();
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    StepProgress(1, kStatusFiles);
-    if (it->UseCount == 1) {
-      ledger_.Settle("folder", it->Path, ports_.files.RemoveEmptyDirectory(layout_.AnchorOf(it->Path), it->Path));
-    } else {
-      ledger_.Record({"folder", it->Path, Outcome::KeptShared, {}});
-    }
-  }
-  pacer_.EndStep();
-}
-
-void TUninstallEngine::Unregister() { RemoveKey(std::string(kInstalledProductsKey) + ProductCode()); }
-
-// A key that is there and cannot be deleted stays like a file that cannot.
-void TUninstallEngine::RemoveKey(const std::string& path) {
-  const std::string name = "HKLM\\" + path;
-  if (!ports_.registry.KeyExists(RegRoot::LocalMachine, path)) {
-    return ledger_.Record({"key", name, Outcome::NotThere, {}});
-  }
-  const Done removed = ports_.registry.DeleteKeyTree(RegRoot::LocalMachine, path);
-  ledger_.Record({"key", name, removed ? Outcome::Removed : Outcome::Failed, removed.reason});
 }
 
 // ---------------------------------------------------------------------------

@@ -1,11 +1,13 @@
-// The uninstall engine: the loaded description and the uninstall run's steps
-// in their order, on the units that do each job: the layout (TLayout), the
-// progress on the window (TProgressPacer), the running programs
-// (TRunningPrograms), the account of what became of each item and how the
-// run ended (TOutcomeLedger), the self-removal rule. The wizard window owns
-// one engine object and forwards its creation (LoadDescriptionFile), its
-// uninstall button (Run) and its close handler (FormClose) to it; the engine
-// reaches the world only through the ports.
+// The uninstall engine, the one surface its drivers use: the wizard window,
+// "-Q" (uninstaller/QuietRun), desctool's plan and the removal benchmark. It
+// loads the description file (LoadDescriptionFile), runs the uninstall (Run,
+// the uninstall button's click), applies the close rule (FormClose) and says
+// how the work ended (End, Stayed). The run's steps are done by the units
+// below it: the description's records (TInstallDescription), the layout
+// (TLayout), the steps around the file step (TRunSteps), the progress
+// (TProgressPacer), the running programs (TRunningPrograms), the account of
+// what became of each item (TOutcomeLedger) and the self-removal rule; the
+// engine reaches the world only through the ports.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +19,13 @@
 #include <vector>
 
 #include "engine/DescriptionReader.h"
+#include "engine/InstallDescription.h"
 #include "engine/Layout.h"
 #include "engine/OutcomeLedger.h"
 #include "engine/Ports.h"
-#include "engine/InstallDescription.h"
 #include "engine/ProductInfo.h"
 #include "engine/ProgressPacer.h"
+#include "engine/RunSteps.h"
 #include "engine/RunError.h"
 #include "engine/RunOutcome.h"
 #include "engine/RunningPrograms.h"
@@ -31,16 +34,6 @@
 
 namespace engine {
 
-// Registry places the engine reads, all below HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER.
-inline constexpr char kInstalledProductsKey[] = "Software\\Vorix\\Install\\";          // HKLM
-inline constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";  // HKLM
-inline constexpr char kExplorerKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer";  // HKCU
-inline constexpr char kShellFoldersKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-// Pauses of the run, in milliseconds.
-inline constexpr uint32_t kPauseAfterCommand = 800;
-inline constexpr uint32_t kPauseAfterShortcuts = 1000;
-inline constexpr uint32_t kPauseBeforeClose = 500;
 // How many workers remove the product's files at once: one for each processor,
 // within these bounds. Under Wine a removal spends most of its time waiting
 // for the wineserver, so two workers gain even on one processor; beyond eight
@@ -63,23 +56,22 @@ class TUninstallEngine {
   // nothing loaded, when `path` is empty or names no file, or a file that does
   // not end with the description trailer: not a description file. Throws
   // DescriptionError naming what is wrong when the description cannot be
-  // loaded, a file that cannot be opened (another program holds it open)
-  // included; nothing is loaded then either.
-  bool LoadDescriptionFile(const std::string& path);
-  // The same, with the file read by `read`: ReadDescriptionFile for `path`,
-  // perhaps started earlier on a thread of its own.
-  bool LoadDescriptionFile(const std::string& path, const std::function<DescriptionRead()>& read);
+  // loaded, a file that cannot be opened (another program holds it open) and
+  // a description that lacks what a run needs included; nothing is loaded
+  // then either. `read`, when given, reads the file instead:
+  // ReadDescriptionFile for `path`, perhaps started earlier on a thread of
+  // its own.
+  bool LoadDescriptionFile(const std::string& path, const std::function<DescriptionRead()>& read = {});
 
-  bool Loaded() const { return stream_ != nullptr; }
-  const ProductInfo& Product() const { return description_.Product(); }
-  const std::string& ProductCode() const { return description_.Product().code; }
+  bool Loaded() const { return loaded_.stream != nullptr; }
+  const ProductInfo& Product() const { return loaded_.description.Product(); }
+  const std::string& ProductCode() const { return Product().code; }
   const std::string& DescriptionFile() const { return descriptionFile_; }
   bool RunStarted() const { return runStarted_; }
-  // The progress units the run's steps have added (StepProgress).
+  // The progress units the run's steps have added.
   int ProgressTotal() const { return pacer_.Total(); }
-  // The layout's tables (BuildLayout); empty before the run builds them.
-  const TFolderTable& FolderTable() const { return layout_.Folders(); }
-  const TFolderTable& FileTable() const { return layout_.Files(); }
+  // The folder and file tables the run resolved; empty before it.
+  const TLayout& Layout() const { return layout_; }
   // How the work has ended so far, and what of the product is still there
   // (scheduled or failed), in the order the run met it.
   Ending End() const { return ledger_.End(); }
@@ -105,42 +97,15 @@ class TUninstallEngine {
   // started.
   bool FormClose(const std::string& argument1, const std::string& programPath);
 
-  // Layout resolution against this machine: the Programs folder from the
-  // registry, the system folder on the Windows directory's drive. Fills both
-  // tables; throws RunError as TLayout::Build does.
-  void BuildLayout(const std::string& installDir, int installedCount);
-
-  // Shows the text and the new total, then lets the window process its
-  // messages: at the start of a step always, within a step once kPumpSliceMs
-  // have passed since the last time (TProgressPacer::Step).
-  void StepProgress(int units, const std::string& text);
-
   // How many workers the file step runs (RemovalWorkers unless set); one
   // removes the files in table order.
   void SetRemovalWorkers(unsigned count) { removalWorkers_ = count; }
 
-  // Terminates every process whose program file is `path` (ASCII letters
-  // compared without case, nothing else folded) and waits for them to end, at
-  // most kTerminateWaitMs. Uses the process list the run took, taking one
-  // first when there is none yet. What cannot be ended is logged.
-  void TerminateProcessesOf(const std::string& path);
-
  private:
-  std::string ReadValue(RegRoot root, const std::string& path, const char* name);
-  std::string ReadProgramsFolder();
-  // The layout on the given install and Programs folders, the window kept
-  // alive while a large one is built.
-  void BuildLayout(const std::string& installDir, const std::string& programs, int installedCount);
-  int ProgressMaximum() const;
+  // The steps in their order (TRunSteps), the layout and the file step.
   void RunSteps();
-  void RunUninstallCommands(int installedCount);
-  void DeleteStartMenuShortcuts();
-  void DeleteDesktopShortcuts(const std::string& desktop);
+  // The product's files, removed on the pool of workers.
   void DeleteFiles();
-  void DeleteUninstallEntry(const std::string& fastName);
-  void RemoveFolders();
-  void Unregister();
-  void RemoveKey(const std::string& path);
   // The product's running programs, which the user may keep by saying no:
   // true when the run goes on.
   bool CloseRunningPrograms();
@@ -153,13 +118,12 @@ class TUninstallEngine {
   void SettleFileRow(size_t row, const std::string* anchor, const std::optional<Removal>& removal,
                      std::vector<std::pair<size_t, Removal>>& linked);
   Removal RetryInUse(const std::string& anchor, const std::string& path);
-  void Finish();
 
   Ports ports_;
-  TInstallDescription description_;
+  // The description, and its file, open without sharing from loading until
+  // the engine goes.
+  DescriptionRead loaded_;
   std::string descriptionFile_;
-  // The description file, open without sharing from loading until the engine goes.
-  std::unique_ptr<IFileReader> stream_;
   bool runStarted_ = false;
   TOutcomeLedger ledger_;
   TProgressPacer pacer_;

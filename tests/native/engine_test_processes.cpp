@@ -135,9 +135,9 @@ TEST_F(FileStep, AFileThatStaysInUseIsTriedTwiceAndTheRunGoesOn) {
 
 TEST_F(FileStep, TerminateProcessesOfTakesAListWhenThereIsNone) {
   const uint32_t id = processes.Start(kLedgerExe);
-  Load(Example());
-  engine->TerminateProcessesOf("d:\\apps\\ledger\\bin\\ledger.exe");
-  engine->TerminateProcessesOf(kSampleMdb);
+  engine::TRunningPrograms programs(processes, clock, [](const std::string&) {}, [] {});
+  programs.TerminateProcessesOf("d:\\apps\\ledger\\bin\\ledger.exe");
+  programs.TerminateProcessesOf(kSampleMdb);
   EXPECT_EQ(processes.enumerations, 1);
   EXPECT_FALSE(processes.IsAlive(id));
 }

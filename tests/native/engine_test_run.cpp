@@ -56,6 +56,17 @@ Description ProgressExample() {
   return d;
 }
 
+// The maximum counts the rows of both tables and two units a command, a
+// command naming no installed file included: 2 + 4 + 2 x 3 + 3.
+TEST(RunSteps, ProgressMaximumFromTheTablesAndTheCommands) {
+  const engine::TInstallDescription description = Read(ProgressExample());
+  engine::TLayout layout;
+  layout.Build(description, {"D:\\Apps\\", "C:\\Program Files\\R8\\", kPrograms}, 1);
+  ASSERT_EQ(layout.Files().Count(), 2u);
+  ASSERT_EQ(layout.Folders().Count(), 4u);
+  EXPECT_EQ(engine::ProgressMaximum(description, layout), 15);
+}
+
 TEST_F(Run, ProgressOfTheLastProduct) {
   Load(ProgressExample());
   EXPECT_EQ(RunAndCatch(), "");

@@ -188,12 +188,12 @@ int RunPlan(const std::string& descriptionPath, bool utf8) {
     Print("No install folder is recorded: a run would delete the product's registration only.\n");
 
   std::set<std::string> removedFiles(files.removedFiles.begin(), files.removedFiles.end());
-  PrintTable("folders", engine.FolderTable(), files.removedFolders);
+  PrintTable("folders", engine.Layout().Folders(), files.removedFolders);
   Print("  (a folder is removed only when it is empty by then)\n");
-  PrintTable("files", engine.FileTable(), removedFiles);
+  PrintTable("files", engine.Layout().Files(), removedFiles);
 
   std::set<std::string> productFiles;
-  for (const engine::TFolder& row : engine.FileTable().Rows()) productFiles.insert(row.Path);
+  for (const engine::TFolder& row : engine.Layout().Files().Rows()) productFiles.insert(row.Path);
   std::vector<std::string> shortcuts;
   for (const std::string& path : files.removedFiles) {
     if (!productFiles.count(path))
