@@ -1,8 +1,8 @@
 // Reading a description file: the one way the uninstaller, its quiet run and
 // desctool read one. A file that does not end with the description trailer
-// is not a description file, which ends the uninstaller silently; a file
-// that has the trailer and does not load is an error that names what is
-// wrong.
+// is not a description file, which ends the uninstaller without a window
+// (1619, no description could be opened); a file that has the trailer and
+// does not load is an error that names what is wrong.
 #pragma once
 
 #include <memory>

@@ -19,10 +19,10 @@ TUninstallEngine::TUninstallEngine(Ports ports)
                 [this] { pacer_.PumpMessages(); }) {}
 
 // Not a description file (no such file, no trailer, or unreadable where the
-// trailer should be) ends the program silently; a description file that does
-// not load is an error the user is told about. So is one that cannot be
-// opened at all: another program that holds it open would otherwise end the
-// uninstaller without a word.
+// trailer should be) ends the program without a window, with 1619 (the log
+// says why); a description file that does not load is an error the user is
+// told about. So is one that cannot be opened at all: another program that
+// holds it open would otherwise end the uninstaller without a word.
 bool TUninstallEngine::LoadDescriptionFile(const std::string& path, const std::function<DescriptionRead()>& read) {
   ledger_.Note("description file: " + path);
   DescriptionRead found;
