@@ -49,12 +49,14 @@ const std::string kUninstallUtf8 = "\xE5\x8D\xB8\xE8\xBD\xBD";
 // Every section a run needs, empty, as the uninstaller takes them: the tree
 // roots 安装文件夹, 系统文件夹 and 开始菜单.
 const std::string kInstallRoot = "\xB0\xB2\xD7\xB0\xCE\xC4\xBC\xFE\xBC\xD0";
-const std::string kEmptySections = "<PrdFold><FoldList><" + kInstallRoot + " Tag='1'/><\xCF\xB5\xCD\xB3\xCE\xC4\xBC\xFE\xBC\xD0 Tag='2'/>"
-                                   "</FoldList><FileList/></PrdFold><StartFold><FoldList><\xBF\xAA\xCA\xBC\xB2\xCB\xB5\xA5/>"
-                                   "</FoldList><FileList/></StartFold><Desktop/><UnInstallOper/>";
+const std::string kEmptySections =
+    "<PrdFold><FoldList><" + kInstallRoot + " Tag='1'/><\xCF\xB5\xCD\xB3\xCE\xC4\xBC\xFE\xBC\xD0 Tag='2'/></FoldList>"
+    "<FileList/></PrdFold><StartFold><FoldList><\xBF\xAA\xCA\xBC\xB2\xCB\xB5\xA5/></FoldList><FileList/></StartFold>"
+    "<Desktop/><UnInstallOper/>";
 
 // A description with the given sections after its product information.
-std::string Description(const std::string& name, const std::string& code, const std::string& sections = kEmptySections) {
+std::string Description(const std::string& name, const std::string& code,
+                        const std::string& sections = kEmptySections) {
   return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Install><PrdInfo><PrdNm>" + name + "</PrdNm><PrdCode>" +
          code + "</PrdCode></PrdInfo>" + sections + "</Install>\r\n";
 }
@@ -158,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PackRefusal{"NotXml", "<Install>\n<PrdInfo>\n</Install>", "line 3, column 1: end tag"},
         PackRefusal{"NulInAName",
-                    Description("Ledger", "{A}", SectionsWith("<Desktop/>", std::string("<Desktop><Rec NewName='a\0'/></Desktop>", 38))),
+                    Description("Ledger", "{A}",
+                                SectionsWith("<Desktop/>", std::string("<Desktop><Rec NewName='a\0'/></Desktop>", 38))),
                     "U+0000"},
         PackRefusal{"NoPrdInfo", "<Install><Other/></Install>", "no PrdInfo element"},
         PackRefusal{"NoPrdCode", "<Install><PrdInfo><PrdNm>x</PrdNm></PrdInfo></Install>", "no PrdCode element"},
@@ -172,14 +175,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"x:y\""},
         PackRefusal{"ShortcutOutside",
                     Description("Ledger", "{A}",
-                                SectionsWith("<Desktop/>", "<Desktop><Rec FileName='x' NewName='..\\..\\boot'/></Desktop>")),
+                                SectionsWith("<Desktop/>",
+                                             "<Desktop><Rec FileName='x' NewName='..\\..\\boot'/></Desktop>")),
                     "..\\..\\boot"},
         // What the run would stop on halfway is refused before it begins.
         PackRefusal{"NoDesktop", Description("Ledger", "{A}", SectionsWith("<Desktop/>", "")), "no Desktop element"},
         PackRefusal{"NoCommands", Description("Ledger", "{A}", SectionsWith("<UnInstallOper/>", "")),
                     "no UnInstallOper element"},
         PackRefusal{"CommandWithoutItsFile",
-                    Description("Ledger", "{A}", SectionsWith("<UnInstallOper/>", "<UnInstallOper><Rec Number='-x'/></UnInstallOper>")),
+                    Description("Ledger", "{A}",
+                                SectionsWith("<UnInstallOper/>", "<UnInstallOper><Rec Number='-x'/></UnInstallOper>")),
                     "no FileName attribute"}),
     [](const testing::TestParamInfo<PackRefusal>& info) { return info.param.label; });
 
