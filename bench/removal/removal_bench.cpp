@@ -10,8 +10,14 @@
 // a list of counts (WORKERS=2,3,4) times both once for each count, all
 // alternating within every round, so that the counts meet the same machine.
 //
+// The environment variable ORDER ("grouped", the default, or "alternating")
+// is the order of the file table (BenchProduct.h), which every method follows.
+//
 //   removal_bench nsi FILES        the NSIS script of a product of FILES files, to stdout
 //   removal_bench run ROUNDS FOLDER SIZES [NSIS_FOLDER [UNINST_EXE [BARE_EXE]]]
+//   removal_bench requests FOLDER SIZES UNINST_EXE BARE_EXE
+//                                  the bare loop and the whole program, each
+//                                  between two marks for requests.sh to count
 #include <windows.h>
 
 #include <algorithm>
@@ -51,33 +57,30 @@ std::string Tag(const std::string& name, std::initializer_list<std::pair<const c
 
 std::string End(const std::string& name) { return "</" + name + ">"; }
 
-// The install description of a product of `count` files: the install folder
-// root holds the folder tree, the system folder and start-menu roots are empty.
-std::string Description(int count) {
+// The install description of a product of `count` files, its file table in
+// `order`: the install folder root holds the folder tree, the system folder
+// and start-menu roots are empty. A folder's tag is 2 + its index in Folders().
+std::string Description(int count, benchproduct::Order order) {
   using namespace engine::names;
   std::string xml = "<?xml version=\"1.0\" encoding=\"GB2312\"?>" + Tag(kRoot, {}) + Tag(kPrdInfo, {}) +
                     Tag(kPrdNm, {}) + "Bench" + End(kPrdNm) + Tag(kPrdCode, {}) + kProductCode + End(kPrdCode) +
                     End(kPrdInfo) + Tag(kPrdFold, {}) + Tag(kFoldList, {}) + Tag(kInstallFolderRoot, {{kTag, "1"}});
-  std::string files;
-  auto record = [&](int folderTag, const std::string& sourcePath, const std::string& name) {
-    files += Tag(kRecord,
-                 {{kType, std::to_string(folderTag)}, {kFileName, "X:\\build\\" + sourcePath + ".dat"}, {kNewName, name}},
-                 true);
-  };
   int tag = 2;
   for (int t = 0; t < benchproduct::TopFolders(count); ++t) {
-    const std::string top = TopName(t);
-    const int topTag = tag++;
-    xml += Tag(top, {{kTag, std::to_string(topTag)}});
-    for (int s = 0; s < benchproduct::kSubfolders; ++s) {
-      const int folderTag = tag++;
-      xml += Tag(SubName(s), {{kTag, std::to_string(folderTag)}}, true);
-      for (int f = 0; f < benchproduct::kFilesPerFolder; ++f)
-        record(folderTag, top + "\\" + SubName(s) + "\\" + FileName(f), FileName(f));
-    }
-    // The top folder's own files.
-    for (int f = 0; f < benchproduct::kFilesPerFolder; ++f) record(topTag, top + "\\" + FileName(f), FileName(f));
-    xml += End(top);
+    xml += Tag(TopName(t), {{kTag, std::to_string(tag++)}});
+    for (int s = 0; s < benchproduct::kSubfolders; ++s)
+      xml += Tag(SubName(s), {{kTag, std::to_string(tag++)}}, true);
+    xml += End(TopName(t));
+  }
+  const std::vector<std::string> folders = Folders(count);
+  std::string files;
+  for (const benchproduct::Row& row : benchproduct::Rows(count, order)) {
+    const std::string name = FileName(row.file);
+    files += Tag(kRecord,
+                 {{kType, std::to_string(2 + row.folder)},
+                  {kFileName, "X:\\build\\" + folders[row.folder] + "\\" + name + ".dat"},
+                  {kNewName, name}},
+                 true);
   }
   xml += End(kInstallFolderRoot) + Tag(kSystemFolderRoot, {{kTag, "900000"}}, true) + End(kFoldList) +
          Tag(kFileList, {}) + files + End(kFileList) + End(kPrdFold) + Tag(kStartFold, {}) + Tag(kFoldList, {}) +
@@ -129,9 +132,9 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   CloseHandle(h);
 }
 
-double BareLoop(const std::string& root, int count) {
+double BareLoop(const std::string& root, int count, benchproduct::Order order) {
   std::vector<std::wstring> files, folders;
-  for (const std::string& f : Files(count)) files.push_back(Wide(root + "\\" + f));
+  for (const std::string& f : Files(count, order)) files.push_back(Wide(root + "\\" + f));
   for (const std::string& f : Folders(count)) folders.push_back(Wide(root + "\\" + f));
   auto start = std::chrono::steady_clock::now();
   for (const std::wstring& f : files) DeleteFileW(f.c_str());
@@ -202,9 +205,10 @@ double Nsis(const std::string& uninstaller, const std::string& root) {
   return Process(L"\"" + Wide(uninstaller) + L"\" /S _?=" + Wide(root), {});
 }
 
-double BareProcess(const std::string& bare, const std::string& root, int count, unsigned threads) {
+double BareProcess(const std::string& bare, const std::string& root, int count, unsigned threads,
+                   benchproduct::Order order) {
   return Process(L"\"" + Wide(bare) + L"\" \"" + Wide(root) + L"\" " + std::to_wstring(count) + L" " +
-                     std::to_wstring(threads),
+                     std::to_wstring(threads) + L" " + Wide(OrderName(order)),
                  {});
 }
 
@@ -227,10 +231,10 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-int PrintNsi(int count) {
+int PrintNsi(int count, benchproduct::Order order) {
   std::printf("Target amd64-unicode\nName \"Bench\"\nOutFile \"Installer.exe\"\nRequestExecutionLevel user\nSilentInstall silent\n"
               "Section\n  WriteUninstaller \"$EXEDIR\\Uninstall.exe\"\nSectionEnd\nSection \"Uninstall\"\n");
-  for (const std::string& f : Files(count)) std::printf("  Delete \"$INSTDIR\\%s\"\n", f.c_str());
+  for (const std::string& f : Files(count, order)) std::printf("  Delete \"$INSTDIR\\%s\"\n", f.c_str());
   std::vector<std::string> folders = Folders(count);
   for (auto it = folders.rbegin(); it != folders.rend(); ++it) std::printf("  RMDir \"$INSTDIR\\%s\"\n", it->c_str());
   std::printf("  RMDir \"$INSTDIR\"\nSectionEnd\n");
@@ -274,14 +278,51 @@ std::vector<int> Sizes(const char* list) {
   return sizes;
 }
 
+// The removals whose requests to the wineserver are counted, each between
+// two marks in the server's trace (run.sh's REQUESTS=1 counts them): the
+// bare loop as a process and the whole program, for every size and both
+// orders of the file table. Nothing is timed.
+int MarkRequests(const std::string& root, const std::vector<int>& sizes, const std::string& uninst,
+                 const std::string& bare) {
+  GetDesktopWindow();  // as in `run`
+  // Once unmarked: what Wine starts for the first programs of a prefix (its
+  // services, the desktop) is not counted as the first removal's.
+  LayOut(root, sizes[0]);
+  if (Program(uninst, root, engine::PackDescription(Description(sizes[0], benchproduct::Order::Grouped))) < 0) return 1;
+  for (benchproduct::Order order : {benchproduct::Order::Grouped, benchproduct::Order::Alternating}) {
+    for (int count : sizes) {
+      const std::string bytes = engine::PackDescription(Description(count, order));
+      for (const char* method : {"bare", "uninst"}) {
+        LayOut(root, count);
+        const std::wstring mark = L"removal_bench_requests:" + Wide(method) + L":" + Wide(OrderName(order)) + L":" +
+                                  std::to_wstring(count) + L":";
+        OpenEventW(SYNCHRONIZE, FALSE, (mark + L"start").c_str());
+        const double s = std::string(method) == "bare" ? BareProcess(bare, root, count, 1, order)
+                                                       : Program(uninst, root, bytes);
+        OpenEventW(SYNCHRONIZE, FALSE, (mark + L"end").c_str());
+        const int left = Remaining(root, count);
+        std::printf("%-6s %-11s %6d files  %7.3f s%s\n", method, OrderName(order), count, s,
+                    left ? ("  (" + std::to_string(left) + " items left!)").c_str() : "");
+        std::fflush(stdout);
+        if (left || s < 0) return 1;
+      }
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "nsi") return PrintNsi(Sizes(argv[2]).at(0));
+  const char* orderSet = std::getenv("ORDER");
+  const benchproduct::Order order = benchproduct::OrderNamed(orderSet ? orderSet : "");
+  if (argc == 3 && std::string(argv[1]) == "nsi") return PrintNsi(Sizes(argv[2]).at(0), order);
+  if (argc == 6 && std::string(argv[1]) == "requests") return MarkRequests(argv[2], Sizes(argv[3]), argv[4], argv[5]);
   if (argc < 5 || std::string(argv[1]) != "run") {
     std::fprintf(stderr,
                  "usage: removal_bench nsi FILES\n"
                  "       removal_bench run ROUNDS FOLDER SIZES [NSIS_FOLDER [UNINST_EXE [BARE_EXE]]]\n"
+                 "       removal_bench requests FOLDER SIZES UNINST_EXE BARE_EXE\n"
                  "SIZES: file counts, comma-separated (multiples of %d); NSIS_FOLDER\\FILES\\Uninstall.exe is the\n"
                  "NSIS uninstaller of each size; \"-\" leaves a method out\n",
                  benchproduct::kFilesPerTopFolder);
@@ -302,6 +343,7 @@ int main(int argc, char** argv) {
   if (const char* workersSet = std::getenv("WORKERS"))
     for (long count : Numbers(workersSet)) workerCounts.push_back(static_cast<unsigned>(std::max(1L, count)));
   if (workerCounts.empty()) workerCounts.push_back(engine::RemovalWorkers());
+  std::printf("file table: %s\n", OrderName(order));
   std::printf("engine workers and parallel bare threads: %s; uninst.exe's workers: %u\n",
               std::getenv("WORKERS") ? std::getenv("WORKERS") : std::to_string(workerCounts[0]).c_str(),
               engine::RemovalWorkers());
@@ -322,7 +364,7 @@ int main(int argc, char** argv) {
   add(Way::Program, "uninst.exe", !uninst.empty());
   std::vector<std::string> descriptionBytes, descriptions;
   for (size_t i = 0; i < sizes.size(); ++i) {
-    descriptionBytes.push_back(engine::PackDescription(Description(sizes[i])));
+    descriptionBytes.push_back(engine::PackDescription(Description(sizes[i], order)));
     descriptions.push_back(root + "-" + std::to_string(sizes[i]) + ".desc");
     WriteFileBytes(descriptions[i], descriptionBytes[i]);
   }
@@ -338,9 +380,9 @@ int main(int argc, char** argv) {
         double s = -1;
         switch (m.way) {
           case Way::Engine: s = EngineRun(descriptions[i], root, m.workers, figures); break;
-          case Way::BareLoop: s = BareLoop(root, count); break;
-          case Way::BareProcess: s = BareProcess(bare, root, count, 1); break;
-          case Way::BareParallel: s = BareProcess(bare, root, count, m.workers); break;
+          case Way::BareLoop: s = BareLoop(root, count, order); break;
+          case Way::BareProcess: s = BareProcess(bare, root, count, 1, order); break;
+          case Way::BareParallel: s = BareProcess(bare, root, count, m.workers, order); break;
           case Way::Nsis: s = Nsis(nsis + "\\" + std::to_string(count) + "\\Uninstall.exe", root); break;
           case Way::Program: s = Program(uninst, root, descriptionBytes[i]); break;
         }
