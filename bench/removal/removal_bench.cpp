@@ -300,6 +300,9 @@ int MarkRequests(const std::string& root, const std::vector<int>& sizes, const s
         const double s = std::string(method) == "bare" ? BareProcess(bare, root, count, 1, order)
                                                        : Program(uninst, root, bytes);
         OpenEventW(SYNCHRONIZE, FALSE, (mark + L"end").c_str());
+        // The program's self-removal batch runs on after it: its requests are not the next removal's.
+        for (int i = 0; i < 100 && GetFileAttributesW(Wide(root + "-program\\uninst.exe").c_str()) != INVALID_FILE_ATTRIBUTES; ++i)
+          Sleep(100);
         const int left = Remaining(root, count);
         std::printf("%-6s %-11s %6d files  %7.3f s%s\n", method, OrderName(order), count, s,
                     left ? ("  (" + std::to_string(left) + " items left!)").c_str() : "");

@@ -13,6 +13,8 @@
 #   BUILD      the win64 build folder (default: build/win64 in the source tree)
 #   WINE_ROOT  the Wine prefixes (default: $BUILD/wine); a copy of its cp936
 #              template is made for the traced server, which is then removed
+#   UNINST     the program to count (default: the build's uninst.exe), so
+#              that two builds can be compared
 #   TRACE      keep the server's trace in this file
 # Unlike the times, the counts hardly vary from run to run: under Wine each
 # request is a round trip to the one server process, which is what a removal
@@ -46,7 +48,7 @@ server=$!
 winpath() { echo "Z:$1" | tr / '\\'; }
 
 "$src/scripts/wine-run" "$build/bench/removal/removal_bench.exe" requests 'C:\vorix-removal-bench' "$sizes" \
-  "$(winpath "$build/uninstaller/uninst.exe")" "$(winpath "$build/bench/removal/bare_removal.exe")"
+  "$(winpath "${UNINST:-$build/uninstaller/uninst.exe}")" "$(winpath "$build/bench/removal/bare_removal.exe")"
 stop
 [ -z "${TRACE:-}" ] || cp "$work/trace" "$TRACE"
 
