@@ -143,26 +143,35 @@ double BareLoop(const std::string& root, int count, benchproduct::Order order) {
   return Seconds(std::chrono::steady_clock::now() - start);
 }
 
-// No window, but the time between two message pumps of the run is kept.
+// No window, but the time between two message pumps of the run is kept,
+// with the status the run showed when the longest began.
 class PumpGaps : public engine::NoWindow {
  public:
+  void SetStatus(const std::string& text) override { status_ = text; }
   void PumpMessages() override {
     const auto now = std::chrono::steady_clock::now();
-    if (pumps_++) longest_ = std::max(longest_, Seconds(now - last_));
+    if (pumps_++ && Seconds(now - last_) > longest_) {
+      longest_ = Seconds(now - last_);
+      longestStatus_ = statusAtLast_;
+    }
     last_ = now;
+    statusAtLast_ = status_;
   }
   double Longest() const { return longest_; }
+  const std::string& LongestStatus() const { return longestStatus_; }
   int Pumps() const { return pumps_; }
 
  private:
   std::chrono::steady_clock::time_point last_;
   double longest_ = 0;
   int pumps_ = 0;
+  std::string status_, statusAtLast_, longestStatus_;
 };
 
 struct EngineFigures {
   double longestGap = 0;
   int pumps = 0;
+  std::string longestStatus;  // code page 936
 };
 
 // The engine with the real adapters, without its pauses; loading the
@@ -179,7 +188,7 @@ double EngineRun(const std::string& description, const std::string& root, unsign
   auto start = std::chrono::steady_clock::now();
   engine.Run();
   const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-  figures = {window.Longest(), window.Pumps()};
+  figures = {window.Longest(), window.Pumps(), window.LongestStatus()};
   return seconds;
 }
 
@@ -396,7 +405,7 @@ int main(int argc, char** argv) {
         if (left || s < 0) return 1;
         m.seconds[i].push_back(s - Pauses(m.way));
         if (m.way == Way::Engine) {
-          m.gaps[i].longestGap = std::max(m.gaps[i].longestGap, figures.longestGap);
+          if (figures.longestGap > m.gaps[i].longestGap) m.gaps[i] = figures;
           m.gaps[i].pumps = figures.pumps;
         }
       }
@@ -443,6 +452,9 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < sizes.size(); ++i)
       std::printf("  %d files: %.1f ms (%d pumps)", sizes[i], m.gaps[i].longestGap * 1e3, m.gaps[i].pumps);
     std::printf("\n");
+    for (size_t i = 0; i < sizes.size(); ++i)
+      std::printf("  the longest at %d files began while the run showed \"%s\"\n", sizes[i],
+                  m.gaps[i].longestStatus.c_str());
   }
   return 0;
 }

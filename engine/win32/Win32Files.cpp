@@ -214,11 +214,11 @@ std::shared_ptr<const Remover::HeldFolder> Remover::Hold(const std::wstring& fol
 // no new walk; what the next path does not share is let go first, unless
 // removers side by side share their holds: then a folder stays held until
 // the last of them is gone, so that rows of a file table that alternate
-// between folders, or workers that take them in turn, cost no walk each. The last
-// name is opened without delete sharing, so that its name keeps naming the
-// opened file or folder while it is checked: it must not be a reparse point,
-// and the system's own idea of where it is must be the anchor's plus the
-// names. That catches a file link that the system follows anyway (Wine does)
+// between folders, or workers that take them in turn, cost no walk each.
+// The last name is opened without delete sharing, so that its name keeps
+// naming the opened file or folder while it is checked: it must not be a
+// reparse point, and the system's own idea of where it is must be the
+// anchor's plus the names. That catches a file link that the system follows anyway (Wine does)
 // and any link on the way, a held folder swapped for one where the system
 // lets a held folder be renamed (Wine does) included. When `path` is the
 // anchor itself, or the anchor does not start it, only its last name is
