@@ -96,7 +96,9 @@ struct Removal {
 
 // Removals one after another on one thread, what their checks hold (the
 // folders on the way) kept from one to the next. Removers of one file system
-// may work on several threads at once, each on one thread at a time.
+// may work on several threads at once, each on one thread at a time; the
+// ones alive together may share what they hold, so that a folder is opened
+// and checked once for all of them, whatever order their names come in.
 class IRemover {
  public:
   virtual ~IRemover() = default;

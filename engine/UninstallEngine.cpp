@@ -229,8 +229,9 @@ void TUninstallEngine::DeleteFiles() {
 // The workers only remove and publish; this thread moves the bar by their
 // count, pumps the window's messages once a slice has passed, and settles the
 // rows in table order as they come in, so that neither the log nor the end
-// depends on which worker finished first. The pool is gone, and every folder
-// its workers held let go, when this returns.
+// depends on which worker finished first. The workers let go of what their
+// removers held (the folders, once the last of them is done) while this
+// thread still pumps; the pool is gone when this returns.
 void TUninstallEngine::RemoveInParallel(const std::vector<const std::string*>& anchors,
                                         std::vector<std::pair<size_t, Removal>>& linked) {
   const std::vector<TFolder>& rows = layout_.Files().Rows();
@@ -244,8 +245,8 @@ void TUninstallEngine::RemoveInParallel(const std::vector<const std::string*>& a
   // A row may be done between the count and the look at the row: the bar
   // takes its step on the next turn.
   size_t shown = 0, settled = 0;
-  while (settled < rows.size() || shown < rows.size()) {
-    pool.WaitForAll(kPumpSliceMs);
+  for (bool all = false; !all || settled < rows.size() || shown < rows.size();) {
+    all = pool.WaitForAll(kPumpSliceMs);
     for (const size_t done = pool.Completed(); shown < done; ++shown) pacer_.Step(1, kStatusFiles);
     for (; settled < rows.size() && pool.Done(settled); ++settled) {
       SettleFileRow(settled, anchors[settled], removals[settled], linked);

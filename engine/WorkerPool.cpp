@@ -26,27 +26,29 @@ TWorkerPool::~TWorkerPool() {
 
 void TWorkerPool::Work(Job job) {
   try {
+    Job own = std::move(job);
     for (size_t index; !stop_ && (index = next_.fetch_add(1)) < count_;) {
-      job(index);
+      own(index);
       done_[index].store(true, std::memory_order_release);
-      if (completed_.fetch_add(1, std::memory_order_acq_rel) + 1 == count_) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        allDone_.notify_all();
-      }
+      completed_.fetch_add(1, std::memory_order_acq_rel);
     }
   } catch (...) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!failure_) failure_ = std::current_exception();
     stop_ = true;
-    allDone_.notify_all();
   }
+  // The job, and whatever it held, is gone by now.
+  std::lock_guard<std::mutex> lock(mutex_);
+  dropped_.fetch_add(1, std::memory_order_acq_rel);
+  allDone_.notify_all();
 }
 
 bool TWorkerPool::WaitForAll(uint32_t ms) {
   std::unique_lock<std::mutex> lock(mutex_);
-  allDone_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return failure_ || Completed() == count_; });
+  auto all = [this] { return Completed() == count_ && dropped_.load(std::memory_order_acquire) == threads_.size(); };
+  allDone_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return failure_ || all(); });
   if (failure_) std::rethrow_exception(failure_);
-  return Completed() == count_;
+  return all();
 }
 
 }  // namespace engine

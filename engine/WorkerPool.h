@@ -38,8 +38,11 @@ class TWorkerPool {
   // True once the job for `index` has returned: what it wrote for that index
   // can then be read on the calling thread.
   bool Done(size_t index) const { return done_[index].load(std::memory_order_acquire); }
-  // Waits until every index is done or `ms` have passed; true when all are
-  // done. A job that threw stops the pool, and its exception comes out here.
+  // Waits until every index is done and every worker has dropped its job, or
+  // `ms` have passed; true when both are so. What the jobs kept is let go on
+  // their workers' threads, so that a caller that waits a slice at a time
+  // keeps its window alive meanwhile too. A job that threw stops the pool,
+  // and its exception comes out here.
   bool WaitForAll(uint32_t ms);
 
  private:
@@ -49,6 +52,7 @@ class TWorkerPool {
   std::unique_ptr<std::atomic<bool>[]> done_;
   std::atomic<size_t> next_{0};
   std::atomic<size_t> completed_{0};
+  std::atomic<size_t> dropped_{0};  // workers whose job is gone
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::condition_variable allDone_;

@@ -3,8 +3,9 @@
 // FOLDER with DeleteFileW, then its folders deepest first and FOLDER itself
 // with RemoveDirectoryW. No checks, no window. With THREADS above 1 that many
 // threads delete the files, each taking the next in turn: the floor of a
-// removal on a pool of workers.
-//   bare_removal FOLDER FILES [THREADS]
+// removal on a pool of workers. ORDER ("grouped", the default, or
+// "alternating") is the file table's order, which the files are deleted in.
+//   bare_removal FOLDER FILES [THREADS [ORDER]]
 #include <windows.h>
 
 #include <atomic>
@@ -37,11 +38,13 @@ void DeleteAll(const std::vector<std::wstring>& files, int threads) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3 && argc != 4) return 2;
+  if (argc < 3 || argc > 5) return 2;
   const std::wstring root = argv[1];
   const int count = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
-  const int threads = argc == 4 ? static_cast<int>(std::wcstol(argv[3], nullptr, 10)) : 1;
-  const std::vector<std::wstring> files = Below(root, benchproduct::Files(count));
+  const int threads = argc >= 4 ? static_cast<int>(std::wcstol(argv[3], nullptr, 10)) : 1;
+  const benchproduct::Order order =
+      argc == 5 && argv[4][0] == L'a' ? benchproduct::Order::Alternating : benchproduct::Order::Grouped;
+  const std::vector<std::wstring> files = Below(root, benchproduct::Files(count, order));
   const std::vector<std::wstring> folders = Below(root, benchproduct::Folders(count));
   DeleteAll(files, threads);
   for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveDirectoryW(it->c_str());

@@ -8,6 +8,12 @@
 // WINEDEBUG=+server its requests to the wineserver can then be counted.
 // THREADS (default 1) run every sequence together, each taking the next file
 // in turn, as the file step's workers do; the figure is the wall time per file.
+//   call_costs opens FOLDER NAME...
+// tells what an open of each NAME relative to FOLDER, held as the adapter
+// holds it (NtCreateFile with the folder as RootDirectory and
+// FILE_OPEN_REPARSE_POINT), reaches: the final path of what it opened, the
+// attributes by that handle and by name. With NAME a link, that shows whether
+// such an open alone keeps a removal from going through it.
 #include <windows.h>
 #include <winternl.h>
 
@@ -83,6 +89,29 @@ HANDLE OpenRelative(const std::wstring& path, ULONG options) {
   return s >= 0 ? h : INVALID_HANDLE_VALUE;
 }
 
+// What each name opened relative to the held folder turns out to be.
+int WhatOpens(const std::wstring& folder, int count, wchar_t** names) {
+  gFolder = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (gFolder == INVALID_HANDLE_VALUE) return 1;
+  for (int i = 0; i < count; ++i) {
+    const std::wstring path = folder + L"\\" + names[i];
+    HANDLE h = OpenRelative(path, 0);
+    wchar_t final[MAX_PATH] = L"-";
+    FILE_BASIC_INFO info{};
+    if (h != INVALID_HANDLE_VALUE) {
+      GetFinalPathNameByHandleW(h, final, MAX_PATH, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+      GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info);
+      CloseHandle(h);
+    }
+    std::printf("%ls: %s, final path %ls, attributes by handle %08lx, by name %08lx\n", names[i],
+                h != INVALID_HANDLE_VALUE ? "opened" : "not opened", final, static_cast<unsigned long>(info.FileAttributes),
+                static_cast<unsigned long>(GetFileAttributesW(path.c_str())));
+  }
+  CloseHandle(gFolder);
+  return 0;
+}
+
 struct Sequence {
   Sequence(const char* name, std::function<void(const std::wstring& path)> perFile, bool removes = true)
       : name(name), perFile(std::move(perFile)), removes(removes) {}
@@ -114,6 +143,7 @@ double Median(std::vector<double> v) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
+  if (argc >= 3 && std::wstring(argv[1]) == L"opens") return WhatOpens(argv[2], argc - 3, argv + 3);
   const std::wstring folder = argv[1];
   const int count = argc > 2 ? static_cast<int>(std::wcstol(argv[2], nullptr, 10)) : 2000;
   const int rounds = argc > 3 ? static_cast<int>(std::wcstol(argv[3], nullptr, 10)) : 5;

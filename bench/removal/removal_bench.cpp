@@ -10,8 +10,14 @@
 // a list of counts (WORKERS=2,3,4) times both once for each count, all
 // alternating within every round, so that the counts meet the same machine.
 //
+// The environment variable ORDER ("grouped", the default, or "alternating")
+// is the order of the file table (BenchProduct.h), which every method follows.
+//
 //   removal_bench nsi FILES        the NSIS script of a product of FILES files, to stdout
 //   removal_bench run ROUNDS FOLDER SIZES [NSIS_FOLDER [UNINST_EXE [BARE_EXE]]]
+//   removal_bench requests FOLDER SIZES UNINST_EXE BARE_EXE
+//                                  the bare loop and the whole program, each
+//                                  between two marks for requests.sh to count
 #include <windows.h>
 
 #include <algorithm>
@@ -51,33 +57,30 @@ std::string Tag(const std::string& name, std::initializer_list<std::pair<const c
 
 std::string End(const std::string& name) { return "</" + name + ">"; }
 
-// The install description of a product of `count` files: the install folder
-// root holds the folder tree, the system folder and start-menu roots are empty.
-std::string Description(int count) {
+// The install description of a product of `count` files, its file table in
+// `order`: the install folder root holds the folder tree, the system folder
+// and start-menu roots are empty. A folder's tag is 2 + its index in Folders().
+std::string Description(int count, benchproduct::Order order) {
   using namespace engine::names;
   std::string xml = "<?xml version=\"1.0\" encoding=\"GB2312\"?>" + Tag(kRoot, {}) + Tag(kPrdInfo, {}) +
                     Tag(kPrdNm, {}) + "Bench" + End(kPrdNm) + Tag(kPrdCode, {}) + kProductCode + End(kPrdCode) +
                     End(kPrdInfo) + Tag(kPrdFold, {}) + Tag(kFoldList, {}) + Tag(kInstallFolderRoot, {{kTag, "1"}});
-  std::string files;
-  auto record = [&](int folderTag, const std::string& sourcePath, const std::string& name) {
-    files += Tag(kRecord,
-                 {{kType, std::to_string(folderTag)}, {kFileName, "X:\\build\\" + sourcePath + ".dat"}, {kNewName, name}},
-                 true);
-  };
   int tag = 2;
   for (int t = 0; t < benchproduct::TopFolders(count); ++t) {
-    const std::string top = TopName(t);
-    const int topTag = tag++;
-    xml += Tag(top, {{kTag, std::to_string(topTag)}});
-    for (int s = 0; s < benchproduct::kSubfolders; ++s) {
-      const int folderTag = tag++;
-      xml += Tag(SubName(s), {{kTag, std::to_string(folderTag)}}, true);
-      for (int f = 0; f < benchproduct::kFilesPerFolder; ++f)
-        record(folderTag, top + "\\" + SubName(s) + "\\" + FileName(f), FileName(f));
-    }
-    // The top folder's own files.
-    for (int f = 0; f < benchproduct::kFilesPerFolder; ++f) record(topTag, top + "\\" + FileName(f), FileName(f));
-    xml += End(top);
+    xml += Tag(TopName(t), {{kTag, std::to_string(tag++)}});
+    for (int s = 0; s < benchproduct::kSubfolders; ++s)
+      xml += Tag(SubName(s), {{kTag, std::to_string(tag++)}}, true);
+    xml += End(TopName(t));
+  }
+  const std::vector<std::string> folders = Folders(count);
+  std::string files;
+  for (const benchproduct::Row& row : benchproduct::Rows(count, order)) {
+    const std::string name = FileName(row.file);
+    files += Tag(kRecord,
+                 {{kType, std::to_string(2 + row.folder)},
+                  {kFileName, "X:\\build\\" + folders[row.folder] + "\\" + name + ".dat"},
+                  {kNewName, name}},
+                 true);
   }
   xml += End(kInstallFolderRoot) + Tag(kSystemFolderRoot, {{kTag, "900000"}}, true) + End(kFoldList) +
          Tag(kFileList, {}) + files + End(kFileList) + End(kPrdFold) + Tag(kStartFold, {}) + Tag(kFoldList, {}) +
@@ -129,9 +132,9 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   CloseHandle(h);
 }
 
-double BareLoop(const std::string& root, int count) {
+double BareLoop(const std::string& root, int count, benchproduct::Order order) {
   std::vector<std::wstring> files, folders;
-  for (const std::string& f : Files(count)) files.push_back(Wide(root + "\\" + f));
+  for (const std::string& f : Files(count, order)) files.push_back(Wide(root + "\\" + f));
   for (const std::string& f : Folders(count)) folders.push_back(Wide(root + "\\" + f));
   auto start = std::chrono::steady_clock::now();
   for (const std::wstring& f : files) DeleteFileW(f.c_str());
@@ -140,26 +143,35 @@ double BareLoop(const std::string& root, int count) {
   return Seconds(std::chrono::steady_clock::now() - start);
 }
 
-// No window, but the time between two message pumps of the run is kept.
+// No window, but the time between two message pumps of the run is kept,
+// with the status the run showed when the longest began.
 class PumpGaps : public engine::NoWindow {
  public:
+  void SetStatus(const std::string& text) override { status_ = text; }
   void PumpMessages() override {
     const auto now = std::chrono::steady_clock::now();
-    if (pumps_++) longest_ = std::max(longest_, Seconds(now - last_));
+    if (pumps_++ && Seconds(now - last_) > longest_) {
+      longest_ = Seconds(now - last_);
+      longestStatus_ = statusAtLast_;
+    }
     last_ = now;
+    statusAtLast_ = status_;
   }
   double Longest() const { return longest_; }
+  const std::string& LongestStatus() const { return longestStatus_; }
   int Pumps() const { return pumps_; }
 
  private:
   std::chrono::steady_clock::time_point last_;
   double longest_ = 0;
   int pumps_ = 0;
+  std::string status_, statusAtLast_, longestStatus_;
 };
 
 struct EngineFigures {
   double longestGap = 0;
   int pumps = 0;
+  std::string longestStatus;  // code page 936
 };
 
 // The engine with the real adapters, without its pauses; loading the
@@ -176,7 +188,7 @@ double EngineRun(const std::string& description, const std::string& root, unsign
   auto start = std::chrono::steady_clock::now();
   engine.Run();
   const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-  figures = {window.Longest(), window.Pumps()};
+  figures = {window.Longest(), window.Pumps(), window.LongestStatus()};
   return seconds;
 }
 
@@ -202,9 +214,10 @@ double Nsis(const std::string& uninstaller, const std::string& root) {
   return Process(L"\"" + Wide(uninstaller) + L"\" /S _?=" + Wide(root), {});
 }
 
-double BareProcess(const std::string& bare, const std::string& root, int count, unsigned threads) {
+double BareProcess(const std::string& bare, const std::string& root, int count, unsigned threads,
+                   benchproduct::Order order) {
   return Process(L"\"" + Wide(bare) + L"\" \"" + Wide(root) + L"\" " + std::to_wstring(count) + L" " +
-                     std::to_wstring(threads),
+                     std::to_wstring(threads) + L" " + Wide(OrderName(order)),
                  {});
 }
 
@@ -227,10 +240,10 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-int PrintNsi(int count) {
+int PrintNsi(int count, benchproduct::Order order) {
   std::printf("Target amd64-unicode\nName \"Bench\"\nOutFile \"Installer.exe\"\nRequestExecutionLevel user\nSilentInstall silent\n"
               "Section\n  WriteUninstaller \"$EXEDIR\\Uninstall.exe\"\nSectionEnd\nSection \"Uninstall\"\n");
-  for (const std::string& f : Files(count)) std::printf("  Delete \"$INSTDIR\\%s\"\n", f.c_str());
+  for (const std::string& f : Files(count, order)) std::printf("  Delete \"$INSTDIR\\%s\"\n", f.c_str());
   std::vector<std::string> folders = Folders(count);
   for (auto it = folders.rbegin(); it != folders.rend(); ++it) std::printf("  RMDir \"$INSTDIR\\%s\"\n", it->c_str());
   std::printf("  RMDir \"$INSTDIR\"\nSectionEnd\n");
@@ -274,14 +287,54 @@ std::vector<int> Sizes(const char* list) {
   return sizes;
 }
 
+// The removals whose requests to the wineserver are counted, each between
+// two marks in the server's trace (run.sh's REQUESTS=1 counts them): the
+// bare loop as a process and the whole program, for every size and both
+// orders of the file table. Nothing is timed.
+int MarkRequests(const std::string& root, const std::vector<int>& sizes, const std::string& uninst,
+                 const std::string& bare) {
+  GetDesktopWindow();  // as in `run`
+  // Once unmarked: what Wine starts for the first programs of a prefix (its
+  // services, the desktop) is not counted as the first removal's.
+  LayOut(root, sizes[0]);
+  if (Program(uninst, root, engine::PackDescription(Description(sizes[0], benchproduct::Order::Grouped))) < 0) return 1;
+  for (benchproduct::Order order : {benchproduct::Order::Grouped, benchproduct::Order::Alternating}) {
+    for (int count : sizes) {
+      const std::string bytes = engine::PackDescription(Description(count, order));
+      for (const char* method : {"bare", "uninst"}) {
+        LayOut(root, count);
+        const std::wstring mark = L"removal_bench_requests:" + Wide(method) + L":" + Wide(OrderName(order)) + L":" +
+                                  std::to_wstring(count) + L":";
+        OpenEventW(SYNCHRONIZE, FALSE, (mark + L"start").c_str());
+        const double s = std::string(method) == "bare" ? BareProcess(bare, root, count, 1, order)
+                                                       : Program(uninst, root, bytes);
+        OpenEventW(SYNCHRONIZE, FALSE, (mark + L"end").c_str());
+        // The program's self-removal batch runs on after it: its requests are not the next removal's.
+        for (int i = 0; i < 100 && GetFileAttributesW(Wide(root + "-program\\uninst.exe").c_str()) != INVALID_FILE_ATTRIBUTES; ++i)
+          Sleep(100);
+        const int left = Remaining(root, count);
+        std::printf("%-6s %-11s %6d files  %7.3f s%s\n", method, OrderName(order), count, s,
+                    left ? ("  (" + std::to_string(left) + " items left!)").c_str() : "");
+        std::fflush(stdout);
+        if (left || s < 0) return 1;
+      }
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "nsi") return PrintNsi(Sizes(argv[2]).at(0));
+  const char* orderSet = std::getenv("ORDER");
+  const benchproduct::Order order = benchproduct::OrderNamed(orderSet ? orderSet : "");
+  if (argc == 3 && std::string(argv[1]) == "nsi") return PrintNsi(Sizes(argv[2]).at(0), order);
+  if (argc == 6 && std::string(argv[1]) == "requests") return MarkRequests(argv[2], Sizes(argv[3]), argv[4], argv[5]);
   if (argc < 5 || std::string(argv[1]) != "run") {
     std::fprintf(stderr,
                  "usage: removal_bench nsi FILES\n"
                  "       removal_bench run ROUNDS FOLDER SIZES [NSIS_FOLDER [UNINST_EXE [BARE_EXE]]]\n"
+                 "       removal_bench requests FOLDER SIZES UNINST_EXE BARE_EXE\n"
                  "SIZES: file counts, comma-separated (multiples of %d); NSIS_FOLDER\\FILES\\Uninstall.exe is the\n"
                  "NSIS uninstaller of each size; \"-\" leaves a method out\n",
                  benchproduct::kFilesPerTopFolder);
@@ -302,6 +355,7 @@ int main(int argc, char** argv) {
   if (const char* workersSet = std::getenv("WORKERS"))
     for (long count : Numbers(workersSet)) workerCounts.push_back(static_cast<unsigned>(std::max(1L, count)));
   if (workerCounts.empty()) workerCounts.push_back(engine::RemovalWorkers());
+  std::printf("file table: %s\n", OrderName(order));
   std::printf("engine workers and parallel bare threads: %s; uninst.exe's workers: %u\n",
               std::getenv("WORKERS") ? std::getenv("WORKERS") : std::to_string(workerCounts[0]).c_str(),
               engine::RemovalWorkers());
@@ -322,7 +376,7 @@ int main(int argc, char** argv) {
   add(Way::Program, "uninst.exe", !uninst.empty());
   std::vector<std::string> descriptionBytes, descriptions;
   for (size_t i = 0; i < sizes.size(); ++i) {
-    descriptionBytes.push_back(engine::PackDescription(Description(sizes[i])));
+    descriptionBytes.push_back(engine::PackDescription(Description(sizes[i], order)));
     descriptions.push_back(root + "-" + std::to_string(sizes[i]) + ".desc");
     WriteFileBytes(descriptions[i], descriptionBytes[i]);
   }
@@ -338,9 +392,9 @@ int main(int argc, char** argv) {
         double s = -1;
         switch (m.way) {
           case Way::Engine: s = EngineRun(descriptions[i], root, m.workers, figures); break;
-          case Way::BareLoop: s = BareLoop(root, count); break;
-          case Way::BareProcess: s = BareProcess(bare, root, count, 1); break;
-          case Way::BareParallel: s = BareProcess(bare, root, count, m.workers); break;
+          case Way::BareLoop: s = BareLoop(root, count, order); break;
+          case Way::BareProcess: s = BareProcess(bare, root, count, 1, order); break;
+          case Way::BareParallel: s = BareProcess(bare, root, count, m.workers, order); break;
           case Way::Nsis: s = Nsis(nsis + "\\" + std::to_string(count) + "\\Uninstall.exe", root); break;
           case Way::Program: s = Program(uninst, root, descriptionBytes[i]); break;
         }
@@ -351,7 +405,7 @@ int main(int argc, char** argv) {
         if (left || s < 0) return 1;
         m.seconds[i].push_back(s - Pauses(m.way));
         if (m.way == Way::Engine) {
-          m.gaps[i].longestGap = std::max(m.gaps[i].longestGap, figures.longestGap);
+          if (figures.longestGap > m.gaps[i].longestGap) m.gaps[i] = figures;
           m.gaps[i].pumps = figures.pumps;
         }
       }
@@ -398,6 +452,9 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < sizes.size(); ++i)
       std::printf("  %d files: %.1f ms (%d pumps)", sizes[i], m.gaps[i].longestGap * 1e3, m.gaps[i].pumps);
     std::printf("\n");
+    for (size_t i = 0; i < sizes.size(); ++i)
+      std::printf("  the longest at %d files began while the run showed \"%s\"\n", sizes[i],
+                  m.gaps[i].longestStatus.c_str());
   }
   return 0;
 }

@@ -15,6 +15,9 @@
 #   BUILD      the win64 build folder (default: build/win64 in the source tree)
 #   WINE_ROOT  the Wine prefixes (default: $BUILD/wine); the cp936 one is used
 #   NSIS=0     leaves NSIS out
+#   ORDER      the order of the product's file table: grouped (each
+#              folder's files together, the default) or alternating (row i in
+#              folder i mod F); every method removes the files in that order
 #   WORKERS    the workers of the engine in the driver's process and the
 #              threads of the parallel bare loop (default: the engine's own
 #              choice for this machine; uninst.exe always makes its own)

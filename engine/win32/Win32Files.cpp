@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -129,6 +130,80 @@ std::wstring WithoutLongPrefix(const std::wstring& path) {
 
 }  // namespace
 
+struct Remover::HeldFolder {
+  std::wstring path;
+  KernelHandle handle;
+};
+
+// What removers side by side share: the anchors resolved and every folder
+// on the way that one of them opened and checked, by its path.
+struct Remover::Holds {
+  std::mutex mutex;
+  std::map<std::wstring, std::wstring> resolved;
+  std::map<std::wstring, std::shared_ptr<const HeldFolder>> folders;
+};
+
+Remover::Remover(std::atomic<size_t>* folderOpens, std::shared_ptr<Holds> shared)
+    : folderOpens_(folderOpens), shared_(std::move(shared)) {}
+
+Remover::~Remover() = default;
+
+std::wstring Remover::Resolved(const std::wstring& base, engine::Removal& failure) {
+  std::unique_lock<std::mutex> lock;
+  std::map<std::wstring, std::wstring>* resolved = &resolvedFolders_;
+  if (shared_) {
+    lock = std::unique_lock<std::mutex>(shared_->mutex);
+    resolved = &shared_->resolved;
+  }
+  auto known = resolved->find(base);
+  if (known != resolved->end()) return known->second;
+  // "C:" alone would name drive C's current directory, not its root.
+  KernelHandle baseHandle =
+      OpenName(base.back() == L':' ? base + L"\\" : base, FILE_READ_ATTRIBUTES,
+               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_FLAG_BACKUP_SEMANTICS);
+  if (!baseHandle) {
+    failure = Outcome(GetLastError());
+    return {};
+  }
+  std::wstring final = FinalPath(baseHandle.get());
+  if (final.empty()) {
+    failure = {engine::RemoveResult::Failed, "where the folder is cannot be told: " + ErrorText(GetLastError())};
+    return {};
+  }
+  return resolved->emplace(base, std::move(final)).first->second;
+}
+
+// Opened without following a link and held without delete sharing; it must
+// not be a reparse point, by its handle (Windows) or by its name (Wine shows
+// folder links only there). Removers that share their holds open it once:
+// the others wait for the first to be done with it.
+std::shared_ptr<const Remover::HeldFolder> Remover::Hold(const std::wstring& folderPath, engine::Removal& failure) {
+  std::unique_lock<std::mutex> lock;
+  if (shared_) {
+    lock = std::unique_lock<std::mutex>(shared_->mutex);
+    auto held = shared_->folders.find(folderPath);
+    if (held != shared_->folders.end()) return held->second;
+  }
+  if (folderOpens_) ++*folderOpens_;
+  KernelHandle handle = OpenName(folderPath, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+  if (!handle) {
+    failure = Outcome(GetLastError());
+    return nullptr;
+  }
+  // Only the attributes: the whole BY_HANDLE_FILE_INFORMATION asks for the
+  // volume as well, which costs Wine many times more.
+  FILE_BASIC_INFO info;
+  if (!GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info) ||
+      !IsPlainFolder(info.FileAttributes) || !IsPlainFolder(GetFileAttributesW(folderPath.c_str()))) {
+    failure = engine::Removal::LinkOnTheWay("a link stands in its way at " + text936::WideToCp936(folderPath));
+    return nullptr;
+  }
+  auto folder = std::make_shared<const HeldFolder>(HeldFolder{folderPath, std::move(handle)});
+  if (shared_) shared_->folders.emplace(folderPath, folder);
+  return folder;
+}
+
 // Removes `path` name by name from `anchor` (a leading part of it) down,
 // never through a link. The folders on the way below the anchor are opened
 // one by one without following a link and held open without delete sharing,
@@ -136,11 +211,14 @@ std::wstring WithoutLongPrefix(const std::wstring& path) {
 // may be a reparse point, by its handle (Windows) or by its name (Wine shows
 // folder links only there). They stay held after the removal, so that the
 // next name in the same folders, the common case of a product's files, needs
-// no new walk; what the next path does not share is let go first. The last
-// name is opened without delete sharing, so that its name keeps naming the
-// opened file or folder while it is checked: it must not be a reparse point,
-// and the system's own idea of where it is must be the anchor's plus the
-// names. That catches a file link that the system follows anyway (Wine does)
+// no new walk; what the next path does not share is let go first, unless
+// removers side by side share their holds: then a folder stays held until
+// the last of them is gone, so that rows of a file table that alternate
+// between folders, or workers that take them in turn, cost no walk each.
+// The last name is opened without delete sharing, so that its name keeps
+// naming the opened file or folder while it is checked: it must not be a
+// reparse point, and the system's own idea of where it is must be the
+// anchor's plus the names. That catches a file link that the system follows anyway (Wine does)
 // and any link on the way, a held folder swapped for one where the system
 // lets a held folder be renamed (Wine does) included. When `path` is the
 // anchor itself, or the anchor does not start it, only its last name is
@@ -158,18 +236,9 @@ engine::Removal Remover::RemoveBelow(const std::string& anchor, const std::strin
     heldFolders_.clear();
     heldBase_ = base;
   }
-  auto known = resolvedFolders_.find(base);
-  if (known == resolvedFolders_.end()) {
-    // "C:" alone would name drive C's current directory, not its root.
-    KernelHandle baseHandle =
-        OpenName(base.back() == L':' ? base + L"\\" : base, FILE_READ_ATTRIBUTES,
-                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_FLAG_BACKUP_SEMANTICS);
-    if (!baseHandle) return Outcome(GetLastError());
-    std::wstring final = FinalPath(baseHandle.get());
-    if (final.empty()) return {engine::RemoveResult::Failed, "where the folder is cannot be told: " + ErrorText(GetLastError())};
-    known = resolvedFolders_.emplace(base, std::move(final)).first;
-  }
-  std::wstring resolved = known->second;
+  engine::Removal failure = engine::RemoveResult::Failed;
+  std::wstring resolved = Resolved(base, failure);
+  if (resolved.empty()) return failure;
 
   size_t depth = 0;  // folders on the way so far
   for (size_t start = base.size() + 1; start <= target.size();) {
@@ -181,21 +250,14 @@ engine::Removal Remover::RemoveBelow(const std::string& anchor, const std::strin
     resolved += L"\\" + name;
     if (end != target.size()) {
       const std::wstring folderPath = target.substr(0, end);
-      if (depth < heldFolders_.size() && heldFolders_[depth].path == folderPath) {
+      if (depth < heldFolders_.size() && heldFolders_[depth]->path == folderPath) {
         ++depth;
         continue;
       }
       heldFolders_.resize(depth);
-      KernelHandle handle = OpenName(folderPath, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
-      if (!handle) return Outcome(GetLastError());
-      // Only the attributes: the whole BY_HANDLE_FILE_INFORMATION asks for the
-      // volume as well, which costs Wine many times more.
-      FILE_BASIC_INFO info;
-      if (!GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info) ||
-          !IsPlainFolder(info.FileAttributes) || !IsPlainFolder(GetFileAttributesW(folderPath.c_str())))
-        return engine::Removal::LinkOnTheWay("a link stands in its way at " + text936::WideToCp936(folderPath));
-      heldFolders_.push_back({folderPath, std::move(handle)});
+      std::shared_ptr<const HeldFolder> folder = Hold(folderPath, failure);
+      if (!folder) return failure;
+      heldFolders_.push_back(std::move(folder));
       ++depth;
       continue;
     }
@@ -209,7 +271,7 @@ engine::Removal Remover::RemoveBelow(const std::string& anchor, const std::strin
       // Not found where its folder's name now leads is not gone when the
       // held folder itself went elsewhere: renamed away, perhaps with a link
       // put in its place, it took the file with it.
-      if (IsNotFound(error) && depth > 0 && MovedAway(heldFolders_.back().handle.get(), heldFolders_.back().path))
+      if (IsNotFound(error) && depth > 0 && MovedAway(heldFolders_.back()->handle.get(), heldFolders_.back()->path))
         return engine::Removal::LinkOnTheWay("the folder it was in was moved away");
       return Outcome(error);
     }
@@ -233,7 +295,7 @@ engine::Removal Remover::RemoveBelow(const std::string& anchor, const std::strin
     if (!SameName(FinalPath(handle.get()), resolved)) {
       // A link on the way, its held folder moved away, or else the name
       // itself a link that the system followed.
-      if (depth > 0 && MovedAway(heldFolders_.back().handle.get(), heldFolders_.back().path))
+      if (depth > 0 && MovedAway(heldFolders_.back()->handle.get(), heldFolders_.back()->path))
         return engine::Removal::LinkOnTheWay("a link stands in its way");
       return engine::RemoveResult::Link;
     }
@@ -272,7 +334,12 @@ engine::Removal FileSystem::RemoveEmptyDirectory(const std::string& anchor, cons
   return own_.RemoveEmptyDirectory(anchor, path);
 }
 
-std::unique_ptr<engine::IRemover> FileSystem::NewRemover() { return std::make_unique<Remover>(); }
+std::unique_ptr<engine::IRemover> FileSystem::NewRemover() {
+  std::lock_guard<std::mutex> lock(sharedMutex_);
+  std::shared_ptr<Remover::Holds> shared = shared_.lock();
+  if (!shared) shared_ = shared = std::make_shared<Remover::Holds>();
+  return std::make_unique<Remover>(&folderOpens_, std::move(shared));
+}
 
 engine::Done FileSystem::ScheduleRemovalAtRestart(const std::string& path) {
   const std::wstring wide = WithoutTrailingBackslashes(text936::Cp936ToWide(path));

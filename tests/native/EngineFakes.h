@@ -151,6 +151,8 @@ class FakeFileSystem : public engine::IFileSystem {
   // Called as a removal of a file starts, without the machine's lock: it may
   // wait, as a removal on a slow volume does, while other workers go on.
   std::function<void(const std::string& path)> beforeRemoval = [](const std::string&) {};
+  // Runs as a remover made by NewRemover goes, on the thread that drops it.
+  std::function<void()> removerGone = [] {};
   // When set, WriteNewTextFile throws with this reason.
   std::optional<std::string> writeFailure;
   // When set, ScheduleRemovalAtRestart refuses with this reason, as without
@@ -278,6 +280,7 @@ class FakeFileSystem : public engine::IFileSystem {
   class Remover : public engine::IRemover {
    public:
     explicit Remover(FakeFileSystem& files) : files_(&files) {}
+    ~Remover() override { files_->removerGone(); }
     engine::Removal RemoveFile(const std::string& anchor, const std::string& path) override {
       return files_->RemoveFile(anchor, path);
     }

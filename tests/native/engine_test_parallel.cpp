@@ -125,6 +125,43 @@ TEST_F(Parallel, TheWindowIsPumpedAndTheBarMovesWhileARemovalTakesLong) {
   EXPECT_FALSE(files.FileExists(slow));
 }
 
+// What the workers' removers hold (the folders of the whole step) goes with
+// the last of them, which may take a while: the window gets its messages
+// meanwhile too, not only while there are files to remove.
+TEST_F(Parallel, TheWindowIsPumpedWhileTheWorkersLetGoOfWhatTheyHeld) {
+  const int count = 20;
+  Load(ManyFiles(count));
+  engine->SetRemovalWorkers(2);
+  clock.msPerReading = engine::kPumpSliceMs;  // every look at the clock finds a slice gone
+  std::atomic<int> pumps{0};
+  progress.afterPump = [&](int n) { pumps = n; };
+  // Every row is settled once the last one is: the removers still go then.
+  std::atomic<bool> allSettled{false};
+  runLog.written = [&](const std::string& line) {
+    if (line.rfind("file " + FileOf(count - 1) + ":", 0) == 0) allSettled = true;
+  };
+  std::atomic<int> waitedInVain{0};
+  files.removerGone = [&] {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto waitFor = [&](const std::function<bool()>& done) {
+      while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return true;
+    };
+    if (!waitFor([&] { return allSettled.load(); })) {
+      ++waitedInVain;
+      return;
+    }
+    const int from = pumps;
+    if (!waitFor([&] { return pumps >= from + 3; })) ++waitedInVain;
+  };
+  ASSERT_EQ(RunAndCatch(), "");
+  EXPECT_EQ(waitedInVain, 0);
+  EXPECT_EQ(engine->End(), Ending::Removed);
+}
+
 // The last file is done after the run has counted the files done and before
 // it looks at that file's row: the bar still takes its step.
 TEST_F(Parallel, AFileDoneWhileTheRowsAreSettledStillMovesTheBar) {

@@ -248,6 +248,41 @@ TEST(HeldFolders, RemoversOnSeveralThreadsHoldTheirOwnWay) {
     EXPECT_EQ(fileSystem.RemoveEmptyDirectory(anchor, folder / name), RemoveResult::Removed) << name;
 }
 
+// A file table that lists its rows folder after folder in turn (row i in
+// folder i mod F, as tables written by extension or by hash order are), taken
+// by one remover or by removers on two threads: every folder on the way is
+// opened and checked once for the whole table, not again for each name.
+TEST(HeldFolders, EachFolderOnTheWayIsOpenedOnceWhateverTheOrderOfTheNames) {
+  const std::vector<std::string> folders = {"a", "a\\b", "a\\b\\c", "x", "x\\y"};
+  for (unsigned threads : {1u, 2u}) {
+    SCOPED_TRACE(threads);
+    ScratchFolder folder("vorix-held-once");
+    const std::string anchor = folder.Path() + "\\";
+    for (const std::string& name : folders) MakeFolder(folder / name);
+    std::vector<std::string> files;
+    for (int i = 0; i < 200; ++i) {
+      files.push_back(folders[i % folders.size()] + "\\" + std::to_string(i));
+      WriteBytes(folder / files.back(), files.back());
+    }
+    win32::FileSystem fileSystem;
+    std::atomic<size_t> next{0};
+    std::atomic<int> notRemoved{0};
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+      workers.emplace_back([&, remover = std::shared_ptr<engine::IRemover>(fileSystem.NewRemover())] {
+        for (size_t i; (i = next++) < files.size();)
+          if (remover->RemoveFile(anchor, folder / files[i]) != RemoveResult::Removed) ++notRemoved;
+      });
+    }
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(notRemoved, 0);
+    EXPECT_EQ(fileSystem.FolderOpens(), folders.size());
+    // Let go with the last remover: the folders can go.
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+      EXPECT_EQ(fileSystem.RemoveEmptyDirectory(anchor, folder / *it + "\\"), RemoveResult::Removed) << *it;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Read-only files and folders
 
