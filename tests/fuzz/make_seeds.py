@@ -9,6 +9,11 @@ xml_corpus, elements_file = sys.argv[1], sys.argv[2]
 
 DECLARATION = b'<?xml version="1.0" encoding="GB2312"?>\r\n'
 PRODUCT = b"<PrdInfo><PrdNm>Ledger</PrdNm><PrdCode>{A}</PrdCode></PrdInfo>"
+# Every section a run needs, empty: a description without one is not packed.
+SECTIONS = (b"<PrdFold><FoldList><\xb0\xb2\xd7\xb0\xce\xc4\xbc\xfe\xbc\xd0 Tag='1'/>"
+            b"<\xcf\xb5\xcd\xb3\xce\xc4\xbc\xfe\xbc\xd0 Tag='2'/></FoldList><FileList/></PrdFold>"
+            b"<StartFold><FoldList><\xbf\xaa\xca\xbc\xb2\xcb\xb5\xa5/></FoldList><FileList/></StartFold>"
+            b"<Desktop/><UnInstallOper/>")
 
 
 def write(name, data):
@@ -28,6 +33,6 @@ write("nul-from-utf16.xml",
       .encode("utf-16"))
 
 with open(elements_file, "wb") as f:
-    f.write(DECLARATION + b"<Install>" + PRODUCT)
+    f.write(DECLARATION + b"<Install>" + PRODUCT + SECTIONS)
     f.write(b"<a/>" * 16000000)
     f.write(b"</Install>")
