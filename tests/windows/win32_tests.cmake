@@ -32,7 +32,7 @@ target_compile_definitions(win32_test_support PRIVATE "PROBE_EXE=\"${probe_exe}\
 add_dependencies(win32_test_support probe)
 
 add_gtest(NAME win32_test
-  SOURCES win32_test.cpp win32_test_engine.cpp win32_test_removal.cpp
+  SOURCES win32_test.cpp win32_test_engine.cpp win32_test_removal.cpp win32_test_log.cpp
   LIBS win32_adapters win32_test_support
   CODEPAGES cp936 cp1252
   COST 50)
