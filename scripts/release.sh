@@ -127,8 +127,11 @@ check() {
     echo "the program's time stamp is $stamp, not the commit's $epoch"
     failed=1
   fi
+  # As written, and as tools that make a symbol of a path write it.
+  local symbol
+  symbol="$(printf '%s' "$root" | tr -c 'A-Za-z0-9' '_')"
   for file in uninst.exe uninst.exe.debug; do
-    if grep -a -q -F "$root" "${clones[0]}/dist/$file" "${clones[1]}/dist/$file"; then
+    if grep -a -q -F -e "$root" -e "$symbol" "${clones[0]}/dist/$file" "${clones[1]}/dist/$file"; then
       echo "dist/$file names the folder it was built in"
       failed=1
     fi

@@ -92,8 +92,12 @@ endif()
 
 require_stack_protector("${SHIPPED}.debug")
 
+# Tools that make a symbol of a path write it with every other character an
+# underscore (dlltool's delay-import symbols did).
+string(MAKE_C_IDENTIFIER "${SOURCE_DIR}" source_symbol)
+string(MAKE_C_IDENTIFIER "${BUILD_ROOT}" build_symbol)
 foreach(file "${SHIPPED}" "${SHIPPED}.debug")
-  foreach(folder "${SOURCE_DIR}" "${BUILD_ROOT}")
+  foreach(folder "${SOURCE_DIR}" "${BUILD_ROOT}" "${source_symbol}" "${build_symbol}")
     string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" pattern "${folder}")
     file(STRINGS "${file}" named REGEX "${pattern}" LIMIT_COUNT 1)
     if(named)

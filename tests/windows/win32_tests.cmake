@@ -14,6 +14,8 @@ else()
   set(marker_entry MarkerEntry)
 endif()
 target_link_options(marker_dll PRIVATE -nostdlib -Wl,--entry,${marker_entry})
+# Nor the stack protector's runtime, which every other program links in.
+target_compile_options(marker_dll PRIVATE -fno-stack-protector)
 target_link_libraries(marker_dll PRIVATE ntdll)
 wine_path(marker_dll_path "${CMAKE_CURRENT_BINARY_DIR}/marker.dll")
 
