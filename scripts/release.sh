@@ -140,8 +140,9 @@ check() {
     echo "release check FAILED; the clones are kept in $root"
     exit 1
   fi
+  echo "release check passed: two clones of $commit give the same bytes:"
+  sed 's/^/  /' "${clones[0]}/dist/SHA256SUMS"
   rm -rf "$root"
-  echo "release check passed: two clones of $commit give the same bytes"
 }
 
 case "${1:-}" in

@@ -1,6 +1,7 @@
 # Checks built uninst.exe programs; run as
-#   cmake -DOBJDUMP=<objdump> -DPROGRAMS=<program>|<program>... -DSHIPPED=<program>
-#         -DSOURCE_DIR=<dir> -DBUILD_ROOT=<dir> -P program_check.cmake
+#   cmake -DOBJDUMP=<objdump> -DWINDRES=<windres> -DPROGRAMS=<program>|<program>...
+#         -DSHIPPED=<program> -DVERSION=<x.y.z> -DSOURCE_DIR=<dir> -DBUILD_ROOT=<dir>
+#         -P program_check.cmake
 #
 # Imports: a program's import table may name only kernel32 and the system's
 # KnownDLLs, which the loader never takes from the program's folder. Every
@@ -14,7 +15,8 @@
 # The shipped program: no debug information in it, and a link to the file
 # beside it that holds that information; neither names the folders it was
 # built in (SOURCE_DIR, BUILD_ROOT), so that a build elsewhere gives the same
-# bytes.
+# bytes. Its version resource, as windres reads it back, carries VERSION (the
+# x86_64 program's is read by the system in uninst_test).
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -91,6 +93,21 @@ if(NOT debug_sections MATCHES "[ \t]\\.debug_info[ \t]")
 endif()
 
 require_stack_protector("${SHIPPED}.debug")
+
+execute_process(COMMAND ${WINDRES} -i "${SHIPPED}" -O rc RESULT_VARIABLE status OUTPUT_VARIABLE resources
+                ERROR_VARIABLE error)
+if(NOT status EQUAL 0)
+  list(APPEND failures "${WINDRES} cannot read the resources of ${SHIPPED}: ${error}")
+endif()
+string(REPLACE "." ", " version_numbers "${VERSION}")
+foreach(expected "FILEVERSION ${version_numbers}, 0" "PRODUCTVERSION ${version_numbers}, 0"
+                 "VALUE \"FileVersion\", \"${VERSION}\"" "VALUE \"ProductVersion\", \"${VERSION}\""
+                 "VALUE \"OriginalFilename\", \"uninst.exe\"")
+  string(FIND "${resources}" "${expected}" at)
+  if(at EQUAL -1)
+    list(APPEND failures "${SHIPPED}: its version resource lacks ${expected}")
+  endif()
+endforeach()
 
 # Tools that make a symbol of a path write it with every other character an
 # underscore (dlltool's delay-import symbols did).
