@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The release: builds the shipped program (the win32 preset's uninst.exe,
-# i686) and writes dist/ with the program, its debug information and
+# i686, in build/release) and writes dist/ with the program, its debug information and
 # SHA256SUMS for both; signs the program first when a certificate is given.
 #
 # Usage:
@@ -75,7 +75,13 @@ build() {
   if [ -n "$(git -C "$src" status --porcelain --untracked-files=no)" ]; then
     echo "warning: the tree has changes that are not committed; this release is not the commit's"
   fi
-  local build="$build_root/win32"
+  # A build tree of its own, compiled without a compiler cache: a cache that
+  # rewrites paths (ccache's base_dir) changes the debug information, and with
+  # it the checksum the program carries, so objects of other builds are not
+  # taken.
+  unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
+  export CCACHE_DISABLE=1
+  local build="$build_root/release"
   cmake -S "$src" --preset win32 -B "$build" -DWINE_ROOT="$build_root/wine" >/dev/null
   # The linker writes the time stamp: the program is linked again, with this one.
   rm -f "$build/uninstaller/uninst.exe" "$build/uninstaller/uninst.exe.debug"
@@ -91,7 +97,7 @@ pe_time() {
 }
 
 # Two clones of this commit at paths of different lengths, each building its
-# release from scratch (no compiler cache): the same bytes, the commit's time
+# release from scratch: the same bytes, the commit's time
 # stamp, and neither clone's path in the program or its debug information.
 check() {
   "$src/scripts/deps.sh" release
@@ -108,7 +114,7 @@ check() {
     git clone -q --no-checkout "$src" "$clone"
     git -C "$clone" checkout -q --detach "$commit"
     echo "building the release of $commit in $clone"
-    env -u SIGN_PFX -u BUILD_ROOT -u DIST CCACHE_DISABLE=1 SOURCE_DATE_EPOCH="$epoch" \
+    env -u SIGN_PFX -u BUILD_ROOT -u DIST SOURCE_DATE_EPOCH="$epoch" \
       "$clone/scripts/release.sh" >"$clone.log" 2>&1 || { tail -n 30 "$clone.log"; die "the build in $clone failed (log: $clone.log)"; }
   done
   local failed=0 file
