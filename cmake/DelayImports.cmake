@@ -28,8 +28,11 @@ function(add_delay_import target dll)
   set(dir ${CMAKE_BINARY_DIR}/delay-imports)
   file(CONFIGURE OUTPUT ${dir}/${target}.def CONTENT "${def}")
   set(library ${dir}/lib${target}.a)
+  # dlltool names the library's symbols after the path it writes to: a name
+  # without folders keeps the build tree out of the program.
   add_custom_command(OUTPUT ${library}
-    COMMAND ${CMAKE_DLLTOOL} ${kill_at} --input-def ${dir}/${target}.def --output-delaylib ${library}
+    COMMAND ${CMAKE_DLLTOOL} ${kill_at} --input-def ${target}.def --output-delaylib lib${target}.a
+    WORKING_DIRECTORY ${dir}
     DEPENDS ${dir}/${target}.def
     VERBATIM)
   add_custom_target(${target}_build DEPENDS ${library})

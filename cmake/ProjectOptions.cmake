@@ -7,7 +7,23 @@ if(WIN32)
   add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
   # Self-contained programs: no DLL besides the system's.
   add_link_options(-static -static-libgcc -static-libstdc++)
+  # The uninstaller runs as administrator on every machine of a product: a
+  # stack overrun or a copy past its buffer ends the program instead of
+  # running on. The stack protector's runtime is MinGW-w64's libssp, linked
+  # statically like the rest (the flag at link time adds it), so the imports
+  # stay the system's. _FORTIFY_SOURCE acts only where the code is optimised.
+  add_compile_options(-fstack-protector-strong)
+  add_compile_definitions(_FORTIFY_SOURCE=2)
+  add_link_options(-fstack-protector-strong)
 endif()
+
+# The same sources give the same bytes wherever they are built: the paths of
+# the source and build trees are mapped out of file names, debug information
+# and everything else the compiler writes (the last matching map counts, so the
+# build tree, often inside the source tree, comes second). The linker takes the
+# program's time stamp from SOURCE_DATE_EPOCH when it is set (scripts/release.sh
+# sets it to the commit's time).
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
 
 # The shipped program goes out without debug information: compiled with it,
 # then split into a file beside the program (see uninstaller/), for reading

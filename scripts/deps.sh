@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
-# Usage: scripts/deps.sh sample|build|run|test|bench
+# Usage: scripts/deps.sh sample|build|release|run|test|bench
 #   sample: what scripts/run-sample.sh needs (the 64-bit Windows build and Wine)
+#   release: what scripts/release.sh needs (the build, git, signing)
 set -euo pipefail
 
 core=(cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest)
@@ -9,14 +10,18 @@ build=("${core[@]}" g++ g++-mingw-w64-i686-posix zlib1g-dev)
 run=(wine64 xvfb locales fonts-arphic-uming x11-apps imagemagick)
 test=(clang libclang-rt-14-dev libbenchmark-dev libxml2-dev python3)
 bench=(nsis time)
+# Signing a release (osslsigncode), and the test that signs one with a
+# certificate of its own (openssl).
+sign=(git osslsigncode openssl)
 
 case "${1:-test}" in
   sample) want=("${core[@]}" "${run[@]}") ;;
   build)  want=("${build[@]}") ;;
+  release) want=("${build[@]}" "${sign[@]}") ;;
   run)    want=("${build[@]}" "${run[@]}") ;;
-  test)   want=("${build[@]}" "${run[@]}" "${test[@]}") ;;
-  bench)  want=("${build[@]}" "${run[@]}" "${test[@]}" "${bench[@]}") ;;
-  *) echo "usage: $0 sample|build|run|test|bench" >&2; exit 2 ;;
+  test)   want=("${build[@]}" "${run[@]}" "${test[@]}" "${sign[@]}") ;;
+  bench)  want=("${build[@]}" "${run[@]}" "${test[@]}" "${sign[@]}" "${bench[@]}") ;;
+  *) echo "usage: $0 sample|build|release|run|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -67,6 +67,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       MessageBoxW(nullptr, text936::Cp936ToWide(e.what()).c_str(), nullptr, MB_OK | MB_ICONSTOP);
     return uninstaller::kExitLogFailure;
   }
+  system.log.Line("uninst.exe " UNINST_VERSION " (" UNINST_ARCHITECTURE ")");
   system.log.Line("command line: " + text936::WideToCp936(GetCommandLineW()));
   const int code = Work(commandLine, system);
   system.log.Line("exit code: " + std::to_string(code));

@@ -2,12 +2,20 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/text/Wide.h"
 #include "platform/win32/Win32Error.h"
 
 namespace win32 {
+
+std::string LogTime(const SYSTEMTIME& time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", time.wYear, time.wMonth, time.wDay, time.wHour,
+                time.wMinute, time.wSecond, time.wMilliseconds);
+  return text;
+}
 
 void FileLog::Open(const std::string& path) {
   // Others may read the log while the run writes it.
@@ -22,10 +30,14 @@ void FileLog::Open(const std::string& path) {
 }
 
 void FileLog::Line(const std::string& text) {
+  if (!file_ && !holding_) return;
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  std::string line = LogTime(now) + " " + text;
   if (file_) {
-    Write(text);
-  } else if (holding_) {
-    held_.push_back(text);
+    Write(line);
+  } else {
+    held_.push_back(std::move(line));
   }
 }
 

@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <regex>
 
 #include "engine/DescriptionFile.h"
 #include "engine/ProductInfo.h"
@@ -398,16 +400,41 @@ class ProgramEnding : public SampleProductRun {
  protected:
   void SetUp() override {
     SampleProductRun::SetUp();
-    CopyProgram(UNINST_EXE, program_);
+    CopyProgram(ProgramUnderTest(), program_);
     WriteBytes(description_, engine::PackDescription(ReadBytes(SAMPLE_XML), ""));
   }
   // Starts uninst.exe with the description, `arguments` and the log.
   std::string CommandLine(const std::string& arguments) const {
     return "\"" + program_ + "\" \"" + description_ + "\" " + arguments + " \"/LOG=" + log_ + "\"";
   }
-  // The log as UTF-8, and whether it holds `line` (code page 936) as a whole line.
+  // The uninst.exe this build made, or the one E2E_UNINST_EXE names (the
+  // release check runs these tests on the signed program).
+  static std::string ProgramUnderTest() {
+    const char* other = std::getenv("E2E_UNINST_EXE");
+    return other && *other ? other : UNINST_EXE;
+  }
+  // The log as UTF-8 with the time in front of each line taken off: every
+  // line must have one.
+  std::string LogText() const {
+    static const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (.*))");
+    const std::string bytes = ReadBytes(log_);
+    std::string text;
+    size_t start = 0;
+    for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+      const std::string line = bytes.substr(start, end - start);
+      std::smatch match;
+      if (std::regex_match(line, match, stamped)) {
+        text += match[1].str() + "\r\n";
+      } else {
+        ADD_FAILURE() << "a log line without its time: " << line;
+        text += line + "\r\n";
+      }
+    }
+    return text + bytes.substr(start);
+  }
+  // Whether the log holds `line` (code page 936) as a whole line after its time.
   bool Logged(const std::string& line) const {
-    return ("\r\n" + ReadBytes(log_)).find("\r\n" + text936::Cp936ToUtf8(line) + "\r\n") != std::string::npos;
+    return ("\r\n" + LogText()).find("\r\n" + text936::Cp936ToUtf8(line) + "\r\n") != std::string::npos;
   }
   // A program that is not the product's, outside its folders, holding the
   // data file open without delete sharing; null when it does not get to.
@@ -649,6 +676,9 @@ TEST_P(ProgramEnding, QuietRemovesTheSampleLogsEveryFileAndRemovesItself) {
                                   "command \"" + agent_ + "\" -remove: started", std::string("end: removed"), std::string("exit code: 0")})
     EXPECT_TRUE(Logged(line)) << line << "\n" << ReadBytes(log_);
   EXPECT_NE(ReadBytes(log_).find("self-removal batch "), std::string::npos);
+  // The first line names the program as its version resource does.
+  const std::string heading = std::string("uninst.exe ") + PROJECT_VERSION + " (" + PROGRAM_ARCHITECTURE + ")\r\n";
+  EXPECT_EQ(LogText().compare(0, heading.size(), heading), 0) << ReadBytes(log_);
   EXPECT_TRUE(SelfRemoved(15000));
 }
 
@@ -754,14 +784,14 @@ class RunningPrograms : public ProgramEnding {
   // The line the log gives for the process, after its program and id.
   std::string ProgramLine(const std::string& program, const Child& child) const {
     const std::string head = "program " + program + " (process " + std::to_string(child.Id()) + "): ";
-    const std::string log = text936::Utf8ToCp936(ReadBytes(log_));
+    const std::string log = text936::Utf8ToCp936(LogText());
     const size_t at = log.find(head);
     if (at == std::string::npos) return "";
     return log.substr(at + head.size(), log.find("\r\n", at) - at - head.size());
   }
   // How long the run waited for the asked programs, from the log.
   long WaitedMs() const {
-    const std::string log = ReadBytes(log_);
+    const std::string log = LogText();
     const size_t at = log.find("\r\nwaited ");
     return at == std::string::npos ? -1 : std::stol(log.substr(at + 9));
   }

@@ -14,6 +14,8 @@ else()
   set(marker_entry MarkerEntry)
 endif()
 target_link_options(marker_dll PRIVATE -nostdlib -Wl,--entry,${marker_entry})
+# Nor the stack protector's runtime, which every other program links in.
+target_compile_options(marker_dll PRIVATE -fno-stack-protector)
 target_link_libraries(marker_dll PRIVATE ntdll)
 wine_path(marker_dll_path "${CMAKE_CURRENT_BINARY_DIR}/marker.dll")
 
@@ -32,7 +34,7 @@ target_compile_definitions(win32_test_support PRIVATE "PROBE_EXE=\"${probe_exe}\
 add_dependencies(win32_test_support probe)
 
 add_gtest(NAME win32_test
-  SOURCES win32_test.cpp win32_test_engine.cpp win32_test_removal.cpp
+  SOURCES win32_test.cpp win32_test_engine.cpp win32_test_removal.cpp win32_test_log.cpp
   LIBS win32_adapters win32_test_support
   CODEPAGES cp936 cp1252
   COST 50)
