@@ -102,17 +102,22 @@ shot() {
   local geometry
   geometry="$(xwininfo -name "$title" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
     /Width:/{w=$NF} /Height:/{h=$NF} END{printf "%dx%d+%d+%d", w, h, x, y}')"
-  xwd -root -silent | convert xwd:- -crop "$geometry" +repage "$1"
+  wine_shot "$1" "$geometry"
   echo "screenshot: $1 (the window, $geometry of the screen)"
 }
 for i in $(seq 100); do xwininfo -root -tree 2>/dev/null | grep -q "\"$title\"" && break; sleep 0.1; done
 sleep 1
 shot "$out/1-ready.png"
+before="$(wine_screen)"
 wine "$build/tools/sample/samplepress.exe" "$title" "卸载" >/dev/null 2>&1 || { echo "error: no 卸载 button to press" >&2; exit 1; }
+# The ledger program runs: the wizard names it in its box and waits for the
+# answer, so the screen settles with the box on it.
+wine_settled "$uninst" "$before"
+shot "$out/2-box.png"
 # The ledger program runs: the wizard names it and asks first.
 wine "$build/tools/sample/samplepress.exe" "" "确定" >/dev/null 2>&1 || { echo "error: no box naming the running program" >&2; exit 1; }
 sleep 0.7
-shot "$out/2-running.png"
+shot "$out/3-running.png"
 wait "$uninst" || true
 for i in $(seq 100); do [ -e "$app/uninst.exe" ] || [ -e "$app/SampleLedger.desc" ] || break; sleep 0.1; done
 
