@@ -131,14 +131,16 @@ bool TUninstallEngine::CloseRunningPrograms() {
   return true;
 }
 
+// The page is enabled last: a click or key waiting behind the box reaches it
+// once the run has returned, never within it.
 void TUninstallEngine::BackToReady() {
   ledger_.Note("programs of the product are running and the user keeps them: nothing changed");
   runStarted_ = false;
   pacer_.Restart();
   ledger_.SetEnd(Ending::NotStarted);
   layout_ = TLayout();
-  ports_.progress.LeaveRunningState();
   pacer_.EndStep();
+  ports_.progress.LeaveRunningState();
 }
 
 // The product's programs were ended before the run changed anything. A file
@@ -154,8 +156,8 @@ Removal TUninstallEngine::RetryInUse(const std::string& anchor, const std::strin
 // ---------------------------------------------------------------------------
 // The run
 
-void TUninstallEngine::Run() {
-  if (runStarted_ || !Loaded()) return;
+RunResult TUninstallEngine::Run() {
+  if (runStarted_ || !Loaded()) return RunResult::NotStarted;
   runStarted_ = true;
   // Until the steps come to an end of their own.
   ledger_.SetEnd(Ending::Stopped);
@@ -168,6 +170,8 @@ void TUninstallEngine::Run() {
     ledger_.NoteEnd();
     throw;
   }
+  // Only the way back to the ready page leaves the run unstarted.
+  return runStarted_ ? RunResult::Ended : RunResult::BackToReady;
 }
 
 bool IsRegistered(const std::vector<std::string>& installedProducts, const std::string& productCode) {
@@ -195,7 +199,6 @@ void TUninstallEngine::RunSteps() {
     if (!IsRegistered(*products, product_.code)) {
       ledger_.SetEnd(Ending::NotRegistered);
       ledger_.NoteEnd();
-      ports_.progress.CloseWindow();
       return;
     }
     installDir = ReadValue(RegRoot::LocalMachine, kInstalledProductsKey + product_.code, "Dir");
@@ -210,7 +213,6 @@ void TUninstallEngine::RunSteps() {
     Unregister();
     ledger_.ConcludeRun();
     ledger_.NoteEnd();
-    ports_.progress.CloseWindow();
     return;
   }
   // A relative folder would be taken from the uninstaller's current directory.
@@ -250,7 +252,6 @@ void TUninstallEngine::Finish() {
   pacer_.FillBar();
   ledger_.NoteEnd();
   pacer_.Pause(kPauseBeforeClose);
-  ports_.progress.CloseWindow();
 }
 
 void TUninstallEngine::RunUninstallCommands(int installedCount) {

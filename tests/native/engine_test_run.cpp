@@ -87,7 +87,7 @@ TEST_F(Run, ProgressWithAnotherProductInstalledJumpsOverTheCommands) {
 // window's events: they are checked to fall within their step.
 TEST_F(Run, MessagesArePumpedAtEveryStepBoundaryAndBeforeEveryPause) {
   Load(Example());
-  engine->Run();
+  progress.closed = engine->Run() == engine::RunResult::Ended;
   EXPECT_TRUE(progress.running);
   EXPECT_TRUE(engine->RunStarted());
   const std::vector<std::string> productFiles = {"delete file " + kLedgerExe, "delete file " + kSampleMdb,
@@ -133,7 +133,7 @@ TEST_F(Run, WithinAStepMessagesArePumpedOnceATimeSliceHasPassed) {
   }
   Load(d);
   clock.msPerReading = 3;
-  engine->Run();
+  progress.closed = engine->Run() == engine::RunResult::Ended;
 
   // From the pause before the file step to the first removal after it: the
   // steps of the bar before each pump.
@@ -166,7 +166,7 @@ TEST_F(Run, ALongPreparationPumpsOnceATimeSliceHasPassed) {
   }
   Load(d);
   clock.msPerReading = 1;
-  engine->Run();
+  progress.closed = engine->Run() == engine::RunResult::Ended;
 
   const auto begin = log.events.begin();
   const auto from = begin + log.IndexOf("status " + kPreparing);
@@ -244,9 +244,9 @@ TEST_F(Run, StepsHappenInTheirOrder) {
 
 TEST_F(Run, RunsOnlyOnce) {
   Load(Example());
-  engine->Run();
+  progress.closed = engine->Run() == engine::RunResult::Ended;
   const size_t events = log.events.size();
-  engine->Run();
+  progress.closed = engine->Run() == engine::RunResult::Ended;
   EXPECT_EQ(log.events.size(), events);
 }
 

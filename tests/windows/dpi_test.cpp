@@ -46,8 +46,8 @@ struct ScreenScale : ::testing::Test {
     testsupport::WriteBytes(descPath,
                             engine::PackDescription("<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Install><PrdInfo><PrdNm>" +
                                                     kProduct + "</PrdNm><PrdCode>{0}</PrdCode></PrdInfo></Install>"));
-    wizard.reset(NewForm<TUnistalltForm>(nullptr, TCommandLine{folder / "uninst.exe", descPath, "", {""}}, descPath,
-                                        system));
+    wizard.reset(NewForm<TUnistalltForm>(nullptr, uninstaller::CommandLineOf(folder / "uninst.exe", {descPath, ""}),
+                                         descPath, system));
     wizard->Show();
     Application().ProcessMessages();
     return wizard.get();
