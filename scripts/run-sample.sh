@@ -50,44 +50,10 @@ wine_template "$wine_root" cp936
 wine_prefix_copy "$wine_root/template/cp936" "$prefix"
 /usr/lib/wine/wineserver -p >/dev/null 2>&1
 
-# The sample's layout: its install folder, the suite's shared folder, the
-# start menu and desktop folders, as the installer records them. Both folder
-# keys name them: Wine writes "Shell Folders" anew from "User Shell Folders"
-# whenever a program asks for a folder.
-c="$prefix/drive_c"
-app="$c/Program Files/Sample Ledger"
-shared="$c/Program Files/R8/Shared"
-programs="$c/Sample/Programs"
-desktop="$c/Sample/Desktop"
-code="$(sed -n 's:.*<PrdCode>\(.*\)</PrdCode>.*:\1:p' "$src/tools/sample/SampleLedger.xml")"
-
-install() {
-  mkdir -p "$app/Ledger/bin" "$app/Ledger/Data" "$shared" "$programs/Ledger" "$desktop"
-  cp "$build/tools/sample/sampleprogram.exe" "$app/Ledger/bin/ledger.exe"
-  cp "$build/tools/sample/sampleprogram.exe" "$shared/agent.exe"
-  echo "sample data" >"$app/Ledger/Data/sample.mdb"
-  echo "my own notes" >"$app/Ledger/Data/notes.txt"
-  for lnk in "$programs/Ledger/Ledger.LNK" "$desktop/Ledger.LNK" "$programs/Uninstall Sample Ledger.LNK"; do
-    echo "shortcut" >"$lnk"
-  done
-  # The uninstaller and its description stand in the install folder, as the
-  # installer leaves them.
-  cp "$build/uninstaller/uninst.exe" "$app/uninst.exe"
-  wine "$build/tools/desctool/desctool.exe" pack "Z:${src//\//\\}\\tools\\sample\\SampleLedger.xml" \
-    'C:\Program Files\Sample Ledger\SampleLedger.desc' >"$out/pack.log" 2>&1
-  wine regedit /S 'C:\sample.reg'
-}
-
-printf '%s\r\n' 'REGEDIT4' '' \
-  "[HKEY_LOCAL_MACHINE\\Software\\Vorix\\Install\\$code]" '"Dir"="C:\\Program Files\\Sample Ledger\\"' '' \
-  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$code]" \
-  '"FastName"="C:\\Sample\\Programs\\Uninstall Sample Ledger"' '' \
-  '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders]' \
-  '"Programs"="C:\\Sample\\Programs"' '"Desktop"="C:\\Sample\\Desktop"' '' \
-  '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders]' \
-  '"Programs"="C:\\Sample\\Programs"' '"Desktop"="C:\\Sample\\Desktop"' '' >"$c/sample.reg"
+. "$src/scripts/sample-product.sh"
+sample_layout
 echo "Installing the sample product..."
-install
+sample_install "$out/pack.log"
 # One product program running; the uninstall command (the agent) reports to a file.
 PROBE_SLEEP_MS=120000 wine 'C:\Program Files\Sample Ledger\Ledger\bin\ledger.exe' >/dev/null 2>&1 &
 ledger=$!
@@ -147,7 +113,7 @@ echo "  the uninstaller removed itself (uninst.exe, SampleLedger.desc and its ba
 
 echo
 echo "Installing the sample product again, for a quiet removal as a deployment tool runs it..."
-install
+sample_install "$out/pack.log"
 echo "Running: uninst.exe SampleLedger.desc -Q /LOG=C:\\Sample\\uninstall.log"
 status=0
 wine 'C:\Program Files\Sample Ledger\uninst.exe' 'C:\Program Files\Sample Ledger\SampleLedger.desc' -Q \

@@ -236,7 +236,9 @@ TEST_F(Run, StepsHappenInTheirOrder) {
                  "remove dir " + kPrograms + "\\Ledger", "remove dir C:\\Program Files\\R8\\Shared",
                  "remove dir C:\\Program Files\\R8", "remove dir D:\\Apps\\Ledger\\Data",
                  "remove dir D:\\Apps\\Ledger\\bin", "remove dir D:\\Apps\\Ledger", "remove dir D:\\Apps",
-                 "delete key " + kProductKey, "status " + kDone, "position 15", "sleep 500", "close"});
+                 "delete key " + kProductKey, "status " + kDone, "position 15", "sleep 500"});
+  EXPECT_EQ(log.events.back(), "sleep 500") << "the run's last step";
+  EXPECT_TRUE(progress.closed);
   // The product's files go side by side, in any order among themselves.
   for (const std::string& file : {kLedgerExe, kSampleMdb, kAgentExe})
     ExpectInOrder({"sleep 1000", "delete file " + file, "delete file " + kFastName + ".LNK"});
