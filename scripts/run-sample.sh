@@ -26,9 +26,15 @@ else
 fi
 
 . "$src/scripts/wine-env.sh"
-wine_locales "$wine_root"
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out" "$wine_root"
+# The uninstallers write their self-removal batch to the current directory:
+# the sample's folder, with every other path made absolute first.
+out="$(cd "$out" && pwd)"
+build="$(cd "$build" && pwd)"
+wine_root="$(cd "$wine_root" && pwd)"
+cd "$out"
+wine_locales "$wine_root"
 prefix="$out/prefix"
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine() { env $(wine_locale_env cp936) /usr/lib/wine/wine64 "$@"; }

@@ -5,7 +5,9 @@
 # program runs.
 #   1. Escape on the ready page closes the window without a run (1602).
 #   2. Tab, then Enter: the focus moves to "取消", which Enter presses (1602).
-#   3. Enter starts the run, and the box names the running program. Escape
+#   3. A double click on "卸载" makes one run: one box, whose "取消", clicked,
+#      takes the page back to ready; Escape then closes it (1602).
+#   4. Enter starts the run, and the box names the running program. Escape
 #      takes the box's "取消": the page is ready again, the focus back on
 #      "卸载". Enter starts again and shows the box again; Enter takes its
 #      focused button, "确定": the run goes to its end and the window closes (0).
@@ -81,6 +83,23 @@ xdotool key Tab
 xdotool key Return
 ended
 if [ "$status" = $((1602 % 256)) ]; then ok "Tab, then Enter, presses 取消"; else failed "Tab, Enter: exit $status"; fi
+
+# A double click on "卸载", then "取消" of the box by the mouse: one run, one
+# box; the page is ready again and Escape closes it as before any run. The
+# places are the design's: "卸载" at 357,334 of the window, the box in the
+# middle of the 1024 x 768 screen with its "取消" at 553,444.
+start
+eval "$(xdotool getwindowgeometry --shell "$wizard")"
+xdotool mousemove $((X + 357)) $((Y + 334)) click --repeat 2 --delay 30 1
+if until_box shown; then ok "a double click on 卸载: the box"; else failed "double click: no box"; fi
+xdotool mousemove 553 444 click 1
+if until_box gone; then ok "the box's 取消 clicked"; else failed "the box stays after its 取消"; fi
+sleep 1
+if box_shown; then failed "a second run showed the box again"; else ok "one run"; fi
+xdotool windowfocus --sync "$wizard"
+xdotool key Escape
+ended
+if [ "$status" = $((1602 % 256)) ]; then ok "the window closes after the run went back"; else failed "after the box: exit $status"; fi
 
 start
 xdotool key Return
