@@ -702,4 +702,59 @@ TEST_F(OneRunFixture, ABoxCancelledByAClickQueuedBehindASecondClickLeavesOneRun)
   EXPECT_EQ(form->ExitCode(), engine::kExitUserExit);
 }
 
+// The system's error box of this thread, once it is up: its text, and OK pressed.
+struct ErrorBox {
+  static ErrorBox* current;
+  bool seen = false;
+  std::wstring text;
+  static BOOL CALLBACK Find(HWND w, LPARAM) {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (std::wstring(cls) != L"#32770" || !IsWindowVisible(w) || current->seen) return TRUE;
+    current->seen = true;
+    wchar_t text[512] = {};
+    GetDlgItemTextW(w, 0xFFFF, text, 512);
+    current->text = text;
+    PostMessageW(w, WM_COMMAND, IDOK, 0);
+    return FALSE;
+  }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (current && !current->seen) EnumThreadWindows(GetCurrentThreadId(), Find, 0);
+  }
+};
+ErrorBox* ErrorBox::current = nullptr;
+
+// A run that stops on an error (an install folder that is not a full path)
+// says why in a box; then "取消" is the way out and has the focus, and the
+// window closes from the keyboard under the close rule of a started run.
+TEST_F(OneRunFixture, ARunStoppedOnAnErrorLeavesTheWindowClosableFromTheKeyboard) {
+  Install();
+  testsupport::SetRegistryString(HKEY_LOCAL_MACHINE, std::string(engine::kInstalledProductsKey) + kCode, L"Dir",
+                                 "Product\\");
+  Make();
+  form->Show();
+  Application().ProcessMessages();
+  ErrorBox box;
+  ErrorBox::current = &box;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, ErrorBox::Tick);
+  PostMessageW(form->BtnNext->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  const bool stopped = testsupport::WaitUntil([&] {
+    Application().ProcessMessages();
+    return box.seen && !form->Running() && form->BtnCancel->Enabled();
+  }, 20000);
+  KillTimer(nullptr, timer);
+  ErrorBox::current = nullptr;
+  ASSERT_TRUE(stopped);
+  EXPECT_NE(box.text.find(L"not a full path"), std::wstring::npos);
+  EXPECT_TRUE(form->Engine().RunStarted());
+  EXPECT_FALSE(form->BtnNext->Enabled());
+  EXPECT_TRUE(form->BtnCancel->Focused());
+
+  PostMessageW(form->BtnCancel->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(WaitClosed(5000));
+  EXPECT_EQ(form->ExitCode(), engine::kExitFailure);
+  EXPECT_TRUE(Exists(appFile));
+  EXPECT_FALSE(Exists(folder / "deleteFile.bat")) << "a stopped run keeps the uninstaller";
+}
+
 }  // namespace
