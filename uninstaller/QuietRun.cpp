@@ -13,6 +13,7 @@ class LogFace : public IRunFace {
  public:
   explicit LogFace(win32::FileLog& log) : log_(log) {}
   void Tell(const std::string& message) override { log_.Line("message: " + message); }
+  void AnotherRunOpen() override {}
   void Report(const std::exception& e) override { log_.Line(std::string("message: ") + e.what()); }
 
  private:

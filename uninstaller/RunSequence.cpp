@@ -7,10 +7,6 @@ namespace uninstaller {
 
 namespace {
 
-// 该产品的卸载程序已在运行。
-constexpr char kAlreadyRunning[] =
-    "\xB8\xC3\xB2\xFA\xC6\xB7\xB5\xC4\xD0\xB6\xD4\xD8\xB3\xCC\xD0\xF2\xD2\xD1\xD4\xDA\xD4\xCB\xD0\xD0\xA1\xA3";
-
 // Clears a flag however the scope ends.
 struct Raised {
   explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
@@ -56,7 +52,7 @@ bool TRunSequence::Prepare(const std::string& descriptionFile,
 bool TRunSequence::EndAsAnotherRun() {
   anotherRun_ = true;
   system_.log.Line("another run of this product's uninstaller is in progress: nothing done");
-  face_.Tell(kAlreadyRunning);
+  face_.AnotherRunOpen();
   return false;
 }
 

@@ -23,8 +23,11 @@ namespace uninstaller {
 class IRunFace {
  public:
   virtual ~IRunFace() = default;
-  // A message for the person: what the run left behind, another run open.
+  // A message for the person: what the run left behind.
   virtual void Tell(const std::string& message) = 0;
+  // Another run of the product is open: this one ends at once, before any
+  // window shows.
+  virtual void AnotherRunOpen() = 0;
   // What ended a step of the sequence: the description that did not load,
   // the run that stopped, the batch that could not be written.
   virtual void Report(const std::exception& e) = 0;
@@ -60,6 +63,8 @@ class TRunSequence {
 
   // How the program ends, as Windows Installer's exit codes say it.
   int ExitCode() const;
+  // Prepare found another run of the product open.
+  bool AnotherRun() const { return anotherRun_; }
   const TCommandLine& CommandLine() const { return commandLine_; }
   const engine::TUninstallEngine& Engine() const { return engine_; }
 

@@ -38,7 +38,8 @@ int Work(const uninstaller::TCommandLine& commandLine, win32::SystemPorts& syste
   if (commandLine.mode == uninstaller::TRunMode::Quiet) return uninstaller::RunQuietly(commandLine, path, system);
   try {
     auto* form = ui::Application().CreateForm<uninstaller::TUnistalltForm>(commandLine, path, system);
-    ui::Application().Run();
+    // Another run of the product is open: this one ends without a window.
+    if (!form->AnotherRun()) ui::Application().Run();
     return form->ExitCode();
   } catch (const std::exception& e) {
     system.log.Line(std::string("error: ") + e.what());

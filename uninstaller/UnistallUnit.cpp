@@ -13,6 +13,10 @@ namespace {
 
 const char kPage[] = "16771304";  // RGB(232, 232, 255)
 
+// 该产品的卸载程序已在运行。
+constexpr char kAlreadyRunning[] =
+    "\xB8\xC3\xB2\xFA\xC6\xB7\xB5\xC4\xD0\xB6\xD4\xD8\xB3\xCC\xD0\xF2\xD2\xD1\xD4\xDA\xD4\xCB\xD0\xD0\xA1\xA3";
+
 // Posted by the show handler with "-F": the run starts from the message
 // queue, once the window is up, not inside the show handler.
 constexpr UINT kStartRun = WM_APP + 1;
@@ -218,6 +222,11 @@ void TUnistalltForm::FormClose(TObject*, TCloseAction&) { sequence_.Close(); }
 // read it; with "-F" nothing waits, the status line and the log tell it.
 void TUnistalltForm::Tell(const std::string& message) {
   if (!startAtOnce_) ShowMsg(message, 0);
+}
+
+// The system's box: the window that would own the framework's is not up.
+void TUnistalltForm::AnotherRunOpen() {
+  if (!startAtOnce_) Application().MessageBox(kAlreadyRunning, forms::kPromptCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 void TUnistalltForm::Report(const std::exception& e) { Application().ShowException(e); }

@@ -60,6 +60,8 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress, priv
   bool Running() const { return sequence_.Running(); }
   // How the program ends, as Windows Installer's exit codes say it.
   int ExitCode() const { return sequence_.ExitCode(); }
+  // Creation found another run of the product open: the window never shows.
+  bool AnotherRun() const { return sequence_.AnotherRun(); }
 
  protected:
   void LoadDesigns() override;
@@ -78,6 +80,7 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress, priv
 
   // The sequence's face: boxes, none of which waits with "-F" but an error's.
   void Tell(const std::string& message) override;
+  void AnotherRunOpen() override;
   void Report(const std::exception& e) override;
 
   // Gives the bar the position the run last set, if it has not had it.
