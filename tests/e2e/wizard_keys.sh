@@ -24,6 +24,10 @@ build="$2"
 # A prefix of its own: the sample's folders and keys stay out of the lane's.
 rm -rf "$out"
 mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+build="$(cd "$build" && pwd)"
+# The uninstaller writes its self-removal batch to the current directory.
+cd "$out"
 prefix="$out/prefix"
 wine_prefix_copy "$WINE_ROOT/template/cp936" "$prefix"
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
