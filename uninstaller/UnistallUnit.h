@@ -1,7 +1,7 @@
 // The uninstaller's one window: a single-page wizard that confirms the
-// removal, runs it through the engine it owns and shows its progress. Closing
-// after a run starts the self-removal batch when the description file was
-// named on the command line.
+// removal, drives the program's sequence (RunSequence.h) with boxes for its
+// face, and shows the run's progress. Closing after a run starts the
+// self-removal batch when the description file was named on the command line.
 #pragma once
 
 #include <future>
