@@ -32,7 +32,6 @@ class NoWindow : public IProgress {
   void SetMaximum(int) override {}
   void SetPosition(int) override {}
   void PumpMessages() override {}
-  void CloseWindow() override {}
 };
 
 }  // namespace engine

@@ -223,7 +223,8 @@ class IProgress {
   // Disables both buttons, sets the bar to 0 and shows the status line and the bar.
   virtual void EnterRunningState() = 0;
   // Back to the page before the run: both buttons enabled, the status line
-  // and the bar hidden.
+  // and the bar hidden. The run's last call before it returns: nothing that
+  // the page, enabled again, could answer is processed within the run.
   virtual void LeaveRunningState() = 0;
   // Asked before the run changes anything when programs of the product are
   // running: `message` names them. True goes on (they will be closed); false
@@ -234,10 +235,14 @@ class IProgress {
   virtual void SetPosition(int position) = 0;
   // Processes all pending window messages.
   virtual void PumpMessages() = 0;
-  // The run has come to its end: the window closes once the run has
-  // returned, and its close rule follows.
-  virtual void CloseWindow() = 0;
 };
+
+// How TUninstallEngine::Run ended, when it did not throw: it came to its end
+// (the window closes once the run has returned, and its close rule follows),
+// or it went back to the ready page before it changed anything (the user
+// kept the running programs), or it did not start (no description loaded, or
+// a run already started).
+enum class RunResult { Ended, BackToReady, NotStarted };
 
 // The run's log: one line of code page 936 text at a time, kept by the
 // receiver as it comes, so that a run that is killed leaves its log.

@@ -138,7 +138,6 @@ void TRunSteps::Finish() {
   pacer_.FillBar();
   ledger_.NoteEnd();
   pacer_.Pause(kPauseBeforeClose);
-  ports_.progress.CloseWindow();
 }
 
 }  // namespace engine

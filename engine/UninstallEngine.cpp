@@ -71,14 +71,16 @@ bool TUninstallEngine::CloseRunningPrograms() {
   return true;
 }
 
+// The page is enabled last: a click or key waiting behind the box reaches it
+// once the run has returned, never within it.
 void TUninstallEngine::BackToReady() {
   ledger_.Note("programs of the product are running and the user keeps them: nothing changed");
   runStarted_ = false;
   pacer_.Restart();
   ledger_.SetEnd(Ending::NotStarted);
   layout_ = TLayout();
-  ports_.progress.LeaveRunningState();
   pacer_.EndStep();
+  ports_.progress.LeaveRunningState();
 }
 
 // The product's programs were ended before the run changed anything. A file
@@ -94,8 +96,8 @@ Removal TUninstallEngine::RetryInUse(const std::string& anchor, const std::strin
 // ---------------------------------------------------------------------------
 // The run
 
-void TUninstallEngine::Run() {
-  if (runStarted_ || !Loaded()) return;
+RunResult TUninstallEngine::Run() {
+  if (runStarted_ || !Loaded()) return RunResult::NotStarted;
   runStarted_ = true;
   // Until the steps come to an end of their own.
   ledger_.SetEnd(Ending::Stopped);
@@ -108,6 +110,8 @@ void TUninstallEngine::Run() {
     ledger_.NoteEnd();
     throw;
   }
+  // Only the way back to the ready page leaves the run unstarted.
+  return runStarted_ ? RunResult::Ended : RunResult::BackToReady;
 }
 
 bool IsRegistered(const std::vector<std::string>& installedProducts, const std::string& productCode) {
@@ -136,7 +140,6 @@ void TUninstallEngine::RunSteps() {
     if (!IsRegistered(*products, ProductCode())) {
       ledger_.SetEnd(Ending::NotRegistered);
       ledger_.NoteEnd();
-      ports_.progress.CloseWindow();
       return;
     }
     installDir = ReadRegistryText(ports_.registry, RegRoot::LocalMachine, kInstalledProductsKey + ProductCode(), "Dir");
@@ -152,7 +155,6 @@ void TUninstallEngine::RunSteps() {
     steps.Unregister(ProductCode());
     ledger_.ConcludeRun();
     ledger_.NoteEnd();
-    ports_.progress.CloseWindow();
     return;
   }
   // A relative folder would be taken from the uninstaller's current directory.

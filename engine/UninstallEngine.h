@@ -77,18 +77,18 @@ class TUninstallEngine {
   Ending End() const { return ledger_.End(); }
   const std::vector<ItemOutcome>& Stayed() const { return ledger_.Stayed(); }
 
-  // The uninstall run (the uninstall button's click). Ends by asking the
-  // window to close (IProgress::CloseWindow), or throws RunError and leaves
-  // the window open with RunStarted set. Runs at most once, and only once a
+  // The uninstall run (the uninstall button's click). Returns how it ended
+  // (RunResult: Ended, the window closes), or throws RunError and leaves the
+  // window open with RunStarted set. Runs at most once, and only once a
   // description is loaded; but when programs of the product are running and
   // the window is told to keep them (IProgress::AllowClosing), the run goes
-  // back to the ready page before it has changed anything, and may start
-  // again. Every removal is logged with its outcome; what is still there
+  // back to the ready page before it has changed anything (BackToReady), and
+  // may start again. Every removal is logged with its outcome; what is still there
   // after the run's own tries is scheduled for removal at the next restart.
   // What can be neither removed nor scheduled keeps the product registered,
   // and its uninstall entry with it when that is known before the entry's
   // turn, so that another run can finish the job.
-  void Run();
+  RunResult Run();
 
   // The window's close rule (CloseRuleArms) and, when it arms and the run
   // allows it (KeepsTheUninstaller), the self-removal batch

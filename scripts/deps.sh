@@ -7,8 +7,8 @@ set -euo pipefail
 
 core=(cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest)
 build=("${core[@]}" g++ g++-mingw-w64-i686-posix zlib1g-dev)
-run=(wine64 xvfb locales fonts-arphic-uming x11-apps imagemagick)
-test=(clang libclang-rt-14-dev libbenchmark-dev libxml2-dev python3)
+run=(wine64 xvfb locales fonts-arphic-uming x11-apps x11-utils imagemagick)
+test=(clang libclang-rt-14-dev libbenchmark-dev libxml2-dev python3 xdotool)
 bench=(nsis time)
 # Signing a release (osslsigncode), and the test that signs one with a
 # certificate of its own (openssl).

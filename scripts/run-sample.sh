@@ -26,9 +26,15 @@ else
 fi
 
 . "$src/scripts/wine-env.sh"
-wine_locales "$wine_root"
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out" "$wine_root"
+# The uninstallers write their self-removal batch to the current directory:
+# the sample's folder, with every other path made absolute first.
+out="$(cd "$out" && pwd)"
+build="$(cd "$build" && pwd)"
+wine_root="$(cd "$wine_root" && pwd)"
+cd "$out"
+wine_locales "$wine_root"
 prefix="$out/prefix"
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine() { env $(wine_locale_env cp936) /usr/lib/wine/wine64 "$@"; }
@@ -50,44 +56,10 @@ wine_template "$wine_root" cp936
 wine_prefix_copy "$wine_root/template/cp936" "$prefix"
 /usr/lib/wine/wineserver -p >/dev/null 2>&1
 
-# The sample's layout: its install folder, the suite's shared folder, the
-# start menu and desktop folders, as the installer records them. Both folder
-# keys name them: Wine writes "Shell Folders" anew from "User Shell Folders"
-# whenever a program asks for a folder.
-c="$prefix/drive_c"
-app="$c/Program Files/Sample Ledger"
-shared="$c/Program Files/R8/Shared"
-programs="$c/Sample/Programs"
-desktop="$c/Sample/Desktop"
-code="$(sed -n 's:.*<PrdCode>\(.*\)</PrdCode>.*:\1:p' "$src/tools/sample/SampleLedger.xml")"
-
-install() {
-  mkdir -p "$app/Ledger/bin" "$app/Ledger/Data" "$shared" "$programs/Ledger" "$desktop"
-  cp "$build/tools/sample/sampleprogram.exe" "$app/Ledger/bin/ledger.exe"
-  cp "$build/tools/sample/sampleprogram.exe" "$shared/agent.exe"
-  echo "sample data" >"$app/Ledger/Data/sample.mdb"
-  echo "my own notes" >"$app/Ledger/Data/notes.txt"
-  for lnk in "$programs/Ledger/Ledger.LNK" "$desktop/Ledger.LNK" "$programs/Uninstall Sample Ledger.LNK"; do
-    echo "shortcut" >"$lnk"
-  done
-  # The uninstaller and its description stand in the install folder, as the
-  # installer leaves them.
-  cp "$build/uninstaller/uninst.exe" "$app/uninst.exe"
-  wine "$build/tools/desctool/desctool.exe" pack "Z:${src//\//\\}\\tools\\sample\\SampleLedger.xml" \
-    'C:\Program Files\Sample Ledger\SampleLedger.desc' >"$out/pack.log" 2>&1
-  wine regedit /S 'C:\sample.reg'
-}
-
-printf '%s\r\n' 'REGEDIT4' '' \
-  "[HKEY_LOCAL_MACHINE\\Software\\Vorix\\Install\\$code]" '"Dir"="C:\\Program Files\\Sample Ledger\\"' '' \
-  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$code]" \
-  '"FastName"="C:\\Sample\\Programs\\Uninstall Sample Ledger"' '' \
-  '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders]' \
-  '"Programs"="C:\\Sample\\Programs"' '"Desktop"="C:\\Sample\\Desktop"' '' \
-  '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders]' \
-  '"Programs"="C:\\Sample\\Programs"' '"Desktop"="C:\\Sample\\Desktop"' '' >"$c/sample.reg"
+. "$src/scripts/sample-product.sh"
+sample_layout
 echo "Installing the sample product..."
-install
+sample_install "$out/pack.log"
 # One product program running; the uninstall command (the agent) reports to a file.
 PROBE_SLEEP_MS=120000 wine 'C:\Program Files\Sample Ledger\Ledger\bin\ledger.exe' >/dev/null 2>&1 &
 ledger=$!
@@ -102,17 +74,22 @@ shot() {
   local geometry
   geometry="$(xwininfo -name "$title" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
     /Width:/{w=$NF} /Height:/{h=$NF} END{printf "%dx%d+%d+%d", w, h, x, y}')"
-  xwd -root -silent | convert xwd:- -crop "$geometry" +repage "$1"
+  wine_shot "$1" "$geometry"
   echo "screenshot: $1 (the window, $geometry of the screen)"
 }
 for i in $(seq 100); do xwininfo -root -tree 2>/dev/null | grep -q "\"$title\"" && break; sleep 0.1; done
 sleep 1
 shot "$out/1-ready.png"
+before="$(wine_screen)"
 wine "$build/tools/sample/samplepress.exe" "$title" "卸载" >/dev/null 2>&1 || { echo "error: no 卸载 button to press" >&2; exit 1; }
+# The ledger program runs: the wizard names it in its box and waits for the
+# answer, so the screen settles with the box on it.
+wine_settled "$uninst" "$before"
+shot "$out/2-box.png"
 # The ledger program runs: the wizard names it and asks first.
 wine "$build/tools/sample/samplepress.exe" "" "确定" >/dev/null 2>&1 || { echo "error: no box naming the running program" >&2; exit 1; }
 sleep 0.7
-shot "$out/2-running.png"
+shot "$out/3-running.png"
 wait "$uninst" || true
 for i in $(seq 100); do [ -e "$app/uninst.exe" ] || [ -e "$app/SampleLedger.desc" ] || break; sleep 0.1; done
 
@@ -142,7 +119,7 @@ echo "  the uninstaller removed itself (uninst.exe, SampleLedger.desc and its ba
 
 echo
 echo "Installing the sample product again, for a quiet removal as a deployment tool runs it..."
-install
+sample_install "$out/pack.log"
 echo "Running: uninst.exe SampleLedger.desc -Q /LOG=C:\\Sample\\uninstall.log"
 status=0
 wine 'C:\Program Files\Sample Ledger\uninst.exe' 'C:\Program Files\Sample Ledger\SampleLedger.desc' -Q \

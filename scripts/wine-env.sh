@@ -11,6 +11,7 @@
 #   wine_display [SIZE]     an Xvfb display of its own (SIZE WxHxDEPTH, default
 #                           1024x768x24), exported as DISPLAY
 #   wine_screen             a checksum of what the display shows
+#   wine_shot FILE [GEOM]   a screenshot of the display, cut to GEOM (WxH+X+Y)
 #   wine_settled PID EMPTY  waits while the program PID runs until the display
 #                           shows something else than EMPTY (a wine_screen
 #                           taken before) and has stopped changing
@@ -102,7 +103,15 @@ wine_display() {
 # A program's windows are drawn when the screen has something on it and has
 # stopped changing: the same picture at four looks a quarter of a second
 # apart, and not the picture taken before the program started.
-wine_screen() { xwd -root -silent -display "$DISPLAY" | md5sum; }
+# The screen as the X server shows it, in one GetImage of the root window.
+# xwd -root does not do that when the screen holds windows of more than one
+# visual (Wine's input-only windows count as one): it puts the picture
+# together from each window's own contents, and a window that lies over
+# another window of the program, a modal box over its owner, comes out black.
+wine_shot() {  # FILE [GEOMETRY]: saved as FILE, cut to GEOMETRY (WxH+X+Y)
+  import -display "$DISPLAY" -window root ${2:+-crop "$2" +repage} "$1"
+}
+wine_screen() { import -display "$DISPLAY" -window root rgb:- | md5sum; }
 wine_settled() {  # PID EMPTY: EMPTY is wine_screen's answer before PID started
   local pid="$1" empty="$2" last="" now same=0 i
   for i in $(seq 120); do

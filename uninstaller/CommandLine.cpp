@@ -67,18 +67,24 @@ std::vector<std::wstring> SplitCommandLine(std::wstring_view line) {
   return arguments;
 }
 
-TCommandLine ReadCommandLine() {
+TCommandLine CommandLineOf(std::string programPath, const std::vector<std::string>& arguments) {
   TCommandLine cl;
-  cl.programPath = text936::WideToCp936(win32::ModuleFileName());
-  const std::vector<std::wstring> arguments = SplitCommandLine(GetCommandLineW());
-  if (arguments.size() > 1) cl.argument1 = text936::WideToCp936(arguments[1]);
-  if (arguments.size() > 2) cl.argument2 = text936::WideToCp936(arguments[2]);
-  for (size_t i = 2; i < arguments.size(); ++i) cl.afterDescription.push_back(text936::WideToCp936(arguments[i]));
+  cl.programPath = std::move(programPath);
+  if (!arguments.empty()) cl.argument1 = arguments[0];
+  if (arguments.size() > 1) {
+    const std::string argument2 = text936::AsciiUpper(arguments[1]);
+    if (argument2 == "-F") cl.mode = TRunMode::Start;
+    if (argument2 == "-Q") cl.mode = TRunMode::Quiet;
+  }
+  if (arguments.size() > 1) cl.afterDescription.assign(arguments.begin() + 1, arguments.end());
   return cl;
 }
 
-bool IsStartSwitch(const std::string& argument2) {
-  return !argument2.empty() && text936::AsciiUpper(argument2) == "-F";
+TCommandLine ReadCommandLine() {
+  const std::vector<std::wstring> line = SplitCommandLine(GetCommandLineW());
+  std::vector<std::string> arguments;
+  for (size_t i = 1; i < line.size(); ++i) arguments.push_back(text936::WideToCp936(line[i]));
+  return CommandLineOf(text936::WideToCp936(win32::ModuleFileName()), arguments);
 }
 
 }  // namespace uninstaller

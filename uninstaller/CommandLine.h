@@ -10,16 +10,25 @@
 
 namespace uninstaller {
 
+// How the program runs, as argument 2 asks: the wizard waits for the user;
+// "-F" (any letter case) starts the removal as soon as the wizard is up and
+// asks nobody; "-Q" (any letter case) runs it without a window or a box.
+enum class TRunMode { Wizard, Start, Quiet };
+
 // What the program was started with: its own full path as the system reports
-// it for the running program file, and command-line arguments 1 and 2 (empty
-// when not given), code page 936; and every argument after the description
-// (argument 2 and on).
+// it for the running program file, command-line argument 1 (empty when not
+// given), code page 936, and the mode argument 2 asks for; and every argument
+// after the description (argument 2 and on).
 struct TCommandLine {
   std::string programPath;
   std::string argument1;
-  std::string argument2;
+  TRunMode mode = TRunMode::Wizard;
   std::vector<std::string> afterDescription;
 };
+
+// The command line of a program at `programPath` given `arguments` (argument
+// 1 on): argument 2 is read here, once, into the mode.
+TCommandLine CommandLineOf(std::string programPath, const std::vector<std::string>& arguments);
 
 // Splits a command line into its arguments as CommandLineToArgvW does.
 // Argument 0, the program, ends at the next blank or tab, or when it starts
@@ -35,8 +44,5 @@ std::vector<std::wstring> SplitCommandLine(std::wstring_view line);
 
 // The command line of this process.
 TCommandLine ReadCommandLine();
-
-// True when argument 2 is the "-F" switch, in any letter case.
-bool IsStartSwitch(const std::string& argument2);
 
 }  // namespace uninstaller

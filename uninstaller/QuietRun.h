@@ -6,12 +6,12 @@
 #include <string>
 
 #include "engine/win32/Win32Ports.h"
-#include "uninstaller/UnistallUnit.h"
+#include "uninstaller/CommandLine.h"
 
 namespace uninstaller {
 
-// Loads `descriptionFile`, runs the removal and the close rule as the window
-// does with "-F", and returns the exit code.
+// Drives the program's sequence (RunSequence.h) with `descriptionFile`, from
+// loading to the close rule, and returns the exit code.
 int RunQuietly(const TCommandLine& commandLine, const std::string& descriptionFile, win32::SystemPorts& system);
 
 }  // namespace uninstaller

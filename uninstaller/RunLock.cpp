@@ -4,20 +4,12 @@
 
 #include <cstdint>
 
-#include "engine/win32/Win32Log.h"
-#include "forms/StandFrm.h"
 #include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
-#include "platform/ui/Application.h"
-#include "uninstaller/RunOptions.h"
 
 namespace uninstaller {
 
 namespace {
-
-// 该产品的卸载程序已在运行。
-constexpr char kAlreadyRunning[] =
-    "\xB8\xC3\xB2\xFA\xC6\xB7\xB5\xC4\xD0\xB6\xD4\xD8\xB3\xCC\xD0\xF2\xD2\xD1\xD4\xDA\xD4\xCB\xD0\xD0\xA1\xA3";
 
 // A kernel object's name may not hold "\" and is at most MAX_PATH long: the
 // key is named by a hash of its text, letter case folded as the file system
@@ -53,13 +45,6 @@ bool TRunLock::Hold(win32::KernelHandle& lock, const std::string& kind, const st
     return false;
   }
   return true;
-}
-
-int EndAsAnotherRun(const TCommandLine& commandLine, win32::FileLog& log) {
-  log.Line("another run of this product's uninstaller is in progress: nothing done");
-  if (!IsQuietSwitch(commandLine.argument2) && !IsStartSwitch(commandLine.argument2))
-    ui::Application().MessageBox(kAlreadyRunning, forms::kPromptCaption, MB_OK | MB_ICONINFORMATION);
-  return kExitAnotherRun;
 }
 
 }  // namespace uninstaller

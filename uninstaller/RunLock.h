@@ -9,11 +9,6 @@
 #include <string>
 
 #include "platform/win32/Handles.h"
-#include "uninstaller/CommandLine.h"
-
-namespace win32 {
-class FileLog;
-}
 
 namespace uninstaller {
 
@@ -35,9 +30,5 @@ class TRunLock {
   win32::KernelHandle product_;
   win32::KernelHandle file_;
 };
-
-// Logs why the run ends and, unless nobody watches ("-F", "-Q"), says so in
-// a box; returns kExitAnotherRun.
-int EndAsAnotherRun(const TCommandLine& commandLine, win32::FileLog& log);
 
 }  // namespace uninstaller

@@ -21,8 +21,6 @@ std::string TemporaryFolder() {
 
 }  // namespace
 
-bool IsQuietSwitch(const std::string& argument2) { return text936::AsciiUpper(argument2) == "-Q"; }
-
 std::optional<std::string> LogRequest(const std::vector<std::string>& afterDescription) {
   std::optional<std::string> request;
   const std::string withPath = std::string(kLogSwitch) + "=";

@@ -1,6 +1,6 @@
-// What the command line asks of a run beyond the description and "-F": the
-// quiet mode of deployment tools, and a log. Small rules on the arguments as
-// the command line's reader has split them.
+// What the command line asks of a run beyond the description and its mode: a
+// log. Small rules on the arguments as the command line's reader has split
+// them.
 #pragma once
 
 #include <optional>
@@ -13,10 +13,6 @@ namespace uninstaller {
 
 // Windows Installer's code for a log that cannot be written.
 inline constexpr int kExitLogFailure = 1622;  // ERROR_INSTALL_LOG_FAILURE
-
-// True when argument 2 is the "-Q" switch, in any letter case: the run of
-// "-F" without a window and without a box.
-bool IsQuietSwitch(const std::string& argument2);
 
 // The log the arguments after the description ask for: "/LOG=PATH" names its
 // file, "/LOG" alone asks for one in the temporary folder named after the

@@ -10,7 +10,6 @@
 #include "platform/text/Wide.h"
 #include "uninstaller/CommandLine.h"
 #include "uninstaller/QuietRun.h"
-#include "uninstaller/RunLock.h"
 #include "uninstaller/RunOptions.h"
 #include "uninstaller/UnistallUnit.h"
 
@@ -36,15 +35,11 @@ int Work(const uninstaller::TCommandLine& commandLine, win32::SystemPorts& syste
     uninstaller::PlaceHeldLog(system.log, std::string());
     return engine::ExitCode(engine::Ending::NoDescription);
   }
-  uninstaller::TRunLock descriptionLock;
-  if (!descriptionLock.HoldDescriptionFile(system.files.FullPath(path))) {
-    uninstaller::PlaceHeldLog(system.log, std::string());
-    return uninstaller::EndAsAnotherRun(commandLine, system.log);
-  }
-  if (uninstaller::IsQuietSwitch(commandLine.argument2)) return uninstaller::RunQuietly(commandLine, path, system);
+  if (commandLine.mode == uninstaller::TRunMode::Quiet) return uninstaller::RunQuietly(commandLine, path, system);
   try {
     auto* form = ui::Application().CreateForm<uninstaller::TUnistalltForm>(commandLine, path, system);
-    ui::Application().Run();
+    // Another run of the product is open: this one ends without a window.
+    if (!form->AnotherRun()) ui::Application().Run();
     return form->ExitCode();
   } catch (const std::exception& e) {
     system.log.Line(std::string("error: ") + e.what());
@@ -63,7 +58,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     uninstaller::StartLog(system.log, uninstaller::LogRequest(commandLine.afterDescription));
   } catch (const std::exception& e) {
     // A deployment tool that asked for a log must not get a run without one.
-    if (!uninstaller::IsQuietSwitch(commandLine.argument2))
+    if (commandLine.mode != uninstaller::TRunMode::Quiet)
       MessageBoxW(nullptr, text936::Cp936ToWide(e.what()).c_str(), nullptr, MB_OK | MB_ICONSTOP);
     return uninstaller::kExitLogFailure;
   }

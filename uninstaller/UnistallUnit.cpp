@@ -4,8 +4,6 @@
 
 #include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
-#include "uninstaller/RunEnd.h"
-#include "uninstaller/RunOptions.h"
 
 namespace uninstaller {
 
@@ -14,6 +12,14 @@ using namespace ui;
 namespace {
 
 const char kPage[] = "16771304";  // RGB(232, 232, 255)
+
+// 该产品的卸载程序已在运行。
+constexpr char kAlreadyRunning[] =
+    "\xB8\xC3\xB2\xFA\xC6\xB7\xB5\xC4\xD0\xB6\xD4\xD8\xB3\xCC\xD0\xF2\xD2\xD1\xD4\xDA\xD4\xCB\xD0\xD0\xA1\xA3";
+
+// Posted by the show handler with "-F": the run starts from the message
+// queue, once the window is up, not inside the show handler.
+constexpr UINT kStartRun = WM_APP + 1;
 
 // A label of the page: exempt from the skinning walk (Tag -1), so it keeps
 // exactly the font, size and look given here.
@@ -112,13 +118,12 @@ T* Find(TComponent* owner, const char* name) {
 TUnistalltForm::TUnistalltForm(TComponent* owner, TCommandLine commandLine, const std::string& descriptionFile,
                                win32::SystemPorts& system)
     : TStandForm(owner),
-      commandLine_(std::move(commandLine)),
-      log_(system.log),
-      engine_(system.With(*this)),
+      startAtOnce_(commandLine.mode == TRunMode::Start),
       descriptionPath_(descriptionFile),
       pendingRead_(std::async(std::launch::async, [&files = system.files, path = descriptionPath_] {
         return engine::ReadDescriptionFile(files, path);
-      })) {}
+      })),
+      sequence_(std::move(commandLine), system, *this, *this) {}
 
 TUnistalltForm::~TUnistalltForm() {
   // The controls go with the form; the description stays open until then.
@@ -160,58 +165,47 @@ void TUnistalltForm::PublishMethods(TMethodTable& t) {
 
 void TUnistalltForm::RequestEnd() { Application().Terminate(); }
 
+// Nothing can be removed without a description, nor while another run of the
+// product is open: the sequence has said why, the program ends.
 void TUnistalltForm::FormCreate(TObject*) {
-  // DoubleBuffered: every control of this layer already paints off-screen.
-  try {
-    const bool loaded = engine_.LoadDescriptionFile(descriptionPath_, [this] { return pendingRead_.get(); });
-    PlaceHeldLog(log_, engine_.ProductCode());
-    if (!loaded) return RequestEnd();
-    if (!productLock_.HoldProduct(engine_.ProductCode())) {
-      anotherRun_ = true;
-      EndAsAnotherRun(commandLine_, log_);
-      return RequestEnd();
-    }
-    SetCaption(engine_.Product().caption);
-    Application().SetTitle(Caption());
-  } catch (const std::exception& e) {
-    // Nothing can be removed without a description: say why, then end.
-    PlaceHeldLog(log_, engine_.ProductCode());
-    Application().ShowException(e);
-    RequestEnd();
-  }
+  if (!sequence_.Prepare(descriptionPath_, [this] { return pendingRead_.get(); })) return RequestEnd();
+  SetCaption(Engine().Product().caption);
+  Application().SetTitle(Caption());
 }
 
 void TUnistalltForm::FormShow(TObject* sender) {
   TStandForm::FormShow(sender);
   TitlePanel()->FCloseButton->SetVisible(false);
-  if (IsStartSwitch(commandLine_.argument2)) BtnNextClick(BtnNext);
+  if (startAtOnce_) PostMessageW(Handle(), kStartRun, 0, 0);
 }
 
-// The window closes once the run has returned, never from inside it.
+void TUnistalltForm::WndProc(TMessage& m) {
+  if (m.Msg != kStartRun) return TStandForm::WndProc(m);
+  m.Result = 0;
+  BtnNextClick(BtnNext);
+}
+
+// The window closes once the run has returned, never from inside it. No run
+// starts while one is on the stack: the buttons are disabled meanwhile, and
+// the page is enabled again only as the run returns.
 void TUnistalltForm::BtnNextClick(TObject*) {
-  if (!engine_.Loaded() || engine_.RunStarted()) return;
-  try {
-    engine_.Run();
-  } catch (const engine::RunError& e) {
-    // The run stopped halfway: the cancel button becomes the way out, and
-    // closing follows the close rule of a started run.
-    ShowPosition();
-    running_ = false;
-    BtnCancel->SetEnabled(true);
-    Application().ShowException(e);
-    return;
+  if (sequence_.Running()) return;
+  switch (sequence_.Run()) {
+    case TRunEnd::Ended:
+      Close();
+      break;
+    case TRunEnd::BackToReady:
+      break;
+    case TRunEnd::Stopped:
+      // The cancel button becomes the way out, and closing follows the close
+      // rule of a started run.
+      ShowPosition();
+      if (Engine().RunStarted()) {
+        BtnCancel->SetEnabled(true);
+        RestoreFocus();
+      }
+      break;
   }
-  if (runEnded_) EndAfterRun();
-}
-
-// A run that left something behind says what, and waits for the user to
-// read it; with "-F" nothing waits, the status line and the log tell it.
-// Closing then applies the close rule.
-void TUnistalltForm::EndAfterRun() {
-  running_ = false;
-  const std::optional<std::string> stayed = WhatStayed(engine_, log_);
-  if (stayed && !IsStartSwitch(commandLine_.argument2)) ShowMsg(*stayed, 0);
-  Close();
 }
 
 void TUnistalltForm::BtnCancelClick(TObject*) { Close(); }
@@ -219,17 +213,25 @@ void TUnistalltForm::BtnCancelClick(TObject*) { Close(); }
 void TUnistalltForm::FormCloseQuery(TObject*, bool& canClose) {
   // A run in progress ends by itself; the buttons are disabled meanwhile, and
   // the keyboard's close must not end the program under it either.
-  if (running_) canClose = false;
+  if (sequence_.Running()) canClose = false;
 }
 
-// The window closes all the same when the batch cannot be written; the user
-// learns why the program stays.
-void TUnistalltForm::FormClose(TObject*, TCloseAction&) {
-  RemoveItselfIfArmed(engine_, commandLine_, [](const std::exception& e) { Application().ShowException(e); });
+void TUnistalltForm::FormClose(TObject*, TCloseAction&) { sequence_.Close(); }
+
+// A run that left something behind says what, and waits for the user to
+// read it; with "-F" nothing waits, the status line and the log tell it.
+void TUnistalltForm::Tell(const std::string& message) {
+  if (!startAtOnce_) ShowMsg(message, 0);
 }
+
+// The system's box: the window that would own the framework's is not up.
+void TUnistalltForm::AnotherRunOpen() {
+  if (!startAtOnce_) Application().MessageBox(kAlreadyRunning, forms::kPromptCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+void TUnistalltForm::Report(const std::exception& e) { Application().ShowException(e); }
 
 void TUnistalltForm::EnterRunningState() {
-  running_ = true;
   BtnNext->SetEnabled(false);
   BtnCancel->SetEnabled(false);
   position_.reset();
@@ -238,18 +240,19 @@ void TUnistalltForm::EnterRunningState() {
   PanelPros->SetVisible(true);
 }
 
+// The focus goes back where it was before the run, as after a modal box.
 void TUnistalltForm::LeaveRunningState() {
-  running_ = false;
   LabelState2->SetVisible(false);
   PanelPros->SetVisible(false);
   BtnNext->SetEnabled(true);
   BtnCancel->SetEnabled(true);
+  RestoreFocus();
 }
 
 // With "-F" nobody may be there to answer: the programs are asked to close
 // and, if they must, ended.
 bool TUnistalltForm::AllowClosing(const std::string& message) {
-  if (IsStartSwitch(commandLine_.argument2)) return true;
+  if (startAtOnce_) return true;
   return ShowMessageBox(message.c_str(), forms::kPromptCaption, MB_OKCANCEL | MB_ICONWARNING, 0) == IDOK;
 }
 
@@ -271,7 +274,5 @@ void TUnistalltForm::PumpMessages() {
   ShowPosition();
   Application().ProcessMessages();
 }
-
-void TUnistalltForm::CloseWindow() { runEnded_ = true; }
 
 }  // namespace uninstaller

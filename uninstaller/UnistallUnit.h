@@ -1,7 +1,7 @@
 // The uninstaller's one window: a single-page wizard that confirms the
-// removal, runs it through the engine it owns and shows its progress. Closing
-// after a run starts the self-removal batch when the description file was
-// named on the command line.
+// removal, drives the program's sequence (RunSequence.h) with boxes for its
+// face, and shows the run's progress. Closing after a run starts the
+// self-removal batch when the description file was named on the command line.
 #pragma once
 
 #include <future>
@@ -15,11 +15,11 @@
 #include "forms/StandFrm.h"
 #include "platform/ui/ComCtrls.h"
 #include "uninstaller/CommandLine.h"
-#include "uninstaller/RunLock.h"
+#include "uninstaller/RunSequence.h"
 
 namespace uninstaller {
 
-class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
+class TUnistalltForm : public forms::TStandForm, private engine::IProgress, private IRunFace {
  public:
   // `descriptionFile`: the description file as the program resolved it from
   // the command line; `system`: the machine the engine works on, which must
@@ -55,14 +55,18 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
   ui::TBitBtn* BtnCancel = nullptr;
 
   // The engine, which holds the install description once creation loaded it.
-  const engine::TUninstallEngine& Engine() const { return engine_; }
-  bool Running() const { return running_; }
+  const engine::TUninstallEngine& Engine() const { return sequence_.Engine(); }
+  // True while the run is on the stack.
+  bool Running() const { return sequence_.Running(); }
   // How the program ends, as Windows Installer's exit codes say it.
-  int ExitCode() const { return anotherRun_ ? kExitAnotherRun : engine::ExitCode(engine_.End()); }
+  int ExitCode() const { return sequence_.ExitCode(); }
+  // Creation found another run of the product open: the window never shows.
+  bool AnotherRun() const { return sequence_.AnotherRun(); }
 
  protected:
   void LoadDesigns() override;
   void PublishMethods(ui::TMethodTable& t) override;
+  void WndProc(ui::TMessage& m) override;
 
  private:
   // The run's view of the window.
@@ -73,29 +77,25 @@ class TUnistalltForm : public forms::TStandForm, private engine::IProgress {
   void SetMaximum(int maximum) override;
   void SetPosition(int position) override;
   void PumpMessages() override;
-  void CloseWindow() override;
+
+  // The sequence's face: boxes, none of which waits with "-F" but an error's.
+  void Tell(const std::string& message) override;
+  void AnotherRunOpen() override;
+  void Report(const std::exception& e) override;
 
   // Gives the bar the position the run last set, if it has not had it.
   void ShowPosition();
   // Ends the program at the message loop's first turn.
   void RequestEnd();
-  void EndAfterRun();
 
-  TCommandLine commandLine_;
-  win32::FileLog& log_;
-  engine::TUninstallEngine engine_;
+  const bool startAtOnce_;
   // The description file is read on a thread of its own while the window is
   // built; the creation handler takes what it found.
   const std::string descriptionPath_;
   std::future<engine::DescriptionRead> pendingRead_;
-  bool running_ = false;
+  TRunSequence sequence_;
   // The position the run set last, until the bar has it.
   std::optional<int> position_;
-  // The run came to its end and asked for the window to close.
-  bool runEnded_ = false;
-  // Held from loading on, so that a second uninstaller of the product ends at once.
-  TRunLock productLock_;
-  bool anotherRun_ = false;
 };
 
 }  // namespace uninstaller

@@ -271,6 +271,17 @@ void TCustomForm::FocusFirstControl() {
   if (!stops.empty()) stops.front()->SetFocus();
 }
 
+void TCustomForm::RestoreFocus() {
+  if (!HandleAllocated() || GetActiveWindow() != Handle()) return;
+  const HWND focus = GetFocus();
+  if (focus && IsChild(Handle(), focus)) return;
+  std::vector<TWinControl*> stops;
+  CollectTabStops(this, stops);
+  if (stops.empty()) return;
+  const auto kept = std::find(stops.begin(), stops.end(), focusedControl_);
+  (kept != stops.end() ? *kept : stops.front())->SetFocus();
+}
+
 void TCustomForm::SelectNextTabStop(bool backwards) {
   std::vector<TWinControl*> stops;
   CollectTabStops(this, stops);
@@ -324,12 +335,16 @@ TModalResult TCustomForm::ShowModal() {
   HWND active = GetActiveWindow();
   modal_ = true;
   modalResult_ = mrNone;
+  // The window that was active gets the activation back, and its focus as
+  // Windows gives it back after a modal dialog.
   struct Reset {
     TCustomForm* f;
     HWND active;
     ~Reset() {
       f->modal_ = false;
-      if (active && IsWindow(active)) SetActiveWindow(active);
+      if (!active || !IsWindow(active)) return;
+      SetActiveWindow(active);
+      if (auto* owner = dynamic_cast<TCustomForm*>(FindControl(active))) owner->RestoreFocus();
     }
   } reset{this, active};
   {

@@ -62,6 +62,15 @@ class TCustomForm : public TWinControl {
   // can take it, in creation order, and wraps around.
   void SelectNextTabStop(bool backwards);
 
+  // The focus back in the active form, as Windows gives it back when a modal
+  // dialog closes: to the control of this form that had it last, or, when
+  // that one cannot take it (disabled, hidden, gone), to the first control in
+  // tab order that can. Nothing changes while a control of the form has the
+  // focus, or when the form is not the active window.
+  void RestoreFocus();
+  // Told by a control of this form that it got the focus.
+  void ControlFocused(TWinControl* control) { focusedControl_ = control; }
+
   // The form's canvas, in the form's font: measures text at any time, and
   // draws on the form while it paints.
   TCanvas& Canvas() { return canvas_; }
@@ -115,6 +124,8 @@ class TCustomForm : public TWinControl {
   bool inShowHandler_ = false;
   bool closedInShowHandler_ = false;
   TMethodTable methods_;
+  // Compared, never followed: it may name a control that is gone.
+  TWinControl* focusedControl_ = nullptr;
 };
 
 class TForm : public TCustomForm {

@@ -7,6 +7,7 @@
 #include "platform/text/Wide.h"
 #include "platform/ui/Design.h"
 #include "platform/ui/Align.h"
+#include "platform/ui/Forms.h"
 
 namespace ui {
 
@@ -309,6 +310,9 @@ void TWinControl::WndProc(TMessage& m) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT: return WMChildNotify(m);
     case WM_WINDOWPOSCHANGED: return WMWindowPosChanged(m);
+    case WM_SETFOCUS:
+      if (TCustomForm* form = ParentForm(); form && !AsForm()) form->ControlFocused(this);
+      return TControl::WndProc(m);
     default: return TControl::WndProc(m);
   }
 }

@@ -100,7 +100,7 @@ TEST_P(SampleProductRun, RemovesWhatTheProductOwnsAndLeavesTheRest) {
 
   engine::TUninstallEngine engine(system_.With(progress_));
   ASSERT_TRUE(engine.LoadDescriptionFile(description_));
-  ASSERT_NO_THROW(engine.Run());
+  ASSERT_NO_THROW(progress_.closed = engine.Run() == engine::RunResult::Ended);
 
   EXPECT_TRUE(progress_.closed);
   ASSERT_FALSE(progress_.statuses.empty());

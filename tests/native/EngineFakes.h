@@ -492,6 +492,7 @@ class FakeProgress : public engine::IProgress {
   explicit FakeProgress(EventLog& log) : log_(&log) {}
 
   bool running = false;
+  // The run came to its end (RunResult::Ended), as the test's run reported.
   bool closed = false;
   int maximum = 100;  // the bar's own maximum until the run sets one
   int position = -1;
@@ -536,10 +537,6 @@ class FakeProgress : public engine::IProgress {
   void PumpMessages() override {
     log_->Add("pump");
     afterPump(++pumps);
-  }
-  void CloseWindow() override {
-    closed = true;
-    log_->Add("close");
   }
 
  private:

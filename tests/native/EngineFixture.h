@@ -207,7 +207,7 @@ class EngineTest : public ::testing::Test {
   // Runs and returns the text of the error that stopped the run; empty when none did.
   std::string RunAndCatch() {
     try {
-      engine->Run();
+      progress.closed = engine->Run() == engine::RunResult::Ended;
     } catch (const engine::RunError& e) {
       return e.what();
     }

@@ -98,7 +98,7 @@ TEST_F(Run, ProgressWithAnotherProductInstalledJumpsOverTheCommands) {
 // window's events: they are checked to fall within their step.
 TEST_F(Run, MessagesArePumpedAtEveryStepBoundaryAndBeforeEveryPause) {
   Load(Example());
-  engine->Run();
+  progress.closed = engine->Run() == engine::RunResult::Ended;
   EXPECT_TRUE(progress.running);
   EXPECT_TRUE(engine->RunStarted());
   const std::vector<std::string> productFiles = {"delete file " + kLedgerExe, "delete file " + kSampleMdb,
@@ -144,7 +144,7 @@ TEST_F(Run, WithinAStepMessagesArePumpedOnceATimeSliceHasPassed) {
   }
   Load(d);
   clock.msPerReading = 3;
-  engine->Run();
+  progress.closed = engine->Run() == engine::RunResult::Ended;
 
   // From the pause before the file step to the first removal after it: the
   // steps of the bar before each pump.
@@ -177,7 +177,7 @@ TEST_F(Run, ALongPreparationPumpsOnceATimeSliceHasPassed) {
   }
   Load(d);
   clock.msPerReading = 1;
-  engine->Run();
+  progress.closed = engine->Run() == engine::RunResult::Ended;
 
   const auto begin = log.events.begin();
   const auto from = begin + log.IndexOf("status " + kPreparing);
@@ -247,7 +247,9 @@ TEST_F(Run, StepsHappenInTheirOrder) {
                  "remove dir " + kPrograms + "\\Ledger", "remove dir C:\\Program Files\\R8\\Shared",
                  "remove dir C:\\Program Files\\R8", "remove dir D:\\Apps\\Ledger\\Data",
                  "remove dir D:\\Apps\\Ledger\\bin", "remove dir D:\\Apps\\Ledger", "remove dir D:\\Apps",
-                 "delete key " + kProductKey, "status " + kDone, "position 15", "sleep 500", "close"});
+                 "delete key " + kProductKey, "status " + kDone, "position 15", "sleep 500"});
+  EXPECT_EQ(log.events.back(), "sleep 500") << "the run's last step";
+  EXPECT_TRUE(progress.closed);
   // The product's files go side by side, in any order among themselves.
   for (const std::string& file : {kLedgerExe, kSampleMdb, kAgentExe})
     ExpectInOrder({"sleep 1000", "delete file " + file, "delete file " + kFastName + ".LNK"});
@@ -255,9 +257,9 @@ TEST_F(Run, StepsHappenInTheirOrder) {
 
 TEST_F(Run, RunsOnlyOnce) {
   Load(Example());
-  engine->Run();
+  progress.closed = engine->Run() == engine::RunResult::Ended;
   const size_t events = log.events.size();
-  engine->Run();
+  progress.closed = engine->Run() == engine::RunResult::Ended;
   EXPECT_EQ(log.events.size(), events);
 }
 

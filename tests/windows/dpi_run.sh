@@ -60,7 +60,7 @@ geometry() {
   echo "no window \"$1\" within a minute" >&2
   return 1
 }
-shot() { xwd -root -silent | convert xwd:- ${2:+-crop "$2" +repage} "$1"; echo "screenshot: $1"; }
+shot() { wine_shot "$1" "${2:-}"; echo "screenshot: $1"; }
 pixel() {  # file x y -> "r g b"
   convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)] %[fx:int(255*p{'"$2"','"$3"'}.g)] %[fx:int(255*p{'"$2"','"$3"'}.b)]\n' info:
 }

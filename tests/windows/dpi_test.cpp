@@ -47,8 +47,8 @@ struct ScreenScale : ::testing::Test {
                             engine::PackDescription("<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Install><PrdInfo><PrdNm>" +
                                                     kProduct + "</PrdNm><PrdCode>{0}</PrdCode></PrdInfo>" +
                                                     testsupport::kEmptyDescriptionSections + "</Install>"));
-    wizard.reset(NewForm<TUnistalltForm>(nullptr, TCommandLine{folder / "uninst.exe", descPath, "", {""}}, descPath,
-                                        system));
+    wizard.reset(NewForm<TUnistalltForm>(nullptr, uninstaller::CommandLineOf(folder / "uninst.exe", {descPath, ""}),
+                                         descPath, system));
     wizard->Show();
     Application().ProcessMessages();
     return wizard.get();

@@ -15,6 +15,7 @@
 #include "forms/PacMessageBoxFrm.h"
 #include "forms/StandFrm.h"
 #include "platform/text/Wide.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/windows/scale_checks.h"
 
 using namespace ui;
@@ -342,6 +343,38 @@ TEST_F(StandFixture, ShowMsgKindOneIsTheStockMessage) {
   SetTimer(nullptr, 0, 50, BoxWatch::Tick);
   form->ShowMsg("stock", 1);
   EXPECT_EQ(watch.stockText, L"stock");
+}
+
+// When the box closes, the form that was active gets the focus back where it
+// was, as Windows gives it back after a modal dialog; when that control can
+// no longer take it (disabled meanwhile), the first control in tab order
+// that can takes it.
+TEST_F(StandFixture, AfterTheBoxTheFocusGoesBackToTheControlThatHadIt) {
+  auto* first = new TButton(form);
+  first->SetParent(form);
+  first->SetBounds(10, 40, 80, 24);
+  auto* second = new TButton(form);
+  second->SetParent(form);
+  second->SetBounds(100, 40, 80, 24);
+  SetActiveWindow(form->Handle());
+  second->SetFocus();
+  ASSERT_TRUE(second->Focused());
+  const struct {
+    bool disableSecond;
+    TButton* focused;
+  } cases[] = {{false, second}, {true, first}};
+  for (const auto& c : cases) {
+    watch.box = nullptr;
+    watch.answer = [&](TPacMessageBoxForm* box) {
+      if (c.disableSecond) second->SetEnabled(false);
+      PostMessageW(box->btnOK->Handle(), BM_CLICK, 0, 0);
+    };
+    SetTimer(nullptr, 0, 50, BoxWatch::Tick);
+    EXPECT_EQ(form->ShowMessageBox("text", "caption", MB_OK, 0), IDOK);
+    ASSERT_NE(watch.box, nullptr);
+    EXPECT_EQ(GetActiveWindow(), form->Handle());
+    EXPECT_TRUE(c.focused->Focused()) << c.disableSecond;
+  }
 }
 
 TEST_F(StandFixture, ShowMsgOtherKindsShowNothing) {

@@ -124,7 +124,7 @@ TEST_P(SelfRemoval, TheBatchDeletesTheProgramOnceItHasEnded) {
   ASSERT_TRUE(uninstaller.Started());
   auto engine = std::make_unique<engine::TUninstallEngine>(Ports());
   ASSERT_TRUE(engine->LoadDescriptionFile(description));
-  engine->Run();
+  progress_.closed = engine->Run() == engine::RunResult::Ended;
   ASSERT_TRUE(progress_.closed) << "nothing registered: the run closes the window at once";
   wchar_t previous[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, previous);

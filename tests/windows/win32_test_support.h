@@ -154,7 +154,7 @@ struct ProbeReport {
 std::vector<ProbeReport> ReadProbeReports(const std::string& path);
 
 // The window as a test sees it: every status text and position, the maximum,
-// and whether the run closed it.
+// and whether the run came to its end.
 class RecordingProgress : public engine::IProgress {
  public:
   void EnterRunningState() override { running = true; }
@@ -164,9 +164,9 @@ class RecordingProgress : public engine::IProgress {
   void SetMaximum(int value) override { maximum = value; }
   void SetPosition(int value) override { positions.push_back(value); }
   void PumpMessages() override {}
-  void CloseWindow() override { closed = true; }
 
   bool running = false;
+  // The run came to its end (RunResult::Ended), as the test's run reported.
   bool closed = false;
   int maximum = 100;
   std::vector<std::string> statuses;

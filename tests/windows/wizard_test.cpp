@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,7 +72,7 @@ struct WizardFixture : ::testing::Test {
   }
   TUnistalltForm* Make(const std::string& argument2 = "", const std::string& xml = Description("Sample Suite")) {
     testsupport::WriteBytes(descPath, engine::PackDescription(xml));
-    form = NewForm<TUnistalltForm>(nullptr, TCommandLine{programFile, descPath, argument2, {argument2}}, descPath,
+    form = NewForm<TUnistalltForm>(nullptr, uninstaller::CommandLineOf(programFile, {descPath, argument2}), descPath,
                                   system);
     return form;
   }
@@ -376,6 +377,7 @@ TEST_F(WizardFixture, ClosingAfterARunStartsTheBatchThatRemovesProgramAndDescrip
   ASSERT_NE(running, INVALID_HANDLE_VALUE);
   Make("-F");
   form->Show();
+  Application().ProcessMessages();
   EXPECT_EQ(form->LabelState2->Caption(), engine::kStatusDone);
   const std::string batch = folder / "deleteFile.bat";
   ASSERT_TRUE(Exists(batch));
@@ -419,6 +421,10 @@ TEST_F(WizardFixture, AFileLeftForTheRestartIsToldInTheStatusLineAndTheBox) {
                               OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     delete form;
+    form = nullptr;
+    // The last round's self-removal batch has removed its description and
+    // itself: this round writes both anew.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Exists(folder / "deleteFile.bat"); }, 15000));
     Make(argument2);
     StayedBox box;
     StayedBox::current = &box;
@@ -428,7 +434,8 @@ TEST_F(WizardFixture, AFileLeftForTheRestartIsToldInTheStatusLineAndTheBox) {
       PostMessageW(form->BtnNext->Handle(), BM_CLICK, 0, 0);
       EXPECT_TRUE(WaitClosed(20000));
     } else {
-      // The run took place inside the show, and its end closed the window.
+      // The run starts from the message queue once the window is up, and
+      // its end closes the window.
       Application().ProcessMessages();
     }
     KillTimer(nullptr, timer);
@@ -464,10 +471,13 @@ struct SwitchCase {
 
 class StartSwitch : public WizardFixture, public ::testing::WithParamInterface<SwitchCase> {};
 
+// The run of "-F" is posted: it starts once the window is up, from the
+// message queue, never inside the show handler.
 TEST_P(StartSwitch, StartsTheRunOnShowOnlyForDashF) {
   Install();
   Make(GetParam().argument2);
   form->Show();
+  EXPECT_FALSE(form->Engine().RunStarted()) << "not inside the show handler";
   Application().ProcessMessages();
   EXPECT_EQ(form->Engine().RunStarted(), GetParam().runs);
   EXPECT_EQ(Exists(appFile), !GetParam().runs);
@@ -480,10 +490,24 @@ INSTANTIATE_TEST_SUITE_P(Arguments, StartSwitch,
                                            SwitchCase{"-X", false}, SwitchCase{"F", false}, SwitchCase{"-FF", false},
                                            SwitchCase{"/F", false}));
 
+// Argument 2 is read once, into the mode; "-F" as argument 1 is a path.
 TEST(WizardCommandLine, DashFAsArgumentOneIsADescriptionPathNotTheSwitch) {
-  EXPECT_TRUE(uninstaller::IsStartSwitch("-F"));
-  EXPECT_TRUE(uninstaller::IsStartSwitch("-f"));
-  EXPECT_FALSE(uninstaller::IsStartSwitch(""));
+  using uninstaller::CommandLineOf;
+  using uninstaller::TRunMode;
+  const struct {
+    std::vector<std::string> arguments;
+    TRunMode mode;
+  } modes[] = {
+      {{"p.desc", "-F"}, TRunMode::Start}, {{"p.desc", "-f"}, TRunMode::Start}, {{"p.desc", "-Q"}, TRunMode::Quiet},
+      {{"p.desc", "-q"}, TRunMode::Quiet}, {{"p.desc", ""}, TRunMode::Wizard}, {{"p.desc"}, TRunMode::Wizard},
+      {{}, TRunMode::Wizard},              {{"-F"}, TRunMode::Wizard},         {{"-Q", "/LOG"}, TRunMode::Wizard},
+      {{"p.desc", "/LOG", "-F"}, TRunMode::Wizard},
+  };
+  for (const auto& c : modes) {
+    const TCommandLine cl = CommandLineOf("C:\\u.exe", c.arguments);
+    EXPECT_EQ(cl.mode, c.mode) << (c.arguments.empty() ? std::string() : c.arguments.back());
+    EXPECT_EQ(cl.argument1, c.arguments.empty() ? std::string() : c.arguments[0]);
+  }
   ScratchFolder folder{"vorix-wizard-dashf"};
   // Argument 1 "-F" names a description file called -F in the current directory.
   wchar_t old[MAX_PATH];
@@ -491,7 +515,8 @@ TEST(WizardCommandLine, DashFAsArgumentOneIsADescriptionPathNotTheSwitch) {
   SetCurrentDirectoryW(text936::Cp936ToWide(folder.Path()).c_str());
   testsupport::WriteBytes("-F", engine::PackDescription(Description("Dash")));
   win32::SystemPorts system;
-  auto* form = NewForm<TUnistalltForm>(nullptr, TCommandLine{folder / "uninst.exe", "-F", "", {""}}, "-F", system);
+  auto* form = NewForm<TUnistalltForm>(nullptr, uninstaller::CommandLineOf(folder / "uninst.exe", {"-F", ""}), "-F",
+                                       system);
   EXPECT_TRUE(form->Engine().Loaded());
   EXPECT_EQ(form->Engine().DescriptionFile(), "-F");
   form->Show();
@@ -502,8 +527,8 @@ TEST(WizardCommandLine, DashFAsArgumentOneIsADescriptionPathNotTheSwitch) {
 }
 
 TEST(WizardCommandLine, QuietSwitchAndLogRequestFromTheArgumentsAfterTheDescription) {
-  for (const char* quiet : {"-Q", "-q"}) EXPECT_TRUE(uninstaller::IsQuietSwitch(quiet)) << quiet;
-  for (const char* other : {"", "-F", "Q", "/Q", "-QQ"}) EXPECT_FALSE(uninstaller::IsQuietSwitch(other)) << other;
+  for (const char* other : {"", "-F", "Q", "/Q", "-QQ"})
+    EXPECT_NE(uninstaller::CommandLineOf("u.exe", {"p.desc", other}).mode, uninstaller::TRunMode::Quiet) << other;
   struct Case {
     std::vector<std::string> arguments;
     std::optional<std::string> request;
@@ -573,6 +598,163 @@ TEST_F(WizardFixture, AMoveToAMonitorOfAnotherScaleLaysTheDesignOutAgain) {
   scalecheck::SendDpiChanged(*form, 96, place);
   scalecheck::ExpectSameLayout(scalecheck::LayoutOf(*form), designed);
   EXPECT_EQ(form->FrameWidth(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- One run at a time, and the keyboard after a box
+
+// How many runs started, as the run's log tells: each names its first step once.
+int RunsStarted(const std::string& log) {
+  const std::string first = "status: \xE6\xAD\xA3\xE5\x9C\xA8\xE5\x88\xA0\xE9\x99\xA4\xE5\x87\x86\xE5\xA4\x87";  // 正在删除准备
+  int count = 0;
+  for (size_t at = log.find(first); at != std::string::npos; at = log.find(first, at + 1)) ++count;
+  return count;
+}
+
+// The box that names the running programs, seen from a timer while it is up:
+// each time a box shows, `onBox` runs once with it.
+struct BoxWatch {
+  static BoxWatch* current;
+  std::function<void(forms::TPacMessageBoxForm*)> onBox;
+  HWND last = nullptr;
+  int shown = 0;
+  static BOOL CALLBACK Find(HWND w, LPARAM) {
+    auto* box = dynamic_cast<forms::TPacMessageBoxForm*>(TWinControl::FindControl(w));
+    if (!box || !IsWindowVisible(w) || w == current->last) return TRUE;
+    current->last = w;
+    ++current->shown;
+    current->onBox(box);
+    return FALSE;
+  }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (current) EnumThreadWindows(GetCurrentThreadId(), Find, 0);
+  }
+};
+BoxWatch* BoxWatch::current = nullptr;
+
+struct OneRunFixture : WizardFixture {
+  OneRunFixture() { system.log.Open(logFile); }
+  const std::string logFile = folder / "run.log";
+};
+
+// A double click: the second click of the burst reaches a page whose run is
+// under way, and the one run goes to its end; the window closes as after any run.
+TEST_F(OneRunFixture, TwoClicksInOneBurstMakeOneRunAndTheWindowCloses) {
+  Install();
+  Make();
+  form->Show();
+  Application().ProcessMessages();
+  PostMessageW(form->BtnNext->Handle(), BM_CLICK, 0, 0);
+  PostMessageW(form->BtnNext->Handle(), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitClosed(20000));
+  EXPECT_FALSE(form->Running());
+  EXPECT_EQ(RunsStarted(testsupport::ReadBytes(logFile)), 1);
+  EXPECT_EQ(form->ExitCode(), 0);
+  EXPECT_FALSE(Exists(appFile));
+}
+
+// A program of the product runs: the box names it. A second click on "卸载"
+// and then "取消" of the box are queued while it is up: the click finds the
+// run on the stack, the box's "取消" takes the page back to ready with the
+// focus on "卸载", as Windows gives it back after a modal dialog; Escape
+// then closes the window, without a second run.
+TEST_F(OneRunFixture, ABoxCancelledByAClickQueuedBehindASecondClickLeavesOneRun) {
+  Install();
+  testsupport::CopyProbe(appFile);
+  testsupport::Child program("\"" + appFile + "\"");
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return program.ShowsAsRunning(); }, 10000));
+  Make();
+  form->Show();
+  Application().ProcessMessages();
+  BoxWatch watch;
+  watch.onBox = [&](forms::TPacMessageBoxForm* box) {
+    PostMessageW(form->BtnNext->Handle(), BM_CLICK, 0, 0);
+    PostMessageW(box->btnCancel->Handle(), BM_CLICK, 0, 0);
+  };
+  BoxWatch::current = &watch;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, BoxWatch::Tick);
+  PostMessageW(form->BtnNext->Handle(), BM_CLICK, 0, 0);
+  const bool ready = testsupport::WaitUntil([&] {
+    Application().ProcessMessages();
+    return watch.shown > 0 && !form->Running() && form->BtnNext->Enabled();
+  }, 20000);
+  // A run started after the first one returned would show its box again.
+  testsupport::WaitUntil([&] {
+    Application().ProcessMessages();
+    return false;
+  }, 500);
+  KillTimer(nullptr, timer);
+  BoxWatch::current = nullptr;
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(watch.shown, 1);
+  EXPECT_FALSE(form->Engine().RunStarted());
+  EXPECT_TRUE(form->BtnNext->Focused()) << "the focus is back on the button that had it";
+  EXPECT_FALSE(form->LabelState2->Visible());
+  EXPECT_TRUE(Exists(appFile));
+  EXPECT_FALSE(program.HasEnded());
+
+  PostMessageW(form->BtnNext->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(WaitClosed(5000));
+  EXPECT_EQ(RunsStarted(testsupport::ReadBytes(logFile)), 1);
+  EXPECT_EQ(form->ExitCode(), engine::kExitUserExit);
+}
+
+// The system's error box of this thread, once it is up: its text, and OK pressed.
+struct ErrorBox {
+  static ErrorBox* current;
+  bool seen = false;
+  std::wstring text;
+  static BOOL CALLBACK Find(HWND w, LPARAM) {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (std::wstring(cls) != L"#32770" || !IsWindowVisible(w) || current->seen) return TRUE;
+    current->seen = true;
+    wchar_t text[512] = {};
+    GetDlgItemTextW(w, 0xFFFF, text, 512);
+    current->text = text;
+    PostMessageW(w, WM_COMMAND, IDOK, 0);
+    return FALSE;
+  }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (current && !current->seen) EnumThreadWindows(GetCurrentThreadId(), Find, 0);
+  }
+};
+ErrorBox* ErrorBox::current = nullptr;
+
+// A run that stops on an error (an install folder that is not a full path)
+// says why in a box; then "取消" is the way out and has the focus, and the
+// window closes from the keyboard under the close rule of a started run.
+TEST_F(OneRunFixture, ARunStoppedOnAnErrorLeavesTheWindowClosableFromTheKeyboard) {
+  Install();
+  testsupport::SetRegistryString(HKEY_LOCAL_MACHINE, std::string(engine::kInstalledProductsKey) + kCode, L"Dir",
+                                 "Product\\");
+  Make();
+  form->Show();
+  Application().ProcessMessages();
+  ErrorBox box;
+  ErrorBox::current = &box;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, ErrorBox::Tick);
+  PostMessageW(form->BtnNext->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  const bool stopped = testsupport::WaitUntil([&] {
+    Application().ProcessMessages();
+    return box.seen && !form->Running() && form->BtnCancel->Enabled();
+  }, 20000);
+  KillTimer(nullptr, timer);
+  ErrorBox::current = nullptr;
+  ASSERT_TRUE(stopped);
+  EXPECT_NE(box.text.find(L"not a full path"), std::wstring::npos);
+  EXPECT_TRUE(form->Engine().RunStarted());
+  EXPECT_FALSE(form->BtnNext->Enabled());
+  EXPECT_TRUE(form->BtnCancel->Focused());
+
+  PostMessageW(form->BtnCancel->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(WaitClosed(5000));
+  EXPECT_EQ(form->ExitCode(), engine::kExitFailure);
+  EXPECT_TRUE(Exists(appFile));
+  EXPECT_FALSE(Exists(folder / "deleteFile.bat")) << "a stopped run keeps the uninstaller";
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ empty="$(wine_screen)"
 "$here/scripts/wine-run" "$exe" --exit-after 60000 "$@" &
 gallery=$!
 wine_settled "$gallery" "$empty"
-xwd -root -silent -display "$DISPLAY" | convert xwd:- "$out"
+wine_shot "$out"
 # Ended at once rather than at its timer, with the server of the prefix that
 # the test holds alone (scripts/wine-test), where it is the only program.
 /usr/lib/wine/wineserver -k
