@@ -657,11 +657,16 @@ TEST_F(OneRunFixture, TwoClicksInOneBurstMakeOneRunAndTheWindowCloses) {
 }
 
 // A program of the product runs: the box names it. A second click on "卸载"
-// and then "取消" of the box are queued while it is up: the click finds the
-// run on the stack, the box's "取消" takes the page back to ready with the
-// focus on "卸载", as Windows gives it back after a modal dialog; Escape
-// then closes the window, without a second run.
-TEST_F(OneRunFixture, ABoxCancelledByAClickQueuedBehindASecondClickLeavesOneRun) {
+// and "取消" of the box are queued while it is up, in either order: the
+// click finds the run on the stack, also when it waits behind the "取消" and
+// reaches the page while the run goes back to ready; the box's "取消" takes
+// the page back with the focus on "卸载", as Windows gives it back after a
+// modal dialog; Escape then closes the window, without a second run.
+struct QueuedClicks : OneRunFixture, ::testing::WithParamInterface<bool> {
+  bool CancelFirst() const { return GetParam(); }
+};
+
+TEST_P(QueuedClicks, ABoxCancelledWithASecondClickQueuedLeavesOneRun) {
   Install();
   testsupport::CopyProbe(appFile);
   testsupport::Child program("\"" + appFile + "\"");
@@ -671,8 +676,11 @@ TEST_F(OneRunFixture, ABoxCancelledByAClickQueuedBehindASecondClickLeavesOneRun)
   Application().ProcessMessages();
   BoxWatch watch;
   watch.onBox = [&](forms::TPacMessageBoxForm* box) {
+    // A second box is the fault itself: it is only sent away, so that the test ends.
+    if (watch.shown > 1) return static_cast<void>(PostMessageW(box->btnCancel->Handle(), BM_CLICK, 0, 0));
+    if (CancelFirst()) PostMessageW(box->btnCancel->Handle(), BM_CLICK, 0, 0);
     PostMessageW(form->BtnNext->Handle(), BM_CLICK, 0, 0);
-    PostMessageW(box->btnCancel->Handle(), BM_CLICK, 0, 0);
+    if (!CancelFirst()) PostMessageW(box->btnCancel->Handle(), BM_CLICK, 0, 0);
   };
   BoxWatch::current = &watch;
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, BoxWatch::Tick);
@@ -701,6 +709,11 @@ TEST_F(OneRunFixture, ABoxCancelledByAClickQueuedBehindASecondClickLeavesOneRun)
   EXPECT_EQ(RunsStarted(testsupport::ReadBytes(logFile)), 1);
   EXPECT_EQ(form->ExitCode(), engine::kExitUserExit);
 }
+
+INSTANTIATE_TEST_SUITE_P(OneRun, QueuedClicks, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "CancelThenClick" : "ClickThenCancel";
+                         });
 
 // The system's error box of this thread, once it is up: its text, and OK pressed.
 struct ErrorBox {
