@@ -35,9 +35,7 @@ build="$(cd "$build" && pwd)"
 wine_root="$(cd "$wine_root" && pwd)"
 cd "$out"
 wine_locales "$wine_root"
-prefix="$out/prefix"
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine() { env $(wine_locale_env cp936) /usr/lib/wine/wine64 "$@"; }
+. "$src/scripts/sample-product.sh"
 
 cleanup() {
   WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
@@ -53,11 +51,8 @@ fi
 
 echo "Making a fresh Wine prefix (code page 936)..."
 wine_template "$wine_root" cp936
-wine_prefix_copy "$wine_root/template/cp936" "$prefix"
-/usr/lib/wine/wineserver -p >/dev/null 2>&1
+sample_prefix "$wine_root/template/cp936"
 
-. "$src/scripts/sample-product.sh"
-sample_layout
 echo "Installing the sample product..."
 sample_install "$out/pack.log"
 # One product program running; the uninstall command (the agent) reports to a file.
@@ -86,7 +81,6 @@ wine "$build/tools/sample/samplepress.exe" "$title" "卸载" >/dev/null 2>&1 || 
 # answer, so the screen settles with the box on it.
 wine_settled "$uninst" "$before"
 shot "$out/2-box.png"
-# The ledger program runs: the wizard names it and asks first.
 wine "$build/tools/sample/samplepress.exe" "" "确定" >/dev/null 2>&1 || { echo "error: no box naming the running program" >&2; exit 1; }
 sleep 0.7
 shot "$out/3-running.png"

@@ -2,11 +2,23 @@
 # sample product (tools/sample) installed into a Wine prefix the way its
 # installer leaves it: registry keys, files, shortcuts, a file of the user's
 # own, and the uninstaller with its description in the install folder.
-# The caller sets src (the source tree), build (a win64 build with uninst,
-# desctool and sampleprogram), prefix, and a function `wine` that runs a
-# Windows program in that prefix.
-#   sample_layout          sets c, app, shared, programs, desktop and code
-#   sample_install LOG     installs the product; the packing's output to LOG
+# The caller sources scripts/wine-env.sh first and sets src (the source
+# tree), build (a win64 build with uninst, desctool and sampleprogram) and
+# out (an absolute folder for the prefix).
+#   sample_prefix TEMPLATE  makes $out/prefix from the code page 936 template
+#   wine PROGRAM ARGS...    runs a Windows program in that prefix
+#   sample_layout           sets c, app, shared, programs, desktop and code
+#   sample_install LOG      installs the product; the packing's output to LOG
+
+# The sample's own prefix, its server kept running between programs.
+sample_prefix() {
+  prefix="$out/prefix"
+  wine_prefix_copy "$1" "$prefix"
+  export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  /usr/lib/wine/wineserver -p >/dev/null 2>&1
+}
+
+wine() { env $(wine_locale_env cp936) /usr/lib/wine/wine64 "$@"; }
 
 # The sample's layout: its install folder, the suite's shared folder, the
 # start menu and desktop folders, as the installer records them.
@@ -30,7 +42,7 @@ sample_install() {
     echo "shortcut" >"$lnk"
   done
   cp "$build/uninstaller/uninst.exe" "$app/uninst.exe"
-  wine "$build/tools/desctool/desctool.exe" pack "Z:${src//\//\\}\\tools\\sample\\SampleLedger.xml" \
+  wine "$build/tools/desctool/desctool.exe" pack "$(wine_winpath "$src")\\tools\\sample\\SampleLedger.xml" \
     'C:\Program Files\Sample Ledger\SampleLedger.desc' >"$1" 2>&1
   # Both folder keys name the folders: Wine writes "Shell Folders" anew from
   # "User Shell Folders" whenever a program asks for a folder.

@@ -100,9 +100,6 @@ wine_display() {
   return 1
 }
 
-# A program's windows are drawn when the screen has something on it and has
-# stopped changing: the same picture at four looks a quarter of a second
-# apart, and not the picture taken before the program started.
 # The screen as the X server shows it, in one GetImage of the root window.
 # xwd -root does not do that when the screen holds windows of more than one
 # visual (Wine's input-only windows count as one): it puts the picture
@@ -111,7 +108,10 @@ wine_display() {
 wine_shot() {  # FILE [GEOMETRY]: saved as FILE, cut to GEOMETRY (WxH+X+Y)
   import -display "$DISPLAY" -window root ${2:+-crop "$2" +repage} "$1"
 }
-wine_screen() { import -display "$DISPLAY" -window root rgb:- | md5sum; }
+wine_screen() { wine_shot rgb:- | md5sum; }
+# A program's windows are drawn when the screen has something on it and has
+# stopped changing: the same picture at four looks a quarter of a second
+# apart, and not the picture taken before the program started.
 wine_settled() {  # PID EMPTY: EMPTY is wine_screen's answer before PID started
   local pid="$1" empty="$2" last="" now same=0 i
   for i in $(seq 120); do
@@ -166,3 +166,6 @@ wine_env_stop() {
   [ -n "${WINE_XVFB_PID:-}" ] && kill "$WINE_XVFB_PID" 2>/dev/null || true
   WINE_XVFB_PID=""
 }
+
+# A Unix path as a Windows program under Wine names it (Z: is the Unix root).
+wine_winpath() { echo "Z:$1" | tr / '\\'; }

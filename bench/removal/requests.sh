@@ -45,10 +45,9 @@ wine_prefix_copy "$WINE_ROOT/template/cp936" "$prefix"
 export WINEPREFIX="$prefix" $(wine_locale_env cp936) WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 /usr/lib/wine/wineserver -f -p -d1 2>"$work/trace" &
 server=$!
-winpath() { echo "Z:$1" | tr / '\\'; }
 
 "$src/scripts/wine-run" "$build/bench/removal/removal_bench.exe" requests 'C:\vorix-removal-bench' "$sizes" \
-  "$(winpath "${UNINST:-$build/uninstaller/uninst.exe}")" "$(winpath "$build/bench/removal/bare_removal.exe")"
+  "$(wine_winpath "${UNINST:-$build/uninstaller/uninst.exe}")" "$(wine_winpath "$build/bench/removal/bare_removal.exe")"
 stop
 [ -z "${TRACE:-}" ] || cp "$work/trace" "$TRACE"
 

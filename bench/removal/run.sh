@@ -43,12 +43,11 @@ work="$(mktemp -d)"
 trap 'wine_env_stop; rm -rf "$work"' EXIT
 export WINEPREFIX="$WINE_ROOT/cp936" $(wine_locale_env cp936)
 run() { "$src/scripts/wine-run" "$@"; }
-winpath() { echo "Z:$1" | tr / '\\'; }
 
 bench="$build/bench/removal/removal_bench.exe"
 nsis=-
 if [ "${NSIS:-1}" != 0 ]; then
-  nsis="$(winpath "$work/nsis")"
+  nsis="$(wine_winpath "$work/nsis")"
   for size in ${sizes//,/ }; do   # one uninstaller per size, NSIS_FOLDER\SIZE\Uninstall.exe
     mkdir -p "$work/nsis/$size"
     run "$bench" nsi "$size" > "$work/nsis/$size/bench.nsi"
@@ -62,7 +61,7 @@ folder='C:\vorix-removal-bench'
 if [ -n "${BENCH_DIR:-}" ]; then
   # The driver writes the descriptions beside the product's folder: a folder that is not there fails its first run.
   mkdir -p "$BENCH_DIR"
-  folder="$(winpath "$BENCH_DIR")\vorix-removal-bench"
+  folder="$(wine_winpath "$BENCH_DIR")\vorix-removal-bench"
 fi
 run "$bench" run "$rounds" "$folder" "$sizes" "$nsis" \
-  "$(winpath "$build/uninstaller/uninst.exe")" "$(winpath "$build/bench/removal/bare_removal.exe")"
+  "$(wine_winpath "$build/uninstaller/uninst.exe")" "$(wine_winpath "$build/bench/removal/bare_removal.exe")"

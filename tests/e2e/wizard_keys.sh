@@ -28,12 +28,8 @@ out="$(cd "$out" && pwd)"
 build="$(cd "$build" && pwd)"
 # The uninstaller writes its self-removal batch to the current directory.
 cd "$out"
-prefix="$out/prefix"
-wine_prefix_copy "$WINE_ROOT/template/cp936" "$prefix"
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine() { env $(wine_locale_env cp936) /usr/lib/wine/wine64 "$@"; }
 trap 'WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
-/usr/lib/wine/wineserver -p >/dev/null 2>&1
+sample_prefix "$WINE_ROOT/template/cp936"
 sample_install "$out/pack.log"
 PROBE_SLEEP_MS=120000 wine 'C:\Program Files\Sample Ledger\Ledger\bin\ledger.exe' >/dev/null 2>&1 &
 
@@ -117,6 +113,5 @@ if until_box shown; then ok "the page is ready again: Enter shows the box again"
 xdotool key Return
 ended
 if [ "$status" = 0 ]; then ok "Enter takes the box's 确定: the run ends, the window closes"; else failed "the run: exit $status"; fi
-sample_layout
 if [ -e "$app/Ledger/bin/ledger.exe" ]; then failed "the product's program stayed"; else ok "the product is removed"; fi
 exit $fail
