@@ -4,6 +4,7 @@
 // and tested, on its own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/InstallDescription.h"
@@ -55,8 +56,8 @@ class TRunSteps {
   void RemoveFolders();
   // The product's registration, the last thing a run removes.
   void Unregister(const std::string& productCode);
-  // The status of the end, the full bar, the log's end, the pause, then the
-  // window asked to close.
+  // The status of the end, the full bar, the log's end and the pause before
+  // the window closes.
   void Finish();
 
  private:

@@ -75,8 +75,8 @@ TCommandLine CommandLineOf(std::string programPath, const std::vector<std::strin
     const std::string argument2 = text936::AsciiUpper(arguments[1]);
     if (argument2 == "-F") cl.mode = TRunMode::Start;
     if (argument2 == "-Q") cl.mode = TRunMode::Quiet;
+    cl.afterDescription.assign(arguments.begin() + 1, arguments.end());
   }
-  if (arguments.size() > 1) cl.afterDescription.assign(arguments.begin() + 1, arguments.end());
   return cl;
 }
 

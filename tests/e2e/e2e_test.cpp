@@ -610,7 +610,7 @@ TEST_P(ProgramEnding, AProductThatIsNotRegisteredGives1605) {
     EXPECT_TRUE(Logged("exit code: 1605")) << mode;
     // The close rule removes the uninstaller all the same; put it back.
     SelfRemoved(15000);
-    CopyProgram(UNINST_EXE, program_);
+    CopyProgram(ProgramUnderTest(), program_);
     WriteBytes(description_, engine::PackDescription(ReadBytes(SAMPLE_XML), ""));
   }
 }

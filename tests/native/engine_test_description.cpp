@@ -111,7 +111,6 @@ TEST(InstallDescription, WhatARunWouldStopOnIsRefusedAtLoad) {
        "Ledger element"},
       {"folder with a drive", With(&Description::installTree, "<Ledger Tag=\"102\"><C: Tag=\"103\"/></Ledger>"),
        "\"C:\""},
-      {"start-menu folder named ..", With(&Description::startTree, "<Ledger><X..Y/></Ledger>"), ""},
       {"file NewName ..", With(&Description::files, Rec({{"Type", "103"}, {"FileName", "X:\\a"}, {"NewName", ".."}})),
        "\"..\""},
       {"file NewName with a path",
@@ -128,23 +127,20 @@ TEST(InstallDescription, WhatARunWouldStopOnIsRefusedAtLoad) {
     SCOPED_TRACE(c.name);
     try {
       Read(c.description);
-      // "X..Y" is an ordinary name: only "." and ".." themselves are not.
-      EXPECT_STREQ(c.why, "") << "accepted";
+      ADD_FAILURE() << "accepted";
     } catch (const engine::DescriptionError& e) {
-      EXPECT_STRNE(c.why, "") << e.what();
       EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
     }
   }
+  // "X..Y" is an ordinary name: only "." and ".." themselves are not.
+  EXPECT_NO_THROW(Read(With(&Description::startTree, "<Ledger><X..Y/></Ledger>")));
 }
 
 // The engine refuses such a description as any that does not load: with the
 // load's error, ending LoadFailed (1603), before anything is touched.
 TEST_F(EngineTest, ADescriptionWithoutASectionIsRefusedBeforeAnythingChanges) {
-  files.AddFile(kDescriptionFile, engine::PackDescription(Without({"Desktop"}).Xml()));
-  engine = std::make_unique<engine::TUninstallEngine>(
-      engine::Ports{registry, files, processes, launcher, clock, progress, &runLog});
   const size_t eventsBefore = log.events.size();
-  EXPECT_THROW(engine->LoadDescriptionFile(kDescriptionFile), engine::DescriptionError);
+  EXPECT_THROW(Load(Without({"Desktop"})), engine::DescriptionError);
   EXPECT_FALSE(engine->Loaded());
   EXPECT_EQ(engine->End(), engine::Ending::LoadFailed);
   EXPECT_EQ(engine::ExitCode(engine->End()), 1603);

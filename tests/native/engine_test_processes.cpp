@@ -307,7 +307,7 @@ class SelfRemoval : public EngineTest {
 TEST_F(SelfRemoval, AfterARunWithTheDescriptionNamedTheBatchIsWrittenAndStartedHidden) {
   files.AddFile(kBatchPath, "old contents");
   Load(Example());
-  progress.closed = engine->Run() == engine::RunResult::Ended;
+  engine->Run();
   EXPECT_TRUE(engine->FormClose(kDescriptionFile, kProgram));
   EXPECT_EQ(files.Contents(kBatchPath),
             engine::SelfRemovalBatch(kProgram, kDescriptionFile, files.systemDirectory));
@@ -320,7 +320,7 @@ TEST_F(SelfRemoval, AfterARunWithTheDescriptionNamedTheBatchIsWrittenAndStartedH
 
 TEST_F(SelfRemoval, RelativeDescriptionPathStaysRelativeInTheBatch) {
   Load(Example(), "ledger.dat");
-  progress.closed = engine->Run() == engine::RunResult::Ended;
+  engine->Run();
   EXPECT_TRUE(engine->FormClose("ledger.dat", kProgram));
   const std::optional<std::string> batch = files.Contents(kBatchPath);
   ASSERT_TRUE(batch.has_value());
@@ -333,7 +333,7 @@ TEST_F(SelfRemoval, PathsTheConsoleCannotShowAreWrittenInTheirShortForm) {
   files.AddFile(program);
   files.commandScriptPaths = {{program, "C:\\D0EF~1\\uninst.exe"}, {description, "C:\\D0EF~1\\ledger.dat"}};
   Load(Example(), description);
-  progress.closed = engine->Run() == engine::RunResult::Ended;
+  engine->Run();
   EXPECT_TRUE(engine->FormClose(description, program));
   EXPECT_EQ(files.Contents(kBatchPath),
             engine::SelfRemovalBatch("C:\\D0EF~1\\uninst.exe", "C:\\D0EF~1\\ledger.dat", files.systemDirectory));
@@ -376,7 +376,7 @@ TEST_F(SelfRemoval, NoBatchWithoutARunOrWithoutTheDescriptionNamedExactly) {
     SCOPED_TRACE(c.name);
     Reset(1);
     Load(Example());
-    if (c.run) progress.closed = engine->Run() == engine::RunResult::Ended;
+    if (c.run) engine->Run();
     const size_t launches = launcher.launched.size();
     EXPECT_FALSE(engine->FormClose(c.argument1, kProgram));
     EXPECT_FALSE(files.FileExists(kBatchPath));
@@ -387,7 +387,7 @@ TEST_F(SelfRemoval, NoBatchWithoutARunOrWithoutTheDescriptionNamedExactly) {
 TEST_F(SelfRemoval, EmptyDescriptionPathNeverMatchesAMissingArgument) {
   Load(Example(), "");
   EXPECT_FALSE(engine->Loaded());
-  progress.closed = engine->Run() == engine::RunResult::Ended;
+  engine->Run();
   EXPECT_FALSE(engine->RunStarted());
   EXPECT_FALSE(engine->FormClose("", kProgram));
   EXPECT_FALSE(files.FileExists(kBatchPath));
@@ -396,7 +396,7 @@ TEST_F(SelfRemoval, EmptyDescriptionPathNeverMatchesAMissingArgument) {
 TEST_F(SelfRemoval, UnwritableBatchIsAnErrorAndNothingStarts) {
   files.writeFailure = "access denied";
   Load(Example());
-  progress.closed = engine->Run() == engine::RunResult::Ended;
+  engine->Run();
   const size_t launches = launcher.launched.size();
   try {
     engine->FormClose(kDescriptionFile, kProgram);

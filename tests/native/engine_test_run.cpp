@@ -98,7 +98,7 @@ TEST_F(Run, ProgressWithAnotherProductInstalledJumpsOverTheCommands) {
 // window's events: they are checked to fall within their step.
 TEST_F(Run, MessagesArePumpedAtEveryStepBoundaryAndBeforeEveryPause) {
   Load(Example());
-  progress.closed = engine->Run() == engine::RunResult::Ended;
+  engine->Run();
   EXPECT_TRUE(progress.running);
   EXPECT_TRUE(engine->RunStarted());
   const std::vector<std::string> productFiles = {"delete file " + kLedgerExe, "delete file " + kSampleMdb,
@@ -144,7 +144,7 @@ TEST_F(Run, WithinAStepMessagesArePumpedOnceATimeSliceHasPassed) {
   }
   Load(d);
   clock.msPerReading = 3;
-  progress.closed = engine->Run() == engine::RunResult::Ended;
+  engine->Run();
 
   // From the pause before the file step to the first removal after it: the
   // steps of the bar before each pump.
@@ -177,7 +177,7 @@ TEST_F(Run, ALongPreparationPumpsOnceATimeSliceHasPassed) {
   }
   Load(d);
   clock.msPerReading = 1;
-  progress.closed = engine->Run() == engine::RunResult::Ended;
+  engine->Run();
 
   const auto begin = log.events.begin();
   const auto from = begin + log.IndexOf("status " + kPreparing);
@@ -257,9 +257,9 @@ TEST_F(Run, StepsHappenInTheirOrder) {
 
 TEST_F(Run, RunsOnlyOnce) {
   Load(Example());
-  progress.closed = engine->Run() == engine::RunResult::Ended;
+  engine->Run();
   const size_t events = log.events.size();
-  progress.closed = engine->Run() == engine::RunResult::Ended;
+  EXPECT_EQ(engine->Run(), engine::RunResult::NotStarted);
   EXPECT_EQ(log.events.size(), events);
 }
 
