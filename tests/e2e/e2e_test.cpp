@@ -987,10 +987,18 @@ TEST(InterruptedRun, KilledHalfwayAndRunAgainTheProductIsGone) {
   };
 
   {
-    // 20 ms after every step: the file step alone takes six seconds.
-    Child first("\"" + std::string(E2E_UNINSTALL_EXE) + "\" \"" + description + "\" 20");
+    // The run is held once a third of the files are gone, and killed there.
+    constexpr int kRemovedBeforeTheHold = kFiles / 3;
+    const std::wstring heldName = L"vorix-e2e-held-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, heldName.c_str());
+    ASSERT_NE(held, nullptr);
+    Child first("\"" + std::string(E2E_UNINSTALL_EXE) + "\" \"" + description + "\" " +
+                std::to_string(kRemovedBeforeTheHold) + " " + text936::WideToCp936(heldName));
     ASSERT_TRUE(first.Started());
-    ASSERT_TRUE(WaitUntil([&] { return filesLeft() < kFiles * 2 / 3; }, 60000)) << "the run did not get going";
+    const DWORD waited = WaitForSingleObject(held, 60000);
+    CloseHandle(held);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the run did not get to the hold";
+    EXPECT_EQ(filesLeft(), kFiles - kRemovedBeforeTheHold);
     HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, first.Id());
     ASSERT_NE(process, nullptr);
     EXPECT_TRUE(TerminateProcess(process, 9));

@@ -107,8 +107,10 @@ end_program uninst.exe
 
 # The gallery: the sizeable root form (client 460x260, 4-pixel frame) and
 # the message boxes.
+# The gallery ends by itself only in case this script cannot end it: on a
+# machine busy with other tests, its first window took over 30 s to show.
 for page in forms boxes; do
-  args=(--exit-after 30000)
+  args=(--exit-after 180000)
   [ "$page" = boxes ] && args+=(--boxes)
   run "$build/tools/gallery/gallery.exe" "${args[@]}" >/dev/null 2>&1 &
   program=$!
