@@ -33,7 +33,8 @@ int wmain(int argc, wchar_t** argv) {
   win32::SystemPorts system;
   engine::NoPauses clock;
   SlowWindow window(argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 0);
-  engine::TUninstallEngine engine({system.registry, system.files, system.processes, system.launcher, clock, window});
+  engine::TUninstallEngine engine(
+      {system.registry, system.files, system.processes, system.launcher, clock, system.account, window});
   try {
     if (!engine.LoadDescriptionFile(text936::WideToCp936(argv[1]))) return 3;
   } catch (const std::exception& e) {
