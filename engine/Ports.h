@@ -57,7 +57,6 @@ struct RegRead {
   static RegRead Of(T value) { return {RegFound::Present, std::move(value), {}}; }
   static RegRead Missing() { return {}; }
   static RegRead Denied(std::string why) { return {RegFound::Unreadable, T{}, std::move(why)}; }
-  bool Present() const { return found == RegFound::Present; }
 };
 
 class IRegistry {

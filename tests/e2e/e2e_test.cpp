@@ -801,6 +801,10 @@ TEST_P(ProgramEnding, ARunStoppedOnAnErrorKeepsTheUninstallerForTheRunAfterTheFi
     ASSERT_TRUE(uninst.HasEnded(20000));
     EXPECT_EQ(uninst.ExitCode(), 1603u);
   }
+  // Read with the rest of the installed product, before anything changed.
+  EXPECT_TRUE(Logged("error: the registry value Dir of HKLM\\" + productKey_ +
+                     " could not be read: not a string value (type 4)"))
+      << LogText();
   Sleep(1000);
   EXPECT_TRUE(Exists(program_));
   EXPECT_TRUE(Exists(description_));

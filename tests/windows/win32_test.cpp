@@ -138,13 +138,13 @@ TEST_F(RegistryAdapter, SubkeyNamesListsDirectChildrenOnly) {
   ASSERT_TRUE(registry_.CreateKey(RegRoot::CurrentUser, base_ + "\\" + kService + "\\grandchild"));
 
   auto names = registry_.SubkeyNames(RegRoot::CurrentUser, base_);
-  ASSERT_TRUE(names.Present());
+  ASSERT_EQ(names.found, engine::RegFound::Present);
   std::set<std::string> got(names.value.begin(), names.value.end());
   EXPECT_EQ(got, (std::set<std::string>{kService, "{6E1C9A7B}", kSei + "x"}));
   EXPECT_EQ(names.value.size(), 3u);
 
   auto leaf = registry_.SubkeyNames(RegRoot::CurrentUser, base_ + "\\{6E1C9A7B}");
-  ASSERT_TRUE(leaf.Present()) << "a key without subkeys opens";
+  ASSERT_EQ(leaf.found, engine::RegFound::Present) << "a key without subkeys opens";
   EXPECT_TRUE(leaf.value.empty());
   EXPECT_EQ(registry_.SubkeyNames(RegRoot::CurrentUser, base_ + "\\missing").found, engine::RegFound::Absent);
 }
