@@ -28,22 +28,42 @@ void TLayout::Build(const TInstallDescription& description, const LayoutRoots& r
   folders_.Add(TFolder{description.SystemTree().tag, roots.systemFolder, installedCount});
   AddFolderTree(roots.systemFolder, description.SystemTree(), installedCount);
 
+  startMenuBegin_ = folders_.Count();
+  anchors_ = {roots.installDir, roots.systemFolder};
   if (roots.programs.empty()) throw RunError("the user's Programs folder is not recorded in the registry");
-  const std::string programsFolder = IncludeTrailingBackslash(roots.programs);
-  AddFolderTree(programsFolder, description.StartMenuTree(), 1);
-  anchors_ = {roots.installDir, roots.systemFolder, programsFolder};
+  for (const std::string& programs : roots.programs) {
+    if (programs.empty()) throw RunError("the user's Programs folder is not recorded in the registry");
+    const std::string programsFolder = IncludeTrailingBackslash(programs);
+    AddFolderTree(programsFolder, description.StartMenuTree(), 1);
+    anchors_.push_back(programsFolder);
+  }
+  profiles_ = roots.programs.size();
+  startMenuRows_ = (folders_.Count() - startMenuBegin_) / profiles_;
 
   for (size_t i = 0; i < description.FileCount(); ++i) {
     FileRecord record = description.File(i);
-    const TFolder* folder = folders_.Find(record.type);
-    if (!folder) {
+    if (!folders_.Find(record.type)) {
       throw RunError("a file of the install description is placed in folder \"" + record.type +
                      "\", which it does not have");
     }
-    std::string path = folder->Path + record.newName + std::string(text936::ExtractFileExt(record.fileName));
-    files_.Add(TFolder{std::move(record.fileName), std::move(path), folder->UseCount});
+    const std::string extension(text936::ExtractFileExt(record.fileName));
+    for (size_t profile = 0; profile < profiles_; ++profile) {
+      if (const TFolder* folder = FolderOf(profile, record.type)) {
+        files_.Add(TFolder{record.fileName, folder->Path + record.newName + extension, folder->UseCount});
+      }
+    }
     if (afterRecord) afterRecord();
   }
+}
+
+// The start-menu trees are laid out alike, one after another: the first row
+// of a tag lies in the first tree, or before all of them.
+const TFolder* TLayout::FolderOf(size_t profile, std::string_view tag) const {
+  const TFolder* first = folders_.Find(tag);
+  if (!first) return nullptr;
+  const size_t index = static_cast<size_t>(first - folders_.Rows().data());
+  if (index < startMenuBegin_) return profile == 0 ? first : nullptr;
+  return &folders_.Row(startMenuBegin_ + profile * startMenuRows_ + (index - startMenuBegin_));
 }
 
 // Every path the run removes was built on one of the anchors; the longest that

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/InstallDescription.h"
@@ -23,17 +24,22 @@ std::string SystemFolderOn(const std::string& windowsDirectory);
 struct LayoutRoots {
   std::string installDir;    // the product's install folder, ending with "\"
   std::string systemFolder;  // the suite's shared folder, ending with "\"
-  std::string programs;      // the user's Programs folder; empty when not recorded
+  // The Programs folders the start-menu tree is laid out in, one for each
+  // profile whose shortcuts the run removes, in the order of the profiles;
+  // an empty one is not recorded.
+  std::vector<std::string> programs;
 };
 
 class TLayout {
  public:
   // Fills both tables: the install tree (use count 1), the system tree (use
-  // count `installedCount`), the start-menu tree, then one row per file record.
-  // Throws RunError for a file record whose Type names no folder and for an
-  // empty Programs folder; the rows added so far stay. `afterRecord`, when
-  // given, is called after each file record, so that a caller can keep its
-  // window alive through a product of many files.
+  // count `installedCount`), the start-menu tree in each Programs folder,
+  // then one row per file record, and one for each profile for a file placed
+  // in a start-menu folder. Throws RunError for a file record whose Type
+  // names no folder and for an empty Programs folder, or none; the rows added
+  // so far stay. `afterRecord`, when given, is called after each file
+  // record, so that a caller can keep its window alive through a product of
+  // many files.
   void Build(const TInstallDescription& description, const LayoutRoots& roots, int installedCount,
              const std::function<void()>& afterRecord = {});
 
@@ -45,6 +51,12 @@ class TLayout {
   const std::string& AnchorOf(const std::string& path) const;
   // The same, nullptr for a path outside all of them.
   const std::string* FindAnchor(const std::string& path) const;
+
+  // The folder row of `tag` in the start-menu tree of profile `profile` (its
+  // index in LayoutRoots::programs). A tag of the install or the system tree
+  // names one folder for all profiles: the first profile has it, the others
+  // none. Null when no row has the tag.
+  const TFolder* FolderOf(size_t profile, std::string_view tag) const;
 
   // True when a file row the run removes has this path (see TFolderTable::HasRemovedPath).
   bool IsRemovedTarget(const std::string& path) const { return files_.HasRemovedPath(path); }
@@ -59,6 +71,10 @@ class TLayout {
   // The folders the layout stands on, each ending with "\". They may be links;
   // nothing below them is removed through one.
   std::vector<std::string> anchors_;
+  // Where the start-menu trees begin in the folder table, and the rows of each.
+  size_t startMenuBegin_ = 0;
+  size_t startMenuRows_ = 0;
+  size_t profiles_ = 0;
 };
 
 }  // namespace engine

@@ -33,7 +33,7 @@ bool TOutcomeLedger::HoldsWhatStayed(const std::string& folder) const {
   return false;
 }
 
-void TOutcomeLedger::ScheduleAtRestart(const char* kind, const std::string& path, const std::string& reason) {
+void TOutcomeLedger::ScheduleAtRestart(const std::string& kind, const std::string& path, const std::string& reason) {
   const Done scheduled = files_.ScheduleRemovalAtRestart(path);
   if (scheduled) {
     Record({kind, path, Outcome::Scheduled, reason});
@@ -44,7 +44,7 @@ void TOutcomeLedger::ScheduleAtRestart(const char* kind, const std::string& path
 
 // A folder that still holds something the run did not put there stays on
 // purpose: the user's own files, or those of another program.
-void TOutcomeLedger::Settle(const char* kind, const std::string& path, const Removal& removal) {
+void TOutcomeLedger::Settle(const std::string& kind, const std::string& path, const Removal& removal) {
   switch (removal.result) {
     case RemoveResult::Removed:
       return Record({kind, path, Outcome::Removed, {}});

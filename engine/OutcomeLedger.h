@@ -27,7 +27,7 @@ class TOutcomeLedger {
   // still there in use, or a folder that holds only what stayed of the
   // product, is scheduled for removal at restart; a folder that holds
   // anything else stays on purpose.
-  void Settle(const char* kind, const std::string& path, const Removal& removal);
+  void Settle(const std::string& kind, const std::string& path, const Removal& removal);
 
   // True when something could be neither removed nor scheduled.
   bool AnyFailed() const;
@@ -46,7 +46,7 @@ class TOutcomeLedger {
   void NoteEnd();
 
  private:
-  void ScheduleAtRestart(const char* kind, const std::string& path, const std::string& reason);
+  void ScheduleAtRestart(const std::string& kind, const std::string& path, const std::string& reason);
   bool HoldsWhatStayed(const std::string& folder) const;
 
   IFileSystem& files_;

@@ -3,17 +3,16 @@
 // All text is code page 936 bytes.
 //
 // How a port reports: what the run decides on comes back as a result — a
-// bool or an empty optional for "not there" (or, for opening a key, "could
-// not"), a Removal or a Done with the system's reason for why not, whatever
-// the run logs as FAILED. A port throws only what ends the run's
-// handler as an error, and only the exceptions declared here: FileReadError
-// when a file cannot be opened or read, FileWriteError when one cannot be
-// written, ValueTypeError for a registry value that is not text.
+// bool for "not there", a RegRead that tells "not there" from "could not be
+// read", a Removal or a Done with the system's reason for why not, whatever
+// the run logs as FAILED. A port throws only
+// what ends the run's handler as an error, and only the exceptions declared
+// here: FileReadError when a file cannot be opened or read, FileWriteError
+// when one cannot be written.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -21,12 +20,8 @@
 
 namespace engine {
 
-enum class RegRoot { LocalMachine, CurrentUser };
-
-// A registry value that is there but holds something other than a string.
-struct ValueTypeError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+// HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_USERS.
+enum class RegRoot { LocalMachine, CurrentUser, Users };
 
 // A file that cannot be opened or read (IFileSystem::OpenForReading,
 // IFileReader); what() names the file and the system's reason.
@@ -47,20 +42,37 @@ struct Done {
   explicit operator bool() const { return done; }
 };
 
+// What a registry read found. Absent: the key or the value is not there.
+// Unreadable: it is there, or may be, and could not be read (access denied,
+// a value that is not text), with the system's reason: a run that took it
+// for an absent one could send the removal elsewhere.
+enum class RegFound { Present, Absent, Unreadable };
+
+template <typename T>
+struct RegRead {
+  RegFound found = RegFound::Absent;
+  T value{};           // Present only
+  std::string reason;  // Unreadable only
+
+  static RegRead Of(T value) { return {RegFound::Present, std::move(value), {}}; }
+  static RegRead Missing() { return {}; }
+  static RegRead Denied(std::string why) { return {RegFound::Unreadable, T{}, std::move(why)}; }
+};
+
 class IRegistry {
  public:
   virtual ~IRegistry() = default;
-  // Opens root\path with full access, creating it when missing. False when it
-  // can be neither opened nor created.
-  virtual bool CreateKey(RegRoot root, const std::string& path) = 0;
-  virtual bool KeyExists(RegRoot root, const std::string& path) = 0;
-  // Names of the direct subkeys; std::nullopt when the key cannot be opened.
-  virtual std::optional<std::vector<std::string>> SubkeyNames(RegRoot root, const std::string& path) = 0;
-  // A string value (REG_SZ, or REG_EXPAND_SZ left unexpanded); std::nullopt
-  // when the key or the value is missing. Throws ValueTypeError when the value
-  // has another type: taking a number for "no value" could send the run elsewhere.
-  virtual std::optional<std::string> ReadString(RegRoot root, const std::string& path,
-                                                const std::string& valueName) = 0;
+  // Opens root\path with full access, creating it when missing. Not done,
+  // with the system's reason, when it can be neither opened nor created.
+  virtual Done CreateKey(RegRoot root, const std::string& path) = 0;
+  // Whether the key is there (value: unused).
+  virtual RegRead<bool> KeyState(RegRoot root, const std::string& path) = 0;
+  // Names of the direct subkeys.
+  virtual RegRead<std::vector<std::string>> SubkeyNames(RegRoot root, const std::string& path) = 0;
+  // A string value (REG_SZ, or REG_EXPAND_SZ left unexpanded); Absent when
+  // the key or the value is missing, Unreadable when the value has another
+  // type: taking a number for "no value" could send the run elsewhere.
+  virtual RegRead<std::string> ReadString(RegRoot root, const std::string& path, const std::string& valueName) = 0;
   // Deletes the key with all its subkeys, deepest first. Not done, with the
   // system's reason, when the key or one below it cannot be deleted.
   virtual Done DeleteKeyTree(RegRoot root, const std::string& path) = 0;
@@ -216,6 +228,19 @@ class IClock {
   virtual uint64_t NowMs() = 0;
 };
 
+// The account the program runs under, and its environment.
+class IAccount {
+ public:
+  virtual ~IAccount() = default;
+  // True when the process runs as LocalSystem (its token's user is the
+  // well-known SID S-1-5-18), as deployment tools start it.
+  virtual bool IsLocalSystem() = 0;
+  // `text` with its %NAME% references replaced from the process's
+  // environment, as the system expands a REG_EXPAND_SZ value; a name that is
+  // not set stays as it is written.
+  virtual std::string ExpandEnvironment(const std::string& text) = 0;
+};
+
 // The window as the run sees it: the status line, the progress bar, the buttons.
 class IProgress {
  public:
@@ -259,6 +284,7 @@ struct Ports {
   IProcesses& processes;
   ILauncher& launcher;
   IClock& clock;
+  IAccount& account;
   IProgress& progress;
   IRunLog* log = nullptr;  // none: nothing is logged
 };

@@ -15,19 +15,6 @@ constexpr char kShortcutExtension[] = ".LNK";
 
 }  // namespace
 
-std::string ReadRegistryText(IRegistry& registry, RegRoot root, const std::string& path, const char* name) {
-  try {
-    return registry.ReadString(root, path, name).value_or(std::string());
-  } catch (const ValueTypeError&) {
-    throw RunError(std::string("the registry value ") + name + " of " + path + " is not a string");
-  }
-}
-
-std::string ReadProgramsFolder(IRegistry& registry) {
-  registry.CreateKey(RegRoot::CurrentUser, kExplorerKey);
-  return ReadRegistryText(registry, RegRoot::CurrentUser, kShellFoldersKey, "Programs");
-}
-
 int ProgressMaximum(const TInstallDescription& description, const TLayout& layout) {
   return static_cast<int>(layout.Files().Count() + layout.Folders().Count() + 2 * description.Commands().size() + 3);
 }
@@ -59,30 +46,43 @@ void TRunSteps::RunUninstallCommands(int installedCount) {
   }
 }
 
-void TRunSteps::DeleteStartMenuShortcuts() {
-  for (const ShortcutRecord& record : description_.StartMenuShortcuts()) {
-    const TFolder* folder = layout_.Folders().Find(record.type);
-    if (!folder) continue;
-    const TFolder* target = layout_.Files().Find(record.fileName);
-    if (!target) continue;
-    if (layout_.IsRemovedTarget(target->Path)) {
+// Each profile's shortcuts by the rule the current user's follow: by the
+// names the description gives, below the profile's own folders, never
+// through a link.
+void TRunSteps::DeleteStartMenuShortcuts(const std::vector<TProfileFolders>& profiles) {
+  for (size_t profile = 0; profile < profiles.size(); ++profile) {
+    const std::string kind = ShortcutKind(profiles[profile]);
+    for (const ShortcutRecord& record : description_.StartMenuShortcuts()) {
+      const TFolder* folder = layout_.FolderOf(profile, record.type);
+      if (!folder) continue;
+      const TFolder* target = layout_.Files().Find(record.fileName);
+      if (!target) continue;
       const std::string path = folder->Path + record.newName + kShortcutExtension;
-      ledger_.Settle("shortcut", path, ports_.files.RemoveFile(layout_.AnchorOf(path), path));
+      if (layout_.IsRemovedTarget(target->Path)) {
+        ledger_.Settle(kind, path, ports_.files.RemoveFile(layout_.AnchorOf(path), path));
+      } else {
+        ledger_.Record({kind, path, Outcome::KeptShared, {}});
+      }
     }
   }
 }
 
-void TRunSteps::DeleteDesktopShortcuts(const std::string& desktop) {
-  // Without a recorded desktop the shortcuts would be looked for in the root of
-  // the current drive; nothing there is the product's.
-  if (desktop.empty()) return;
-  const std::string desktopPath = desktop + "\\";
-  for (const ShortcutRecord& record : description_.DesktopShortcuts()) {
-    const TFolder* target = layout_.Files().Find(record.fileName);
-    if (!target) continue;
-    if (layout_.IsRemovedTarget(target->Path)) {
+void TRunSteps::DeleteDesktopShortcuts(const std::vector<TProfileFolders>& profiles) {
+  for (const TProfileFolders& profile : profiles) {
+    // Without a recorded desktop the shortcuts would be looked for in the
+    // root of the current drive; nothing there is the product's.
+    if (profile.desktop.empty()) continue;
+    const std::string kind = ShortcutKind(profile);
+    const std::string desktopPath = profile.desktop + "\\";
+    for (const ShortcutRecord& record : description_.DesktopShortcuts()) {
+      const TFolder* target = layout_.Files().Find(record.fileName);
+      if (!target) continue;
       const std::string path = desktopPath + record.newName + kShortcutExtension;
-      ledger_.Settle("shortcut", path, ports_.files.RemoveFile(desktopPath, path));
+      if (layout_.IsRemovedTarget(target->Path)) {
+        ledger_.Settle(kind, path, ports_.files.RemoveFile(desktopPath, path));
+      } else {
+        ledger_.Record({kind, path, Outcome::KeptShared, {}});
+      }
     }
   }
 }
@@ -123,7 +123,7 @@ void TRunSteps::Unregister(const std::string& productCode) {
 
 void TRunSteps::RemoveKey(const std::string& path) {
   const std::string name = "HKLM\\" + path;
-  if (!ports_.registry.KeyExists(RegRoot::LocalMachine, path)) {
+  if (ports_.registry.KeyState(RegRoot::LocalMachine, path).found == RegFound::Absent) {
     return ledger_.Record({"key", name, Outcome::NotThere, {}});
   }
   const Done removed = ports_.registry.DeleteKeyTree(RegRoot::LocalMachine, path);

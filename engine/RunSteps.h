@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/InstallDescription.h"
+#include "engine/InstalledProduct.h"
 #include "engine/Layout.h"
 #include "engine/OutcomeLedger.h"
 #include "engine/Ports.h"
@@ -15,23 +17,10 @@
 
 namespace engine {
 
-// Registry places the run reads, all below HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER.
-inline constexpr char kInstalledProductsKey[] = "Software\\Vorix\\Install\\";          // HKLM
-inline constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";  // HKLM
-inline constexpr char kExplorerKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer";  // HKCU
-inline constexpr char kShellFoldersKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
 // Pauses of the run, in milliseconds.
 inline constexpr uint32_t kPauseAfterCommand = 800;
 inline constexpr uint32_t kPauseAfterShortcuts = 1000;
 inline constexpr uint32_t kPauseBeforeClose = 500;
-
-// A string value of the registry, empty when it is missing. Throws RunError
-// when the value holds something other than text.
-std::string ReadRegistryText(IRegistry& registry, RegRoot root, const std::string& path, const char* name);
-// The user's Programs folder from the shell folders, the Explorer key created
-// first, as the installer expects it there.
-std::string ReadProgramsFolder(IRegistry& registry);
 
 // The bar's maximum: a unit for every file and folder row, two for every
 // uninstall command, and three for the steps in between.
@@ -45,10 +34,13 @@ class TRunSteps {
   // The uninstall commands, run only by the last product of the suite
   // (`installedCount` 1), each paused after; the others only move the bar.
   void RunUninstallCommands(int installedCount);
-  // The shortcuts to files this run removes: those of the start menu, those
-  // of the desktop (none without a recorded `desktop`).
-  void DeleteStartMenuShortcuts();
-  void DeleteDesktopShortcuts(const std::string& desktop);
+  // The shortcuts to files this run removes, in each of the `profiles` (the
+  // layout's start-menu trees are laid out in their Programs folders, in
+  // their order): those of the start menu, then those of the desktop (none
+  // in a profile without a recorded desktop). A shortcut to a file that
+  // stays is kept, and logged so.
+  void DeleteStartMenuShortcuts(const std::vector<TProfileFolders>& profiles);
+  void DeleteDesktopShortcuts(const std::vector<TProfileFolders>& profiles);
   // The shortcut named by the uninstall entry's FastName, then the entry.
   void DeleteUninstallEntry(const std::string& productCode, const std::string& fastName);
   // The folder rows, last to first, so that every folder goes before the one

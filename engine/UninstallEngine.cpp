@@ -114,13 +114,6 @@ RunResult TUninstallEngine::Run() {
   return runStarted_ ? RunResult::Ended : RunResult::BackToReady;
 }
 
-bool IsRegistered(const std::vector<std::string>& installedProducts, const std::string& productCode) {
-  for (const std::string& name : installedProducts) {
-    if (text936::SameText(name, productCode)) return true;
-  }
-  return false;
-}
-
 // The product's registration goes last, after its folders: a run that was
 // killed or stopped on an error leaves the product registered, so that the
 // next run finds it and finishes the job. Everything the run reads from the
@@ -129,34 +122,26 @@ void TUninstallEngine::RunSteps() {
   TRunSteps steps(ports_, loaded_.description, layout_, ledger_, pacer_);
   pacer_.Step(0, kStatusPreparing);
 
-  int installedCount = 0;
-  std::string installDir;
-  std::optional<std::vector<std::string>> products;
-  if (ports_.registry.CreateKey(RegRoot::LocalMachine, kInstalledProductsKey)) {
-    products = ports_.registry.SubkeyNames(RegRoot::LocalMachine, kInstalledProductsKey);
-  }
-  if (products) {
-    installedCount = static_cast<int>(products->size());
-    if (!IsRegistered(*products, ProductCode())) {
+  installed_ = ReadInstalledProduct(ports_.registry, ports_.account, ProductCode());
+  const TInstalledProduct& installed = *installed_;
+  for (const std::string& line : DescribeInstalledProduct(installed)) ledger_.Note(line);
+  switch (Decide(installed)) {
+    case InstalledDecision::NotRegistered:
       ledger_.SetEnd(Ending::NotRegistered);
       ledger_.NoteEnd();
       return;
-    }
-    installDir = ReadRegistryText(ports_.registry, RegRoot::LocalMachine, kInstalledProductsKey + ProductCode(), "Dir");
+    case InstalledDecision::RegistrationOnly:
+      // Nothing is recorded to remove: only the broken registration goes.
+      ledger_.Note(DecisionText(InstalledDecision::RegistrationOnly));
+      steps.Unregister(ProductCode());
+      ledger_.ConcludeRun();
+      ledger_.NoteEnd();
+      return;
+    case InstalledDecision::Remove:
+      break;
   }
-  const std::string programs = ReadProgramsFolder(ports_.registry);
-  const std::string desktop = ReadRegistryText(ports_.registry, RegRoot::CurrentUser, kShellFoldersKey, "Desktop");
-  const std::string fastName =
-      ReadRegistryText(ports_.registry, RegRoot::LocalMachine, kUninstallKey + ProductCode(), "FastName");
-
-  if (installDir.empty()) {
-    // Nothing is recorded to remove: only the broken registration goes.
-    ledger_.Note("no install folder is recorded: only the registration goes");
-    steps.Unregister(ProductCode());
-    ledger_.ConcludeRun();
-    ledger_.NoteEnd();
-    return;
-  }
+  const std::string& installDir = installed.installDir;
+  const int installedCount = installed.installedCount;
   // A relative folder would be taken from the uninstaller's current directory.
   if (!IsAbsolutePath(installDir)) {
     throw RunError("the recorded install folder \"" + installDir + "\" is not a full path");
@@ -165,8 +150,10 @@ void TUninstallEngine::RunSteps() {
   // The installer records the folder with its "\"; without it the product's
   // folders would be looked for beside the install folder (D:\AppsLedger).
   // The window is kept alive while a large layout is built.
+  std::vector<std::string> programs;
+  for (const TProfileFolders& profile : installed.profiles) programs.push_back(profile.programs);
   const LayoutRoots roots{IncludeTrailingBackslash(installDir), SystemFolderOn(ports_.files.WindowsDirectory()),
-                          programs};
+                          std::move(programs)};
   layout_.Build(loaded_.description, roots, installedCount, [this] { pacer_.PumpOnceASliceHasPassed(); });
   pacer_.SetMaximum(ProgressMaximum(loaded_.description, layout_));
   if (!CloseRunningPrograms()) return;
@@ -175,14 +162,14 @@ void TUninstallEngine::RunSteps() {
   steps.RunUninstallCommands(installedCount);
   pacer_.EndStep();
   pacer_.Step(2, kStatusShortcuts);
-  steps.DeleteStartMenuShortcuts();
-  steps.DeleteDesktopShortcuts(desktop);
+  steps.DeleteStartMenuShortcuts(installed.profiles);
+  steps.DeleteDesktopShortcuts(installed.profiles);
   pacer_.Pause(kPauseAfterShortcuts);
 
   DeleteFiles();
   // A file that stays keeps the uninstall entry too: the user finds the
   // product, and its uninstaller, where they were.
-  if (!ledger_.AnyFailed()) steps.DeleteUninstallEntry(ProductCode(), fastName);
+  if (!ledger_.AnyFailed()) steps.DeleteUninstallEntry(ProductCode(), installed.fastName);
   steps.RemoveFolders();
   if (!ledger_.AnyFailed()) steps.Unregister(ProductCode());
   steps.Finish();

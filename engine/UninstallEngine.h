@@ -3,11 +3,12 @@
 // loads the description file (LoadDescriptionFile), runs the uninstall (Run,
 // the uninstall button's click), applies the close rule (FormClose) and says
 // how the work ended (End, Stayed). The run's steps are done by the units
-// below it: the description's records (TInstallDescription), the layout
-// (TLayout), the steps around the file step (TRunSteps), the progress
-// (TProgressPacer), the running programs (TRunningPrograms), the account of
-// what became of each item (TOutcomeLedger) and the self-removal rule; the
-// engine reaches the world only through the ports.
+// below it: the description's records (TInstallDescription), the installed
+// product (TInstalledProduct), the layout (TLayout), the steps around the
+// file step (TRunSteps), the progress (TProgressPacer), the running
+// programs (TRunningPrograms), the account of what became of each item
+// (TOutcomeLedger) and the self-removal rule; the engine reaches the world
+// only through the ports.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@
 
 #include "engine/DescriptionReader.h"
 #include "engine/InstallDescription.h"
+#include "engine/InstalledProduct.h"
 #include "engine/Layout.h"
 #include "engine/OutcomeLedger.h"
 #include "engine/Ports.h"
@@ -41,11 +43,6 @@ namespace engine {
 inline constexpr unsigned kMinRemovalWorkers = 2;
 inline constexpr unsigned kMaxRemovalWorkers = 8;
 unsigned RemovalWorkers();
-
-// True when `productCode` is among the installed-products subkeys, letter case
-// ignored: the run's test of whether there is anything to remove, and the one
-// the dry run reports.
-bool IsRegistered(const std::vector<std::string>& installedProducts, const std::string& productCode);
 
 class TUninstallEngine {
  public:
@@ -70,6 +67,9 @@ class TUninstallEngine {
   bool RunStarted() const { return runStarted_; }
   // The progress units the run's steps have added.
   int ProgressTotal() const { return pacer_.Total(); }
+  // The installed product as the run read it at its start; none before, or
+  // when it could not be read.
+  const std::optional<TInstalledProduct>& Installed() const { return installed_; }
   // The folder and file tables the run resolved; empty before it.
   const TLayout& Layout() const { return layout_; }
   // How the work has ended so far, and what of the product is still there
@@ -127,6 +127,7 @@ class TUninstallEngine {
   bool runStarted_ = false;
   TOutcomeLedger ledger_;
   TProgressPacer pacer_;
+  std::optional<TInstalledProduct> installed_;
   TLayout layout_;
   TRunningPrograms programs_;
   unsigned removalWorkers_ = RemovalWorkers();

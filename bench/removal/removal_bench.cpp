@@ -182,7 +182,8 @@ double EngineRun(const std::string& description, const std::string& root, unsign
   PumpGaps window;
   RegisterProduct(root);
 
-  engine::TUninstallEngine engine({system.registry, system.files, system.processes, system.launcher, clock, window});
+  engine::TUninstallEngine engine(
+      {system.registry, system.files, system.processes, system.launcher, clock, system.account, window});
   if (!engine.LoadDescriptionFile(description)) return -1;
   engine.SetRemovalWorkers(workers);
   auto start = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Ports.h"
+#include "engine/win32/Win32Account.h"
 #include "engine/win32/Win32Clock.h"
 #include "engine/win32/Win32Files.h"
 #include "engine/win32/Win32Launcher.h"
@@ -19,11 +20,12 @@ struct SystemPorts {
   Processes processes;
   Launcher launcher;
   Clock clock;
+  Account account;
   // The run's log: none unless the command line asks for one.
   FileLog log;
 
   engine::Ports With(engine::IProgress& progress) {
-    return {registry, files, processes, launcher, clock, progress, &log};
+    return {registry, files, processes, launcher, clock, account, progress, &log};
   }
 };
 

@@ -6,15 +6,17 @@
 
 namespace win32 {
 
+// Absent is what the system calls "file not found" for the key or the value;
+// every other failure is Unreadable with the system's text.
 class Registry : public engine::IRegistry {
  public:
-  bool CreateKey(engine::RegRoot root, const std::string& path) override;
-  bool KeyExists(engine::RegRoot root, const std::string& path) override;
-  std::optional<std::vector<std::string>> SubkeyNames(engine::RegRoot root, const std::string& path) override;
+  engine::Done CreateKey(engine::RegRoot root, const std::string& path) override;
+  engine::RegRead<bool> KeyState(engine::RegRoot root, const std::string& path) override;
+  engine::RegRead<std::vector<std::string>> SubkeyNames(engine::RegRoot root, const std::string& path) override;
   // REG_SZ and REG_EXPAND_SZ values (not expanded); a value of any other type
-  // throws ValueTypeError.
-  std::optional<std::string> ReadString(engine::RegRoot root, const std::string& path,
-                                        const std::string& valueName) override;
+  // is Unreadable.
+  engine::RegRead<std::string> ReadString(engine::RegRoot root, const std::string& path,
+                                          const std::string& valueName) override;
   // The reason is the system's, preceded by the subkey's name ("subkey
   // A\B: ...") when a key below `path` is what could not go.
   engine::Done DeleteKeyTree(engine::RegRoot root, const std::string& path) override;

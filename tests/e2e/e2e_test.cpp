@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,7 +12,9 @@
 
 #include "engine/DescriptionFile.h"
 #include "engine/ProductInfo.h"
+#include "engine/Headless.h"
 #include "engine/UninstallEngine.h"
+#include "engine/win32/Win32Account.h"
 #include "engine/win32/Win32Ports.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/Wide.h"
@@ -176,6 +179,95 @@ TEST_P(SampleProductRun, TheUninstallShortcutIsNotRemovedThroughALinkedStartMenu
   EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
 }
 
+// ---- under the system account
+
+// The program as a deployment tool starts it: LocalSystem, which Wine cannot
+// give; the environment is the process's own.
+class SystemAccount : public engine::IAccount {
+ public:
+  bool IsLocalSystem() override { return true; }
+  std::string ExpandEnvironment(const std::string& text) override { return real_.ExpandEnvironment(text); }
+
+ private:
+  win32::Account real_;
+};
+
+class LogLines : public engine::IRunLog {
+ public:
+  void Line(const std::string& text) override { lines.push_back(text); }
+  bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+  std::vector<std::string> lines;
+};
+
+// The profile walk on a real registry: a user whose registry is loaded
+// (HKEY_USERS\<SID>), one whose is not (the profile list, its folder
+// REG_EXPAND_SZ), and all users (the shell's common folders), each with the
+// product's shortcuts. Wine's own user is a loaded profile too: the test's
+// shell folders of the current user are its.
+TEST_P(SampleProductRun, UnderTheSystemAccountTheShortcutsOfEveryProfileGo) {
+  const std::string loadedSid = "S-1-5-21-9-9-9-3001", listedSid = "S-1-5-21-9-9-9-3002";
+  const std::string loadedKey = loadedSid + "\\" + engine::kShellFoldersKey;
+  const std::string listedKey = std::string(engine::kProfileListKey) + "\\" + listedSid;
+  struct RemoveKeys {
+    std::string users, list;
+    ~RemoveKeys() {
+      DeleteRegistryTree(HKEY_USERS, users);
+      DeleteRegistryTree(HKEY_LOCAL_MACHINE, list);
+    }
+  } removeKeys{loadedSid, listedKey};
+  const std::string alice = root_ / "alice", bob = root_ / "bob", common = root_ / "public";
+  SetRegistryString(HKEY_USERS, loadedKey, L"Programs", alice + "\\Programs");
+  SetRegistryString(HKEY_USERS, loadedKey, L"Desktop", alice + "\\Desktop");
+  ScopedEnvironment profiles(L"VORIX_PROFILES", Cp936ToWide(root_.Path()));
+  const std::wstring bobFolder = L"%VORIX_PROFILES%\\bob";
+  SetRegistryValue(HKEY_LOCAL_MACHINE, listedKey, L"ProfileImagePath", REG_EXPAND_SZ, bobFolder.c_str(),
+                   static_cast<DWORD>((bobFolder.size() + 1) * sizeof(wchar_t)));
+  ScopedRegistryValue commonPrograms{HKEY_LOCAL_MACHINE, engine::kShellFoldersKey, L"Common Programs",
+                                     common + "\\Programs"};
+  ScopedRegistryValue commonDesktop{HKEY_LOCAL_MACHINE, engine::kShellFoldersKey, L"Common Desktop",
+                                    common + "\\Desktop"};
+  const std::string bobPrograms = bob + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
+  std::vector<std::string> shortcuts;
+  for (const std::string& folder : {alice, bob, bob + "\\AppData", bob + "\\AppData\\Roaming",
+                                    bob + "\\AppData\\Roaming\\Microsoft",
+                                    bob + "\\AppData\\Roaming\\Microsoft\\Windows",
+                                    bob + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu", common})
+    MakeFolder(folder);
+  for (const std::string& programs : {alice + "\\Programs", bobPrograms, common + "\\Programs"}) {
+    MakeFolder(programs);
+    MakeFolder(programs + "\\Ledger");
+    shortcuts.push_back(programs + "\\Ledger\\Ledger.LNK");
+  }
+  for (const std::string& desktop : {alice + "\\Desktop", bob + "\\Desktop", common + "\\Desktop"}) {
+    MakeFolder(desktop);
+    shortcuts.push_back(desktop + "\\Ledger.LNK");
+  }
+  for (const std::string& shortcut : shortcuts) WriteBytes(shortcut, "shortcut");
+  WriteBytes(common + "\\Programs\\Ledger\\notes.txt", "someone's own");
+
+  SystemAccount account;
+  engine::NoPauses clock;
+  LogLines log;
+  engine::TUninstallEngine engine({system_.registry, system_.files, system_.processes, system_.launcher, clock,
+                                   account, progress_, &log});
+  ASSERT_TRUE(engine.LoadDescriptionFile(description_));
+  ASSERT_NO_THROW(engine.Run());
+
+  for (const std::string& shortcut : shortcuts) EXPECT_FALSE(Exists(shortcut)) << shortcut;
+  EXPECT_FALSE(Exists(programs_ + "\\Ledger\\Ledger.LNK")) << "Wine's own user";
+  EXPECT_FALSE(Exists(desktop_ + "\\Ledger.LNK")) << "Wine's own user";
+  EXPECT_FALSE(Exists(alice + "\\Programs\\Ledger"));
+  EXPECT_FALSE(Exists(bobPrograms + "\\Ledger"));
+  EXPECT_TRUE(Exists(common + "\\Programs\\Ledger\\notes.txt"));
+  EXPECT_TRUE(log.Has("shortcut folders of " + listedSid + ": Programs " + bobPrograms + ", Desktop " + bob +
+                      "\\Desktop (profile not loaded: the default layout)"));
+  EXPECT_TRUE(log.Has("shortcut of " + loadedSid + " " + alice + "\\Desktop\\Ledger.LNK: removed"));
+  EXPECT_TRUE(log.Has("shortcut of " + listedSid + " " + bobPrograms + "\\Ledger\\Ledger.LNK: removed"));
+  EXPECT_TRUE(log.Has("shortcut of all users " + common + "\\Desktop\\Ledger.LNK: removed"));
+  EXPECT_TRUE(log.Has("folder " + common + "\\Programs\\Ledger\\: kept, it holds files that are not the product's"));
+  EXPECT_EQ(engine.End(), engine::Ending::Removed) << testing::PrintToString(log.lines);
+}
+
 // desctool plan on the same machine: the run's decisions, nothing changed.
 TEST_P(SampleProductRun, PlanNamesWhatARunWouldDoAndChangesNothing) {
   const bool last = GetParam() == 1;
@@ -190,8 +282,12 @@ TEST_P(SampleProductRun, PlanNamesWhatARunWouldDoAndChangesNothing) {
   EXPECT_EQ(plan.exitCode, 0u) << plan.output;
   const std::string system = systemFolder_ + "Shared\\";
   const std::string expectedLines[] = {
-      "installed: " + std::to_string(GetParam()) + "\n",
+      "installed: " + std::to_string(GetParam()) + "\nregistered: yes\n",
       "folder:    " + installDir_ + "\n",
+      "uninstall shortcut: " + fastName_ + ".LNK\n",
+      "account:   the current user\n",
+      "shortcut folders: Programs " + programs_ + ", Desktop " + desktop_ + "\n",
+      "decision:  the product is removed\n",
       "folders (7):\n",
       "  remove  use 1  103  ->  " + installDir_ + "Ledger\\bin\\\n",
       "  remove  use 1  302  ->  " + programs_ + "\\Ledger\\\n",
@@ -225,7 +321,9 @@ TEST_P(SampleProductRun, PlanOfAnUnregisteredProductSaysSo) {
   WriteBytes(description, engine::PackDescription(ReadBytes(SAMPLE_XML), ""));
   Captured plan = RunAndCapture("\"" + std::string(DESCTOOL_EXE) + "\" plan \"" + description + "\"");
   EXPECT_EQ(plan.exitCode, 0u);
-  EXPECT_NE(plan.output.find("not registered here: a run would change nothing"), std::string::npos) << plan.output;
+  EXPECT_NE(plan.output.find("registered: no\ndecision:  the product is not registered here: nothing changes\n"),
+            std::string::npos)
+      << plan.output;
   EXPECT_NE(plan.output.find("files (0):"), std::string::npos) << plan.output;
   EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, uninstallKey_));
 }
@@ -703,6 +801,10 @@ TEST_P(ProgramEnding, ARunStoppedOnAnErrorKeepsTheUninstallerForTheRunAfterTheFi
     ASSERT_TRUE(uninst.HasEnded(20000));
     EXPECT_EQ(uninst.ExitCode(), 1603u);
   }
+  // Read with the rest of the installed product, before anything changed.
+  EXPECT_TRUE(Logged("error: the registry value Dir of HKLM\\" + productKey_ +
+                     " could not be read: not a string value (type 4)"))
+      << LogText();
   Sleep(1000);
   EXPECT_TRUE(Exists(program_));
   EXPECT_TRUE(Exists(description_));

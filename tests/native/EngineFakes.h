@@ -54,10 +54,13 @@ class FakeRegistry : public engine::IRegistry {
  public:
   explicit FakeRegistry(EventLog& log) : log_(&log) {}
 
-  // Creating a key under this path (or the path itself) fails.
+  // Creating a key of this path fails, as without the rights to.
   std::set<std::string> refuseCreate;
   // Deleting a key of this path fails.
   std::set<std::string> refuseDelete;
+  // Keys of these paths, and every value in them, cannot be read: access
+  // denied. The root itself has the path "".
+  std::set<std::pair<engine::RegRoot, std::string>> denyRead;
 
   void SetString(engine::RegRoot root, const std::string& path, const std::string& name, const std::string& value) {
     Make(root, path).values[text936::FoldCase(name)] = value;
@@ -68,33 +71,41 @@ class FakeRegistry : public engine::IRegistry {
   }
   void MakeKey(engine::RegRoot root, const std::string& path) { Make(root, path); }
   size_t KeyCount() const { return keys_.size(); }
+  bool KeyExists(engine::RegRoot root, const std::string& path) const { return keys_.count({root, Fold(path)}) > 0; }
 
-  bool CreateKey(engine::RegRoot root, const std::string& path) override {
-    if (refuseCreate.count(Normal(path))) return false;
-    if (!keys_.count({root, Fold(path)})) log_->Add("create key " + Normal(path));
+  engine::Done CreateKey(engine::RegRoot root, const std::string& path) override {
+    if (refuseCreate.count(Normal(path))) return {false, "access denied"};
+    if (!KeyExists(root, path)) log_->Add("create key " + Normal(path));
     Make(root, path);
-    return true;
+    return {true, {}};
   }
-  bool KeyExists(engine::RegRoot root, const std::string& path) override { return keys_.count({root, Fold(path)}) > 0; }
-  std::optional<std::vector<std::string>> SubkeyNames(engine::RegRoot root, const std::string& path) override {
-    if (!KeyExists(root, path)) return std::nullopt;
-    const std::string prefix = Fold(path) + "\\";
+  engine::RegRead<bool> KeyState(engine::RegRoot root, const std::string& path) override {
+    if (Denied(root, path)) return engine::RegRead<bool>::Denied("access denied");
+    return KeyExists(root, path) ? engine::RegRead<bool>::Of(true) : engine::RegRead<bool>::Missing();
+  }
+  engine::RegRead<std::vector<std::string>> SubkeyNames(engine::RegRoot root, const std::string& path) override {
+    using Read = engine::RegRead<std::vector<std::string>>;
+    if (Denied(root, path)) return Read::Denied("access denied");
+    if (!Normal(path).empty() && !KeyExists(root, path)) return Read::Missing();
+    const std::string prefix = Normal(path).empty() ? std::string() : Fold(path) + "\\";
     std::vector<std::string> names;
     for (const auto& [id, key] : keys_) {
       if (id.first != root || id.second.compare(0, prefix.size(), prefix) != 0) continue;
       if (id.second.find('\\', prefix.size()) != std::string::npos) continue;
       names.push_back(key.path.substr(prefix.size()));
     }
-    return names;
+    return Read::Of(std::move(names));
   }
-  std::optional<std::string> ReadString(engine::RegRoot root, const std::string& path,
-                                        const std::string& valueName) override {
+  engine::RegRead<std::string> ReadString(engine::RegRoot root, const std::string& path,
+                                          const std::string& valueName) override {
+    using Read = engine::RegRead<std::string>;
+    if (Denied(root, path)) return Read::Denied("access denied");
     auto key = keys_.find({root, Fold(path)});
-    if (key == keys_.end()) return std::nullopt;
-    if (key->second.nonStrings.count(text936::FoldCase(valueName))) throw engine::ValueTypeError(valueName);
+    if (key == keys_.end()) return Read::Missing();
+    if (key->second.nonStrings.count(text936::FoldCase(valueName))) return Read::Denied("not a string value");
     auto value = key->second.values.find(text936::FoldCase(valueName));
-    if (value == key->second.values.end()) return std::nullopt;
-    return value->second;
+    if (value == key->second.values.end()) return Read::Missing();
+    return Read::Of(value->second);
   }
   engine::Done DeleteKeyTree(engine::RegRoot root, const std::string& path) override {
     const std::string folded = Fold(path);
@@ -121,6 +132,12 @@ class FakeRegistry : public engine::IRegistry {
     return p;
   }
   static std::string Fold(const std::string& path) { return text936::FoldCase(Normal(path)); }
+  bool Denied(engine::RegRoot root, const std::string& path) const {
+    for (const auto& [deniedRoot, denied] : denyRead) {
+      if (deniedRoot == root && Fold(denied) == Fold(path)) return true;
+    }
+    return false;
+  }
   Key& Make(engine::RegRoot root, const std::string& path) {
     const std::string normal = Normal(path);
     for (size_t cut = normal.find('\\'); cut != std::string::npos; cut = normal.find('\\', cut + 1)) {
@@ -466,6 +483,33 @@ class FakeClock : public engine::IClock {
 
  private:
   EventLog* log_;
+};
+
+// The account the program runs as: an ordinary user unless the test makes it
+// LocalSystem. The environment knows the names in `environment` alone.
+class FakeAccount : public engine::IAccount {
+ public:
+  bool localSystem = false;
+  std::map<std::string, std::string> environment = {{"SYSTEMDRIVE", "C:"},
+                                                    {"PROGRAMDATA", "C:\\ProgramData"},
+                                                    {"PUBLIC", "C:\\Users\\Public"}};
+
+  bool IsLocalSystem() override { return localSystem; }
+  std::string ExpandEnvironment(const std::string& text) override {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+      const size_t end = text[i] == '%' ? text.find('%', i + 1) : std::string::npos;
+      auto value = end == std::string::npos ? environment.end()
+                                            : environment.find(text936::AsciiUpper(text.substr(i + 1, end - i - 1)));
+      if (value == environment.end()) {
+        out += text[i++];
+        continue;
+      }
+      out += value->second;
+      i = end + 1;
+    }
+    return out;
+  }
 };
 
 // The run's log lines, kept apart from the event log of the changes.

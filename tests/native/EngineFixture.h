@@ -133,6 +133,7 @@ class EngineTest : public ::testing::Test {
   enginefakes::FakeProcesses processes{log};
   enginefakes::FakeLauncher launcher{log};
   enginefakes::FakeClock clock{log};
+  enginefakes::FakeAccount account;
   enginefakes::FakeProgress progress{log};
   enginefakes::FakeRunLog runLog;
   std::unique_ptr<engine::TUninstallEngine> engine;
@@ -147,6 +148,7 @@ class EngineTest : public ::testing::Test {
     processes.waited = [this](uint32_t ms) { clock.now += ms; };
     launcher = enginefakes::FakeLauncher(log);
     clock = enginefakes::FakeClock(log);
+    account = enginefakes::FakeAccount();
     progress = enginefakes::FakeProgress(log);
     runLog = enginefakes::FakeRunLog();
     InstallProduct(installedCount);
@@ -191,7 +193,7 @@ class EngineTest : public ::testing::Test {
   void Load(const Description& description, const std::string& path = kDescriptionFile) {
     if (!path.empty()) files.AddFile(path, engine::PackDescription(description.Xml()));
     engine = std::make_unique<engine::TUninstallEngine>(
-        engine::Ports{registry, files, processes, launcher, clock, progress, &runLog});
+        engine::Ports{registry, files, processes, launcher, clock, account, progress, &runLog});
     engine->LoadDescriptionFile(path);
   }
 
@@ -214,10 +216,8 @@ class EngineTest : public ::testing::Test {
     return std::string();
   }
 
-  bool ProductKeyExists() {
-    return registry.KeyExists(engine::RegRoot::LocalMachine, kProductKey);
-  }
-  bool UninstallKeyExists() { return registry.KeyExists(engine::RegRoot::LocalMachine, kUninstallEntryKey); }
+  bool ProductKeyExists() const { return registry.KeyExists(engine::RegRoot::LocalMachine, kProductKey); }
+  bool UninstallKeyExists() const { return registry.KeyExists(engine::RegRoot::LocalMachine, kUninstallEntryKey); }
 };
 
 }  // namespace enginetest

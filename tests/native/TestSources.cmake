@@ -7,6 +7,7 @@ set(ENGINE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_description.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_test_installed.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_pacer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_processes.cpp

@@ -161,7 +161,7 @@ TEST_F(Endings, TheEngineKnowsHowItEndedFromLoadingOn) {
   EXPECT_EQ(engine->End(), Ending::NoDescription);
   files.AddFile("C:\\Apps\\plain.txt", "no trailer");
   engine = std::make_unique<engine::TUninstallEngine>(
-      engine::Ports{registry, files, processes, launcher, clock, progress, &runLog});
+      engine::Ports{registry, files, processes, launcher, clock, account, progress, &runLog});
   EXPECT_FALSE(engine->LoadDescriptionFile("C:\\Apps\\plain.txt"));
   EXPECT_EQ(engine->End(), Ending::NoDescription);
 
@@ -197,7 +197,7 @@ TEST_F(Endings, ADescriptionReadOnAnotherThreadIsTakenAsTheEnginesOwn) {
   files.AddFile(kDescriptionFile, engine::PackDescription(Example().Xml()));
   auto readElsewhere = [&](const std::string& path) {
     engine = std::make_unique<engine::TUninstallEngine>(
-        engine::Ports{registry, files, processes, launcher, clock, progress, &runLog});
+        engine::Ports{registry, files, processes, launcher, clock, account, progress, &runLog});
     std::future<engine::DescriptionRead> pending =
         std::async(std::launch::async, [&, path] { return engine::ReadDescriptionFile(files, path); });
     return engine->LoadDescriptionFile(path, [&] { return pending.get(); });

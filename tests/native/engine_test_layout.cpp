@@ -20,7 +20,7 @@ class Layout : public EngineTest {
              const std::string& windowsDirectory = "C:\\WINDOWS", const std::string& programs = kPrograms) {
     const engine::TInstallDescription read = Read(description);
     layout = engine::TLayout();
-    layout.Build(read, {installDir, engine::SystemFolderOn(windowsDirectory), programs}, installedCount);
+    layout.Build(read, {installDir, engine::SystemFolderOn(windowsDirectory), {programs}}, installedCount);
   }
   // Builds the layout and returns the error text; empty when none.
   std::string BuildAndCatch(const Description& description, const std::string& programs = kPrograms) {

@@ -61,7 +61,7 @@ Description ProgressExample() {
 TEST(RunSteps, ProgressMaximumFromTheTablesAndTheCommands) {
   const engine::TInstallDescription description = Read(ProgressExample());
   engine::TLayout layout;
-  layout.Build(description, {"D:\\Apps\\", "C:\\Program Files\\R8\\", kPrograms}, 1);
+  layout.Build(description, {"D:\\Apps\\", "C:\\Program Files\\R8\\", {kPrograms}}, 1);
   ASSERT_EQ(layout.Files().Count(), 2u);
   ASSERT_EQ(layout.Folders().Count(), 4u);
   EXPECT_EQ(engine::ProgressMaximum(description, layout), 15);
@@ -294,33 +294,23 @@ TEST_F(Run, ProductCodeIsFoundWithoutRegardToCase) {
   EXPECT_FALSE(files.FileExists(kLedgerExe));
 }
 
-struct EarlyEndCase {
-  const char* name;
-  bool refuseInstalledKey;
-  std::optional<std::string> dir;
-};
-
 TEST_F(Run, WithoutAnInstallFolderOnlyTheRegistrationGoes) {
-  const EarlyEndCase cases[] = {
-      {"installed-products key cannot be opened", true, kInstallDir},
-      {"no Dir value", false, std::nullopt},
-      {"empty Dir value", false, std::string()},
-  };
-  for (const EarlyEndCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  const std::optional<std::string> dirs[] = {std::nullopt, std::string()};
+  for (const std::optional<std::string>& dir : dirs) {
+    SCOPED_TRACE(dir ? "empty Dir value" : "no Dir value");
     Reset(1);
     registry = enginefakes::FakeRegistry(log);
     registry.MakeKey(RegRoot::LocalMachine, kProductKey);
-    if (c.dir) registry.SetString(RegRoot::LocalMachine, kProductKey, "Dir", *c.dir);
+    if (dir) registry.SetString(RegRoot::LocalMachine, kProductKey, "Dir", *dir);
     SetShellFolders();
     SetUninstallEntry();
-    if (c.refuseInstalledKey) registry.refuseCreate.insert("Software\\Vorix\\Install");
     Load(Example());
     EXPECT_EQ(RunAndCatch(), "");
     EXPECT_TRUE(progress.closed);
     EXPECT_FALSE(ProductKeyExists());
     EXPECT_TRUE(UninstallKeyExists());
     EXPECT_EQ(Changes(), (std::vector<std::string>{"delete key " + kProductKey}));
+    EXPECT_TRUE(runLog.Has("no install folder is recorded: only the registration goes"));
   }
 }
 

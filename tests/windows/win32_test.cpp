@@ -3,12 +3,14 @@
 // Chinese names must come out the same in both.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <optional>
 #include <set>
 
 #include "engine/UninstallCommand.h"
+#include "engine/win32/Win32Account.h"
 #include "engine/win32/Win32Files.h"
 #include "engine/win32/Win32Launcher.h"
 #include "engine/win32/Win32Processes.h"
@@ -58,6 +60,37 @@ TEST(GrowingBuffer, EveryLengthComesBackWholeFromBothKindsOfCalls) {
 }
 
 // ---------------------------------------------------------------------------
+// Account
+
+// Wine runs every program as an ordinary administrator: never LocalSystem.
+// The SID test itself is the system's, for LocalSystem's SID and another.
+TEST(AccountAdapter, LocalSystemIsToldByTheWellKnownSid) {
+  win32::Account account;
+  EXPECT_FALSE(account.IsLocalSystem());
+  for (const auto& [text, system] : {std::pair{L"S-1-5-18", true}, std::pair{L"S-1-5-19", false},
+                                     std::pair{L"S-1-5-21-1-2-3-1001", false}}) {
+    PSID sid = nullptr;
+    ASSERT_TRUE(ConvertStringSidToSidW(text, &sid));
+    EXPECT_EQ(win32::IsLocalSystemSid(sid), system) << WideToCp936(text);
+    LocalFree(sid);
+  }
+}
+
+TEST(AccountAdapter, ExpandsTheEnvironmentAsTheSystemExpandsARegistryValue) {
+  ScopedEnvironment folder(L"VORIX_FOLDER", L"C:\\\u4EA7\u54C1");
+  win32::Account account;
+  const std::string longText(600, 'x');
+  const std::pair<std::string, std::string> cases[] = {
+      {"%VORIX_FOLDER%\\bob", "C:\\" + kProduct + "\\bob"},
+      {"%vorix_folder%", "C:\\" + kProduct},
+      {"%VORIX_NOSUCH%\\bob", "%VORIX_NOSUCH%\\bob"},
+      {"no names " + longText, "no names " + longText},
+      {"", ""},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(account.ExpandEnvironment(text), expected) << text;
+}
+
+// ---------------------------------------------------------------------------
 // Registry
 
 class RegistryAdapter : public testing::Test {
@@ -76,19 +109,27 @@ class RegistryAdapter : public testing::Test {
     SetValue(path, name, type, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
   }
 
+  // What the adapter says of the key below the current user.
+  engine::RegFound Key(const std::string& path) { return registry_.KeyState(RegRoot::CurrentUser, path).found; }
+
   win32::Registry registry_;
 };
 
 TEST_F(RegistryAdapter, CreateKeyMakesEveryMissingLevelUnderItsChineseName) {
   const std::string deep = base_ + "\\a\\" + kService;
-  EXPECT_FALSE(registry_.KeyExists(RegRoot::CurrentUser, deep));
+  EXPECT_EQ(Key(deep), engine::RegFound::Absent);
   ASSERT_TRUE(registry_.CreateKey(RegRoot::CurrentUser, deep));
   EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER,
                                 WideToCp936(Cp936ToWide(parent_) + L"\\\u4EA7\u54C1\u8AA0\\a\\\u670D\u52A1")));
-  EXPECT_TRUE(registry_.KeyExists(RegRoot::CurrentUser, deep));
-  EXPECT_TRUE(registry_.KeyExists(RegRoot::CurrentUser, base_ + "\\A"));  // key names ignore letter case
+  EXPECT_EQ(Key(deep), engine::RegFound::Present);
+  EXPECT_EQ(Key(base_ + "\\A"), engine::RegFound::Present);  // key names ignore letter case
   EXPECT_TRUE(registry_.CreateKey(RegRoot::CurrentUser, deep)) << "an existing key opens";
-  EXPECT_FALSE(registry_.KeyExists(RegRoot::CurrentUser, base_ + "\\b"));
+  EXPECT_EQ(Key(base_ + "\\b"), engine::RegFound::Absent);
+  // A name longer than the system allows: its reason comes back.
+  SetString(base_, L"v", L"x");
+  const engine::Done refused = registry_.CreateKey(RegRoot::CurrentUser, base_ + "\\" + std::string(300, 'k'));
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.reason, "");
 }
 
 TEST_F(RegistryAdapter, SubkeyNamesListsDirectChildrenOnly) {
@@ -97,15 +138,15 @@ TEST_F(RegistryAdapter, SubkeyNamesListsDirectChildrenOnly) {
   ASSERT_TRUE(registry_.CreateKey(RegRoot::CurrentUser, base_ + "\\" + kService + "\\grandchild"));
 
   auto names = registry_.SubkeyNames(RegRoot::CurrentUser, base_);
-  ASSERT_TRUE(names.has_value());
-  std::set<std::string> got(names->begin(), names->end());
+  ASSERT_EQ(names.found, engine::RegFound::Present);
+  std::set<std::string> got(names.value.begin(), names.value.end());
   EXPECT_EQ(got, (std::set<std::string>{kService, "{6E1C9A7B}", kSei + "x"}));
-  EXPECT_EQ(names->size(), 3u);
+  EXPECT_EQ(names.value.size(), 3u);
 
   auto leaf = registry_.SubkeyNames(RegRoot::CurrentUser, base_ + "\\{6E1C9A7B}");
-  ASSERT_TRUE(leaf.has_value()) << "a key without subkeys opens";
-  EXPECT_TRUE(leaf->empty());
-  EXPECT_FALSE(registry_.SubkeyNames(RegRoot::CurrentUser, base_ + "\\missing").has_value());
+  ASSERT_EQ(leaf.found, engine::RegFound::Present) << "a key without subkeys opens";
+  EXPECT_TRUE(leaf.value.empty());
+  EXPECT_EQ(registry_.SubkeyNames(RegRoot::CurrentUser, base_ + "\\missing").found, engine::RegFound::Absent);
 }
 
 TEST_F(RegistryAdapter, ReadStringTakesStringValuesOnly) {
@@ -135,10 +176,14 @@ TEST_F(RegistryAdapter, ReadStringTakesStringValuesOnly) {
       {base_ + "\\missing", "Dir", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(registry_.ReadString(RegRoot::CurrentUser, c.path, c.name), c.expected) << c.name;
+    const engine::RegRead<std::string> read = registry_.ReadString(RegRoot::CurrentUser, c.path, c.name);
+    EXPECT_EQ(read.found, c.expected ? engine::RegFound::Present : engine::RegFound::Absent) << c.name;
+    EXPECT_EQ(read.value, c.expected.value_or("")) << c.name;
   }
   // A number is not "no value": the run must not go on as if nothing were recorded.
-  EXPECT_THROW(registry_.ReadString(RegRoot::CurrentUser, base_, "Number"), engine::ValueTypeError);
+  const engine::RegRead<std::string> notText = registry_.ReadString(RegRoot::CurrentUser, base_, "Number");
+  EXPECT_EQ(notText.found, engine::RegFound::Unreadable);
+  EXPECT_EQ(notText.reason, "not a string value (type 4)");
 }
 
 TEST_F(RegistryAdapter, DeleteKeyTreeRemovesTheKeyWithEverythingBelowIt) {
@@ -151,8 +196,8 @@ TEST_F(RegistryAdapter, DeleteKeyTreeRemovesTheKeyWithEverythingBelowIt) {
 
   const engine::Done deleted = registry_.DeleteKeyTree(RegRoot::CurrentUser, doomed);
   EXPECT_TRUE(deleted) << deleted.reason;
-  EXPECT_FALSE(registry_.KeyExists(RegRoot::CurrentUser, doomed));
-  EXPECT_TRUE(registry_.KeyExists(RegRoot::CurrentUser, base_ + "\\{other}")) << "siblings stay";
+  EXPECT_EQ(Key(doomed), engine::RegFound::Absent);
+  EXPECT_EQ(Key(base_ + "\\{other}"), engine::RegFound::Present) << "siblings stay";
   const engine::Done again = registry_.DeleteKeyTree(RegRoot::CurrentUser, doomed);
   EXPECT_FALSE(again) << "a missing key is a failure";
   EXPECT_EQ(again.reason, win32::ErrorText(ERROR_FILE_NOT_FOUND)) << "the system's reason";

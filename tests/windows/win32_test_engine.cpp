@@ -9,6 +9,7 @@
 #include "engine/BatchFile.h"
 #include "engine/DescriptionFile.h"
 #include "engine/UninstallEngine.h"
+#include "engine/win32/Win32Account.h"
 #include "engine/win32/Win32Files.h"
 #include "engine/win32/Win32Clock.h"
 #include "engine/win32/Win32Launcher.h"
@@ -25,26 +26,29 @@ namespace {
 // A machine on which no product is registered: the run ends at its first step.
 class NothingRegistered : public engine::IRegistry {
  public:
-  bool CreateKey(engine::RegRoot, const std::string&) override { return false; }
-  bool KeyExists(engine::RegRoot, const std::string&) override { return false; }
-  std::optional<std::vector<std::string>> SubkeyNames(engine::RegRoot, const std::string&) override {
-    return std::nullopt;
+  engine::Done CreateKey(engine::RegRoot, const std::string&) override { return {true, {}}; }
+  engine::RegRead<bool> KeyState(engine::RegRoot, const std::string&) override {
+    return engine::RegRead<bool>::Missing();
   }
-  std::optional<std::string> ReadString(engine::RegRoot, const std::string&, const std::string&) override {
-    return std::nullopt;
+  engine::RegRead<std::vector<std::string>> SubkeyNames(engine::RegRoot, const std::string&) override {
+    return engine::RegRead<std::vector<std::string>>::Of({});
+  }
+  engine::RegRead<std::string> ReadString(engine::RegRoot, const std::string&, const std::string&) override {
+    return engine::RegRead<std::string>::Missing();
   }
   engine::Done DeleteKeyTree(engine::RegRoot, const std::string&) override { return {false, "access denied"}; }
 };
 
 class EngineOnWindows : public testing::Test {
  protected:
-  engine::Ports Ports() { return {registry_, files_, processes_, launcher_, clock_, progress_}; }
+  engine::Ports Ports() { return {registry_, files_, processes_, launcher_, clock_, account_, progress_}; }
 
   NothingRegistered registry_;
   win32::FileSystem files_;
   win32::Processes processes_;
   win32::Launcher launcher_;
   win32::Clock clock_;
+  win32::Account account_;
   RecordingProgress progress_;
   engine::TUninstallEngine engine_{Ports()};
 };

@@ -16,6 +16,7 @@
 #include "engine/DescriptionFile.h"
 #include "engine/Headless.h"
 #include "engine/UninstallEngine.h"
+#include "engine/win32/Win32Account.h"
 #include "engine/win32/Win32Files.h"
 #include "engine/win32/Win32Launcher.h"
 #include "engine/win32/Win32Processes.h"
@@ -355,15 +356,18 @@ class OneProduct : public engine::IRegistry {
  public:
   OneProduct(std::string code, std::string dir, std::string programs)
       : code_(std::move(code)), dir_(std::move(dir)), programs_(std::move(programs)) {}
-  bool CreateKey(engine::RegRoot, const std::string&) override { return true; }
-  bool KeyExists(engine::RegRoot, const std::string& path) override { return path == ProductKey() && registered; }
-  std::optional<std::vector<std::string>> SubkeyNames(engine::RegRoot, const std::string&) override {
-    return registered ? std::vector<std::string>{code_} : std::vector<std::string>{};
+  engine::Done CreateKey(engine::RegRoot, const std::string&) override { return {true, {}}; }
+  engine::RegRead<bool> KeyState(engine::RegRoot, const std::string& path) override {
+    return path == ProductKey() && registered ? engine::RegRead<bool>::Of(true) : engine::RegRead<bool>::Missing();
   }
-  std::optional<std::string> ReadString(engine::RegRoot, const std::string& path, const std::string& name) override {
-    if (path == ProductKey() && name == "Dir") return dir_;
-    if (path == engine::kShellFoldersKey && name == "Programs") return programs_;
-    return std::nullopt;
+  engine::RegRead<std::vector<std::string>> SubkeyNames(engine::RegRoot, const std::string&) override {
+    return engine::RegRead<std::vector<std::string>>::Of(registered ? std::vector<std::string>{code_}
+                                                                    : std::vector<std::string>{});
+  }
+  engine::RegRead<std::string> ReadString(engine::RegRoot, const std::string& path, const std::string& name) override {
+    if (path == ProductKey() && name == "Dir") return engine::RegRead<std::string>::Of(dir_);
+    if (path == engine::kShellFoldersKey && name == "Programs") return engine::RegRead<std::string>::Of(programs_);
+    return engine::RegRead<std::string>::Missing();
   }
   engine::Done DeleteKeyTree(engine::RegRoot, const std::string& path) override {
     if (path == ProductKey()) registered = false;
@@ -409,7 +413,8 @@ double RemoveProductOf(int count, bool readOnly, int* enumerations) {
   win32::Launcher launcher;
   engine::NoPauses clock;
   engine::NoWindow window;
-  engine::TUninstallEngine engine({registry, files, processes, launcher, clock, window});
+  win32::Account account;
+  engine::TUninstallEngine engine({registry, files, processes, launcher, clock, account, window});
   EXPECT_TRUE(engine.LoadDescriptionFile(description));
   const auto start = std::chrono::steady_clock::now();
   engine.Run();

@@ -1,7 +1,8 @@
 // desctool plan: the uninstall run of a description file, carried out by the
 // engine itself against this machine, but through ports that only read. The
 // registry and the file system are read for real; every deletion, launch and
-// termination is noted instead of done. What the engine asked for is the plan.
+// termination is noted instead of done. The plan is the installed product as
+// the engine read it, the engine's decision on it, and what it asked for.
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -12,9 +13,11 @@
 #include "tools/desctool/DescriptionInput.h"
 #include "tools/desctool/FileIO.h"
 #include "tools/desctool/Plan.h"
-#include "engine/ProductInfo.h"
 #include "engine/Headless.h"
+#include "engine/InstalledProduct.h"
+#include "engine/ProductInfo.h"
 #include "engine/UninstallEngine.h"
+#include "engine/win32/Win32Account.h"
 #include "engine/win32/Win32Files.h"
 #include "engine/win32/Win32Processes.h"
 #include "engine/win32/Win32Registry.h"
@@ -27,27 +30,25 @@ using engine::RemoveResult;
 
 class ReadOnlyRegistry : public engine::IRegistry {
  public:
-  // Opening with creation only finds out whether the key is there.
-  bool CreateKey(RegRoot root, const std::string& path) override { return real_.KeyExists(root, path); }
-  bool KeyExists(RegRoot root, const std::string& path) override { return real_.KeyExists(root, path); }
-  std::optional<std::vector<std::string>> SubkeyNames(RegRoot root, const std::string& path) override {
-    auto names = real_.SubkeyNames(root, path);
-    if (root == RegRoot::LocalMachine && path == engine::kInstalledProductsKey) installedProducts = names;
-    return names;
+  // Opening with creation only finds out whether the key could be opened:
+  // a key that is not there would be created.
+  engine::Done CreateKey(RegRoot root, const std::string& path) override {
+    const engine::RegRead<bool> key = real_.KeyState(root, path);
+    if (key.found == engine::RegFound::Unreadable) return {false, key.reason};
+    return {true, {}};
   }
-  std::optional<std::string> ReadString(RegRoot root, const std::string& path, const std::string& name) override {
-    auto value = real_.ReadString(root, path, name);
-    if (root == RegRoot::LocalMachine && path.rfind(engine::kInstalledProductsKey, 0) == 0 && name == "Dir")
-      installDir = value;
-    return value;
+  engine::RegRead<bool> KeyState(RegRoot root, const std::string& path) override { return real_.KeyState(root, path); }
+  engine::RegRead<std::vector<std::string>> SubkeyNames(RegRoot root, const std::string& path) override {
+    return real_.SubkeyNames(root, path);
+  }
+  engine::RegRead<std::string> ReadString(RegRoot root, const std::string& path, const std::string& name) override {
+    return real_.ReadString(root, path, name);
   }
   engine::Done DeleteKeyTree(RegRoot root, const std::string& path) override {
     deletedKeys.push_back((root == RegRoot::LocalMachine ? "HKLM\\" : "HKCU\\") + path);
     return {true, {}};
   }
 
-  std::optional<std::vector<std::string>> installedProducts;
-  std::optional<std::string> installDir;
   std::vector<std::string> deletedKeys;
 
  private:
@@ -164,7 +165,8 @@ int RunPlan(const std::string& descriptionPath, bool utf8) {
   NoteLaunches launcher;
   engine::NoPauses clock;
   engine::NoWindow window;
-  engine::TUninstallEngine engine({registry, files, processes, launcher, clock, window});
+  win32::Account account;
+  engine::TUninstallEngine engine({registry, files, processes, launcher, clock, account, window});
   // Read once, and refused as desctool's other commands refuse it, with
   // their messages; the engine takes the read as its own.
   engine.LoadDescriptionFile(descriptionPath, [&] { return ReadDescriptionFile(descriptionPath); });
@@ -178,14 +180,10 @@ int RunPlan(const std::string& descriptionPath, bool utf8) {
     stopped = e.what();
   }
 
-  const auto& installed = registry.installedProducts;
-  Print("installed: " + (installed ? std::to_string(installed->size()) : std::string("no installed-products key")) +
-        "\n");
-  Print("folder:    " + registry.installDir.value_or("(none recorded)") + "\n");
-  if (!engine::IsRegistered(installed.value_or(std::vector<std::string>()), product.code))
-    Print("The product is not registered here: a run would change nothing.\n");
-  else if (registry.installDir.value_or("").empty())
-    Print("No install folder is recorded: a run would delete the product's registration only.\n");
+  if (const std::optional<engine::TInstalledProduct>& installed = engine.Installed()) {
+    for (const std::string& line : engine::DescribeInstalledProduct(*installed)) Print(line + "\n");
+    Print(std::string("decision:  ") + engine::DecisionText(engine::Decide(*installed)) + "\n");
+  }
 
   std::set<std::string> removedFiles(files.removedFiles.begin(), files.removedFiles.end());
   PrintTable("folders", engine.Layout().Folders(), files.removedFolders);
