@@ -91,7 +91,8 @@ int wmain(int argc, wchar_t** argv) {
   HANDLE held = argc > 3 ? OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[3]) : nullptr;
   if (argc > 3 && !held) return 3;
   HoldingFileSystem holding(system.files, argc > 3 ? std::wcstoul(argv[2], nullptr, 10) : ~0UL, held);
-  engine::TUninstallEngine engine({system.registry, holding, system.processes, system.launcher, clock, system.account, window});
+  engine::TUninstallEngine engine(
+      {system.registry, holding, system.processes, system.launcher, clock, system.account, window});
   try {
     if (!engine.LoadDescriptionFile(text936::WideToCp936(argv[1]))) return 3;
   } catch (const std::exception& e) {
