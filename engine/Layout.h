@@ -3,7 +3,6 @@
 // this machine.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,11 +30,8 @@ class TLayout {
   // Fills both tables: the install tree (use count 1), the system tree (use
   // count `installedCount`), the start-menu tree, then one row per file record.
   // Throws RunError for a file record whose Type names no folder and for an
-  // empty Programs folder; the rows added so far stay. `afterRecord`, when
-  // given, is called after each file record, so that a caller can keep its
-  // window alive through a product of many files.
-  void Build(const TInstallDescription& description, const LayoutRoots& roots, int installedCount,
-             const std::function<void()>& afterRecord = {});
+  // empty Programs folder; the rows added so far stay.
+  void Build(const TInstallDescription& description, const LayoutRoots& roots, int installedCount);
 
   const TFolderTable& Folders() const { return folders_; }
   const TFolderTable& Files() const { return files_; }

@@ -42,6 +42,10 @@ inline constexpr unsigned kMinRemovalWorkers = 2;
 inline constexpr unsigned kMaxRemovalWorkers = 8;
 unsigned RemovalWorkers();
 
+// While the workers remove, the run moves the bar by their count at least
+// this often.
+inline constexpr uint32_t kCountSliceMs = 10;
+
 // True when `productCode` is among the installed-products subkeys, letter case
 // ignored: the run's test of whether there is anything to remove, and the one
 // the dry run reports.
@@ -66,10 +70,7 @@ class TUninstallEngine {
   bool Loaded() const { return loaded_.stream != nullptr; }
   const ProductInfo& Product() const { return loaded_.description.Product(); }
   const std::string& ProductCode() const { return Product().code; }
-  const std::string& DescriptionFile() const { return descriptionFile_; }
   bool RunStarted() const { return runStarted_; }
-  // The progress units the run's steps have added.
-  int ProgressTotal() const { return pacer_.Total(); }
   // The folder and file tables the run resolved; empty before it.
   const TLayout& Layout() const { return layout_; }
   // How the work has ended so far, and what of the product is still there
@@ -77,7 +78,8 @@ class TUninstallEngine {
   Ending End() const { return ledger_.End(); }
   const std::vector<ItemOutcome>& Stayed() const { return ledger_.Stayed(); }
 
-  // The uninstall run (the uninstall button's click). Returns how it ended
+  // The uninstall run (the uninstall button's click), on the caller's thread
+  // (TRunThread gives it one of its own). Returns how it ended
   // (RunResult: Ended, the window closes), or throws RunError and leaves the
   // window open with RunStarted set. Runs at most once, and only once a
   // description is loaded; but when programs of the product are running and

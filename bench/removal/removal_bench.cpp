@@ -143,12 +143,13 @@ double BareLoop(const std::string& root, int count, benchproduct::Order order) {
   return Seconds(std::chrono::steady_clock::now() - start);
 }
 
-// No window, but the time between two message pumps of the run is kept,
-// with the status the run showed when the longest began.
-class PumpGaps : public engine::NoWindow {
+// No window, but the time between two steps of the bar is kept, with the
+// status the run showed when the longest began: how long a window that shows
+// the run's progress would show the bar standing still.
+class BarGaps : public engine::NoWindow {
  public:
   void SetStatus(const std::string& text) override { status_ = text; }
-  void PumpMessages() override {
+  void SetPosition(int) override {
     const auto now = std::chrono::steady_clock::now();
     if (pumps_++ && Seconds(now - last_) > longest_) {
       longest_ = Seconds(now - last_);
@@ -159,7 +160,7 @@ class PumpGaps : public engine::NoWindow {
   }
   double Longest() const { return longest_; }
   const std::string& LongestStatus() const { return longestStatus_; }
-  int Pumps() const { return pumps_; }
+  int Steps() const { return pumps_; }
 
  private:
   std::chrono::steady_clock::time_point last_;
@@ -179,7 +180,7 @@ struct EngineFigures {
 double EngineRun(const std::string& description, const std::string& root, unsigned workers, EngineFigures& figures) {
   win32::SystemPorts system;
   engine::NoPauses clock;
-  PumpGaps window;
+  BarGaps window;
   RegisterProduct(root);
 
   engine::TUninstallEngine engine({system.registry, system.files, system.processes, system.launcher, clock, window});
@@ -188,7 +189,7 @@ double EngineRun(const std::string& description, const std::string& root, unsign
   auto start = std::chrono::steady_clock::now();
   engine.Run();
   const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-  figures = {window.Longest(), window.Pumps(), window.LongestStatus()};
+  figures = {window.Longest(), window.Steps(), window.LongestStatus()};
   return seconds;
 }
 
@@ -448,9 +449,9 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (const Method& m : methods) {
     if (m.way != Way::Engine) continue;
-    std::printf("%s: longest time between two message pumps", m.name.c_str());
+    std::printf("%s: longest time between two steps of the bar", m.name.c_str());
     for (size_t i = 0; i < sizes.size(); ++i)
-      std::printf("  %d files: %.1f ms (%d pumps)", sizes[i], m.gaps[i].longestGap * 1e3, m.gaps[i].pumps);
+      std::printf("  %d files: %.1f ms (%d steps)", sizes[i], m.gaps[i].longestGap * 1e3, m.gaps[i].pumps);
     std::printf("\n");
     for (size_t i = 0; i < sizes.size(); ++i)
       std::printf("  the longest at %d files began while the run showed \"%s\"\n", sizes[i],
