@@ -1,44 +1,58 @@
 #include "engine/ProgressRecord.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace engine {
 
-TProgressRecord::TProgressRecord(std::function<bool(const std::string&)> ask) : ask_(std::move(ask)) {}
+TProgressRecord::TProgressRecord(std::function<bool(const std::string&)> ask, std::function<void()> wake)
+    : ask_(std::move(ask)), wake_(std::move(wake)) {}
 
 std::optional<TShownProgress> TProgressRecord::Take() {
   std::lock_guard<std::mutex> lock(mutex_);
+  wakeWaiting_ = false;
   if (!changed_) return std::nullopt;
   changed_ = false;
+  takenPosition_ = shown_.position;
   return shown_;
 }
 
-void TProgressRecord::EnterRunningState() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  shown_.position = 0;
+void TProgressRecord::Changed(std::unique_lock<std::mutex>& lock, bool shows) {
   changed_ = true;
+  if (wakeWaiting_ || !shows) return;
+  wakeWaiting_ = true;
+  lock.unlock();
+  wake_();
 }
 
-// A file step calls these once a file: they only note, and tell the window
-// nothing until it asks.
+void TProgressRecord::EnterRunningState() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  shown_.position = 0;
+  Changed(lock, true);
+}
+
+// A file step calls these once a file: most calls only note, under a lock
+// that the window's thread holds only to copy the record.
 void TProgressRecord::SetStatus(const std::string& text) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   if (shown_.status == text) return;
   shown_.status = text;
-  changed_ = true;
+  Changed(lock, true);
 }
 
 void TProgressRecord::SetMaximum(int maximum) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   shown_.maximum = maximum;
-  changed_ = true;
+  Changed(lock, true);
 }
 
 void TProgressRecord::SetPosition(int position) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   if (shown_.position == position) return;
   shown_.position = position;
-  changed_ = true;
+  const int step = std::max(1, shown_.maximum / kShownBarSteps);
+  Changed(lock, std::abs(position - takenPosition_) >= step || position == shown_.maximum);
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
-// The run's progress as a window shows it, 7-Zip's way: the run publishes its
-// status line and bar here from its own thread and goes on, and the window's
-// thread takes what changed when it likes (on a timer), so that neither waits
-// for the other. The run's one question goes to the window's thread, and the
-// run waits for the answer there.
+// The run's progress as a window shows it: the run publishes its status line
+// and bar here from its own thread and goes on, and the window's thread takes
+// what changed when the record wakes it, so that neither waits for the other.
+// A wake is asked for only when there is something worth showing (a new
+// status, a maximum, the bar moved by a step of its own), and never while one
+// is still waiting to be taken: a run of any number of files wakes the window
+// a hundred times or so at most. The run's one question goes to the window's
+// thread, and the run waits for the answer there.
 #pragma once
 
 #include <functional>
@@ -13,6 +16,9 @@
 #include "engine/Ports.h"
 
 namespace engine {
+
+// The bar's steps that wake the window, over its whole length.
+inline constexpr int kShownBarSteps = 100;
 
 // What the page shows of a run.
 struct TShownProgress {
@@ -27,8 +33,9 @@ struct TShownProgress {
 class TProgressRecord : public IProgress {
  public:
   // `ask` puts the run's question to the person on the window's thread and
-  // returns the answer; it is called on the run's thread, which waits.
-  explicit TProgressRecord(std::function<bool(const std::string&)> ask);
+  // returns the answer; `wake` asks the window's thread to Take (a posted
+  // message). Both are called on the run's thread, outside the record's lock.
+  TProgressRecord(std::function<bool(const std::string&)> ask, std::function<void()> wake);
 
   // What the run has published since the last call, on the window's thread;
   // std::nullopt when nothing changed. Between two calls the run may have
@@ -45,10 +52,17 @@ class TProgressRecord : public IProgress {
   void SetPosition(int position) override;
 
  private:
+  // Notes a change, and wakes the window when it is worth showing (`shows`:
+  // always) and no wake is waiting.
+  void Changed(std::unique_lock<std::mutex>& lock, bool shows);
+
   std::function<bool(const std::string&)> ask_;
+  std::function<void()> wake_;
   std::mutex mutex_;
   TShownProgress shown_;
   bool changed_ = false;
+  bool wakeWaiting_ = false;
+  int takenPosition_ = 0;  // where the window last took the bar
 };
 
 }  // namespace engine

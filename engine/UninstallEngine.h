@@ -43,8 +43,10 @@ inline constexpr unsigned kMaxRemovalWorkers = 8;
 unsigned RemovalWorkers();
 
 // While the workers remove, the run moves the bar by their count at least
-// this often.
-inline constexpr uint32_t kCountSliceMs = 10;
+// this often. The window shows the bar at its own pace, so the run need not
+// look often: under Wine each look that finds nothing new is a request to
+// the server, which the workers wait on.
+inline constexpr uint32_t kCountSliceMs = 50;
 
 // True when `productCode` is among the installed-products subkeys, letter case
 // ignored: the run's test of whether there is anything to remove, and the one

@@ -19,8 +19,8 @@ constexpr UINT kStartRun = WM_APP + 1;
 constexpr UINT kAskForTheRun = WM_APP + 2;
 // Posted by the run's thread as its last act.
 constexpr UINT kRunReturned = WM_APP + 3;
-// The timer that shows the run's progress.
-constexpr UINT_PTR kProgressTimer = 1;
+// Posted by the run's progress record when it has something to show.
+constexpr UINT kShowProgress = WM_APP + 4;
 
 template <class T>
 T* Find(TComponent* owner, const char* name) {
@@ -36,7 +36,8 @@ TUnistalltForm::TUnistalltForm(TComponent* owner, TCommandLine commandLine, cons
     : TStandForm(owner),
       face_(face),
       descriptionPath_(descriptionFile),
-      progress_([this](const std::string& message) { return AskFromTheRun(message); }),
+      progress_([this](const std::string& message) { return AskFromTheRun(message); },
+                [this] { PostMessageW(runWindow_, kShowProgress, 0, 0); }),
       sequence_(std::move(commandLine), system, progress_.Record(), face),
       prepared_(sequence_.HoldDescriptionFile(descriptionPath_)) {
   face_.ShowOn(*this);
@@ -112,8 +113,7 @@ void TUnistalltForm::WndProc(TMessage& m) {
     case kRunReturned:
       m.Result = 0;
       return RunReturned();
-    case WM_TIMER:
-      if (m.WParam != kProgressTimer) break;
+    case kShowProgress:
       m.Result = 0;
       return progress_.Show();
     default:
@@ -139,7 +139,7 @@ bool TUnistalltForm::AskFromTheRun(const std::string& message) {
 
 // The window closes once the run has returned, never from inside it.
 void TUnistalltForm::RunReturned() {
-  progress_.Stop();
+  progress_.Show();
   switch (sequence_.Finish()) {
     case TRunEnd::Ended:
       Close();
@@ -174,7 +174,7 @@ void TUnistalltForm::EnterRunningState() {
   BtnCancel->SetEnabled(false);
   LabelState2->SetVisible(true);
   PanelPros->SetVisible(true);
-  progress_.Start(Handle(), kProgressTimer, *LabelState2, *ProgressBar);
+  progress_.Start(*LabelState2, *ProgressBar);
 }
 
 // The focus goes back where it was before the run, as after a modal box.

@@ -89,7 +89,7 @@ class TUnistalltForm : public forms::TStandForm {
 
   TWizardFace& face_;
   const std::string descriptionPath_;
-  // The window the run's thread sends its question to.
+  // The window the run's thread sends its question and its progress to.
   HWND runWindow_ = nullptr;
   TWizardProgress progress_;
   TRunSequence sequence_;

@@ -4,15 +4,13 @@
 
 namespace uninstaller {
 
-TWizardProgress::TWizardProgress(std::function<bool(const std::string&)> ask) : record_(std::move(ask)) {}
+TWizardProgress::TWizardProgress(std::function<bool(const std::string&)> ask, std::function<void()> wake)
+    : record_(std::move(ask), std::move(wake)) {}
 
-void TWizardProgress::Start(HWND window, UINT_PTR timerId, ui::TLabel& status, ui::TProgressBar& bar) {
-  window_ = window;
-  timerId_ = timerId;
+void TWizardProgress::Start(ui::TLabel& status, ui::TProgressBar& bar) {
   status_ = &status;
   bar_ = &bar;
   bar.SetPosition(0);
-  SetTimer(window, timerId, kProgressTickMs, nullptr);
 }
 
 void TWizardProgress::Show() {
@@ -21,11 +19,6 @@ void TWizardProgress::Show() {
   if (status_->Caption() != shown->status) status_->SetCaption(shown->status);
   if (bar_->Max() != shown->maximum) bar_->SetMax(shown->maximum);
   if (bar_->Position() != shown->position) bar_->SetPosition(shown->position);
-}
-
-void TWizardProgress::Stop() {
-  KillTimer(window_, timerId_);
-  Show();
 }
 
 }  // namespace uninstaller

@@ -69,7 +69,7 @@ TEST_F(Pacer, APauseWaitsOnTheRunsClock) {
 // The window's side of the progress: what it takes from the record is what
 // the run published last, and only when something changed.
 TEST(ProgressRecord, TheWindowTakesTheLastOfWhatTheRunPublishedOnce) {
-  engine::TProgressRecord record([](const std::string&) { return true; });
+  engine::TProgressRecord record([](const std::string&) { return true; }, [] {});
   EXPECT_FALSE(record.Take()) << "nothing published yet";
   record.EnterRunningState();
   record.SetMaximum(40);
@@ -84,6 +84,41 @@ TEST(ProgressRecord, TheWindowTakesTheLastOfWhatTheRunPublishedOnce) {
   EXPECT_EQ(record.Take(), (engine::TShownProgress{"b", 40, 7}));
   record.EnterRunningState();
   EXPECT_EQ(record.Take(), (engine::TShownProgress{"b", 40, 0})) << "a run that starts again starts at 0";
+}
+
+// The window is woken for what is worth showing, and not again until it has
+// taken that: a file step of 10,000 files wakes it at most once for each of
+// the bar's own steps, whatever the files.
+TEST(ProgressRecord, TheWindowIsWokenOnlyForWhatShowsAndOnceUntilItTakes) {
+  int wakes = 0;
+  engine::TProgressRecord record([](const std::string&) { return true; }, [&] { ++wakes; });
+  record.SetMaximum(10000);
+  EXPECT_EQ(wakes, 1);
+  record.SetStatus("a");
+  EXPECT_EQ(wakes, 1) << "a wake is waiting already";
+  record.Take();
+  record.SetStatus("b");
+  EXPECT_EQ(wakes, 2) << "a new status shows";
+  record.Take();
+  const int step = 10000 / engine::kShownBarSteps;
+  for (int i = 1; i < step; ++i) record.SetPosition(i);
+  EXPECT_EQ(wakes, 2) << "less than a step of the bar";
+  record.SetPosition(step);
+  EXPECT_EQ(wakes, 3);
+  EXPECT_EQ(record.Take()->position, step);
+
+  // The window takes on every wake: the whole bar, a file at a time.
+  wakes = 0;
+  for (int i = step + 1, taken = 0; i <= 10000; ++i) {
+    record.SetPosition(i);
+    if (wakes > taken) {
+      record.Take();
+      taken = wakes;
+    }
+  }
+  EXPECT_LE(wakes, engine::kShownBarSteps);
+  EXPECT_GE(wakes, engine::kShownBarSteps - 2);
+  EXPECT_FALSE(record.Take()) << "the full bar was shown";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the run returned or threw.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -53,7 +54,8 @@ struct QuestionSlot {
 class RunThread : public EngineTest {
  protected:
   QuestionSlot slot;
-  engine::TProgressRecord record{[this](const std::string& message) { return slot.Ask(message); }};
+  engine::TProgressRecord record{[this](const std::string& message) { return slot.Ask(message); }, [this] { ++wakes; }};
+  std::atomic<int> wakes{0};
   int ended = 0;
 
   // The engine, with the record for its window.
@@ -90,6 +92,7 @@ TEST_F(RunThread, TheWindowTakesTheProgressWhileTheRunPausesOnItsOwnThread) {
   EXPECT_EQ(during->status, engine::kStatusShortcuts);
   EXPECT_EQ(during->maximum, 15);
   EXPECT_GT(during->position, 0);
+  EXPECT_GT(wakes, 0) << "the window was woken to show it";
   EXPECT_LT(during->position, during->maximum);
   EXPECT_TRUE(files.FileExists(kLedgerExe) && files.FileExists(kSampleMdb));
   EXPECT_EQ(ended, 0);
