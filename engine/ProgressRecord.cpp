@@ -11,17 +11,27 @@ TProgressRecord::TProgressRecord(std::function<bool(const std::string&)> ask, st
 
 std::optional<TShownProgress> TProgressRecord::Take() {
   std::lock_guard<std::mutex> lock(mutex_);
-  wakeWaiting_ = false;
   if (!changed_) return std::nullopt;
   changed_ = false;
   takenPosition_ = shown_.position;
   return shown_;
 }
 
+void TProgressRecord::Shown() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wakeWaiting_ = false;
+  if (showWaiting_) Wake(lock);
+}
+
 void TProgressRecord::Changed(std::unique_lock<std::mutex>& lock, bool shows) {
   changed_ = true;
-  if (wakeWaiting_ || !shows) return;
+  showWaiting_ = showWaiting_ || shows;
+  if (showWaiting_ && !wakeWaiting_) Wake(lock);
+}
+
+void TProgressRecord::Wake(std::unique_lock<std::mutex>& lock) {
   wakeWaiting_ = true;
+  showWaiting_ = false;
   lock.unlock();
   wake_();
 }

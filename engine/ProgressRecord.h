@@ -3,7 +3,7 @@
 // what changed when the record wakes it, so that neither waits for the other.
 // A wake is asked for only when there is something worth showing (a new
 // status, a maximum, the bar moved by a step of its own), and never while one
-// is still waiting to be taken: a run of any number of files wakes the window
+// is still waiting to be shown: a run of any number of files wakes the window
 // a hundred times or so at most. The run's one question goes to the window's
 // thread, and the run waits for the answer there.
 #pragma once
@@ -41,6 +41,10 @@ class TProgressRecord : public IProgress {
   // std::nullopt when nothing changed. Between two calls the run may have
   // published many positions: only the last one is shown.
   std::optional<TShownProgress> Take();
+  // The window has shown what it took: the next change worth showing wakes
+  // it again, at once when one came meanwhile. So a wake never overtakes
+  // what the last one painted.
+  void Shown();
 
   // IProgress, on the run's thread.
   void EnterRunningState() override;
@@ -52,16 +56,18 @@ class TProgressRecord : public IProgress {
   void SetPosition(int position) override;
 
  private:
-  // Notes a change, and wakes the window when it is worth showing (`shows`:
-  // always) and no wake is waiting.
+  // Notes a change, and wakes the window when it is worth showing and no
+  // wake is waiting.
   void Changed(std::unique_lock<std::mutex>& lock, bool shows);
+  void Wake(std::unique_lock<std::mutex>& lock);
 
   std::function<bool(const std::string&)> ask_;
   std::function<void()> wake_;
   std::mutex mutex_;
   TShownProgress shown_;
   bool changed_ = false;
-  bool wakeWaiting_ = false;
+  bool wakeWaiting_ = false;  // woken, and not yet shown
+  bool showWaiting_ = false;  // a change worth showing that no wake was asked for
   int takenPosition_ = 0;  // where the window last took the bar
 };
 

@@ -14,11 +14,12 @@ void TWizardProgress::Start(ui::TLabel& status, ui::TProgressBar& bar) {
 }
 
 void TWizardProgress::Show() {
-  const std::optional<engine::TShownProgress> shown = record_.Take();
-  if (!shown) return;
-  if (status_->Caption() != shown->status) status_->SetCaption(shown->status);
-  if (bar_->Max() != shown->maximum) bar_->SetMax(shown->maximum);
-  if (bar_->Position() != shown->position) bar_->SetPosition(shown->position);
+  if (const std::optional<engine::TShownProgress> shown = record_.Take()) {
+    if (status_->Caption() != shown->status) status_->SetCaption(shown->status);
+    if (bar_->Max() != shown->maximum) bar_->SetMax(shown->maximum);
+    if (bar_->Position() != shown->position) bar_->SetPosition(shown->position);
+  }
+  record_.Shown();
 }
 
 }  // namespace uninstaller

@@ -89,31 +89,41 @@ TEST(ProgressRecord, TheWindowTakesTheLastOfWhatTheRunPublishedOnce) {
 // The window is woken for what is worth showing, and not again until it has
 // taken that: a file step of 10,000 files wakes it at most once for each of
 // the bar's own steps, whatever the files.
-TEST(ProgressRecord, TheWindowIsWokenOnlyForWhatShowsAndOnceUntilItTakes) {
+TEST(ProgressRecord, TheWindowIsWokenOnlyForWhatShowsAndOnceUntilItHasShownIt) {
   int wakes = 0;
   engine::TProgressRecord record([](const std::string&) { return true; }, [&] { ++wakes; });
+  auto show = [&] {
+    const std::optional<engine::TShownProgress> taken = record.Take();
+    record.Shown();
+    return taken;
+  };
   record.SetMaximum(10000);
   EXPECT_EQ(wakes, 1);
   record.SetStatus("a");
   EXPECT_EQ(wakes, 1) << "a wake is waiting already";
-  record.Take();
+  EXPECT_EQ(record.Take()->status, "a");
   record.SetStatus("b");
-  EXPECT_EQ(wakes, 2) << "a new status shows";
-  record.Take();
+  EXPECT_EQ(wakes, 1) << "taken, not yet shown";
+  record.Shown();
+  EXPECT_EQ(wakes, 2) << "what came meanwhile wakes it at once";
+  show();
+  record.SetStatus("c");
+  EXPECT_EQ(wakes, 3) << "a new status shows";
+  show();
   const int step = 10000 / engine::kShownBarSteps;
   for (int i = 1; i < step; ++i) record.SetPosition(i);
-  EXPECT_EQ(wakes, 2) << "less than a step of the bar";
+  EXPECT_EQ(wakes, 3) << "less than a step of the bar";
   record.SetPosition(step);
-  EXPECT_EQ(wakes, 3);
-  EXPECT_EQ(record.Take()->position, step);
+  EXPECT_EQ(wakes, 4);
+  EXPECT_EQ(show()->position, step);
 
-  // The window takes on every wake: the whole bar, a file at a time.
+  // The window shows on every wake: the whole bar, a file at a time.
   wakes = 0;
-  for (int i = step + 1, taken = 0; i <= 10000; ++i) {
+  for (int i = step + 1, shown = 0; i <= 10000; ++i) {
     record.SetPosition(i);
-    if (wakes > taken) {
-      record.Take();
-      taken = wakes;
+    if (wakes > shown) {
+      show();
+      shown = wakes;
     }
   }
   EXPECT_LE(wakes, engine::kShownBarSteps);
