@@ -45,20 +45,22 @@ int RunWizard(const uninstaller::TCommandLine& commandLine, const std::string& d
 }
 
 // Everything but the log's own failure; the log is open, or not asked for.
+// The face lives as long as the program: the application keeps its window
+// until the end.
 int Work(const uninstaller::TCommandLine& commandLine, win32::SystemPorts& system) {
   const std::string path = engine::ResolveDescriptionFile(commandLine.argument1, commandLine.programPath);
   switch (commandLine.mode) {
     case uninstaller::TRunMode::Quiet:
       return uninstaller::RunQuietly(commandLine, path, system);
     case uninstaller::TRunMode::Start: {
-      uninstaller::TStartAtOnceFace face;
-      return RunWizard(commandLine, path, system, face);
+      static uninstaller::TStartAtOnceFace startAtOnce;
+      return RunWizard(commandLine, path, system, startAtOnce);
     }
     case uninstaller::TRunMode::Wizard:
       break;
   }
-  uninstaller::TAskingFace face;
-  return RunWizard(commandLine, path, system, face);
+  static uninstaller::TAskingFace asking;
+  return RunWizard(commandLine, path, system, asking);
 }
 
 }  // namespace

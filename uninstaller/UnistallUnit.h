@@ -8,9 +8,7 @@
 #pragma once
 
 #include <future>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/UninstallEngine.h"
 #include "engine/win32/Win32Ports.h"
@@ -67,8 +65,8 @@ class TUnistalltForm : public forms::TStandForm {
   bool Running() const { return sequence_.Running(); }
   // How the program ends, as Windows Installer's exit codes say it.
   int ExitCode() const { return sequence_.ExitCode(); }
-  // Creation found no description or another run of the product open: the
-  // window never shows.
+  // The description file was found and its lock taken; false (no such file,
+  // or another run holds it): the program ends, and the window never shows.
   bool Prepared() const { return prepared_; }
 
  protected:
