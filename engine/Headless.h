@@ -31,7 +31,6 @@ class NoWindow : public IProgress {
   void SetStatus(const std::string&) override {}
   void SetMaximum(int) override {}
   void SetPosition(int) override {}
-  void PumpMessages() override {}
 };
 
 }  // namespace engine

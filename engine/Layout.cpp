@@ -20,8 +20,7 @@ void TLayout::AddFolderTree(const std::string& parentPath, const FolderRecord& f
 
 // The names that become path components were checked when the description
 // was read, and so was every record's required attribute.
-void TLayout::Build(const TInstallDescription& description, const LayoutRoots& roots, int installedCount,
-                    const std::function<void()>& afterRecord) {
+void TLayout::Build(const TInstallDescription& description, const LayoutRoots& roots, int installedCount) {
   folders_.Add(TFolder{description.InstallTree().tag, roots.installDir, 1});
   AddFolderTree(roots.installDir, description.InstallTree(), 1);
 
@@ -52,7 +51,6 @@ void TLayout::Build(const TInstallDescription& description, const LayoutRoots& r
         files_.Add(TFolder{record.fileName, folder->Path + record.newName + extension, folder->UseCount});
       }
     }
-    if (afterRecord) afterRecord();
   }
 }
 

@@ -3,7 +3,6 @@
 // this machine.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,11 +36,8 @@ class TLayout {
   // then one row per file record, and one for each profile for a file placed
   // in a start-menu folder. Throws RunError for a file record whose Type
   // names no folder and for an empty Programs folder, or none; the rows added
-  // so far stay. `afterRecord`, when given, is called after each file
-  // record, so that a caller can keep its window alive through a product of
-  // many files.
-  void Build(const TInstallDescription& description, const LayoutRoots& roots, int installedCount,
-             const std::function<void()>& afterRecord = {});
+  // so far stay.
+  void Build(const TInstallDescription& description, const LayoutRoots& roots, int installedCount);
 
   const TFolderTable& Folders() const { return folders_; }
   const TFolderTable& Files() const { return files_; }

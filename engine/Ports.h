@@ -241,25 +241,27 @@ class IAccount {
   virtual std::string ExpandEnvironment(const std::string& text) = 0;
 };
 
-// The window as the run sees it: the status line, the progress bar, the buttons.
+// The window as the run sees it: the status line, the progress bar, and the
+// person's answer to the run's one question. The run calls these on its own
+// thread; a window shows what they publish from its own thread (see
+// TProgressRecord), so a call never waits for the window to paint, and
+// nothing of the window runs inside the run.
 class IProgress {
  public:
   virtual ~IProgress() = default;
-  // Disables both buttons, sets the bar to 0 and shows the status line and the bar.
+  // The run starts: the bar at 0, no status yet.
   virtual void EnterRunningState() = 0;
-  // Back to the page before the run: both buttons enabled, the status line
-  // and the bar hidden. The run's last call before it returns: nothing that
-  // the page, enabled again, could answer is processed within the run.
+  // The run goes back to the page before the run, having changed nothing.
+  // The run's last call before it returns.
   virtual void LeaveRunningState() = 0;
   // Asked before the run changes anything when programs of the product are
   // running: `message` names them. True goes on (they will be closed); false
-  // leaves the product as it is. A run nobody watches goes on without asking.
+  // leaves the product as it is. The run waits for the answer. A run nobody
+  // watches goes on without asking.
   virtual bool AllowClosing(const std::string& message) = 0;
   virtual void SetStatus(const std::string& text) = 0;
   virtual void SetMaximum(int maximum) = 0;
   virtual void SetPosition(int position) = 0;
-  // Processes all pending window messages.
-  virtual void PumpMessages() = 0;
 };
 
 // How TUninstallEngine::Run ended, when it did not throw: it came to its end

@@ -114,7 +114,6 @@ void TRunSteps::RemoveFolders() {
       ledger_.Record({"folder", it->Path, Outcome::KeptShared, {}});
     }
   }
-  pacer_.EndStep();
 }
 
 void TRunSteps::Unregister(const std::string& productCode) {

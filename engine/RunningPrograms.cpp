@@ -35,9 +35,8 @@ std::string ClosingMessage(const std::vector<RunningProgram>& programs) {
   return kWillBeClosed + NamedList(names);
 }
 
-TRunningPrograms::TRunningPrograms(IProcesses& processes, IClock& clock, std::function<void(const std::string&)> note,
-                                   std::function<void()> keepAlive)
-    : processes_(processes), clock_(clock), note_(std::move(note)), keepAlive_(std::move(keepAlive)) {}
+TRunningPrograms::TRunningPrograms(IProcesses& processes, IClock& clock, std::function<void(const std::string&)> note)
+    : processes_(processes), clock_(clock), note_(std::move(note)) {}
 
 void TRunningPrograms::TakeList() {
   byProgram_.emplace();
@@ -76,14 +75,9 @@ void TRunningPrograms::Close(const std::vector<RunningProgram>& programs) {
   for (const RunningProgram& program : asked) {
     processes_.AskToClose(program.id, left(kAskTimeoutMs));
     running.push_back(program.id);
-    keepAlive_();
   }
-  while (!running.empty()) {
-    const uint32_t slice = left(kWaitSliceMs);
-    if (slice == 0) break;
-    running = processes_.StillRunning(running, slice);
-    keepAlive_();
-  }
+  // One wait for all: it ends as soon as the last of them has gone.
+  if (const uint32_t rest = left(kCloseGraceMs)) running = processes_.StillRunning(running, rest);
   note_("waited " + std::to_string(clock_.NowMs() - start) + " ms for " + std::to_string(asked.size()) +
         " program(s) to close");
 

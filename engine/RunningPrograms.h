@@ -24,8 +24,6 @@ inline constexpr uint32_t kCloseGraceMs = 5000;
 inline constexpr uint32_t kAskTimeoutMs = 1000;
 // How long the run waits for ended processes to go.
 inline constexpr uint32_t kTerminateWaitMs = 5000;
-// While it waits the window gets its messages at least this often.
-inline constexpr uint32_t kWaitSliceMs = 10;
 
 // One running process of a program file that the run removes.
 struct RunningProgram {
@@ -44,10 +42,8 @@ std::string ClosingMessage(const std::vector<RunningProgram>& programs);
 
 class TRunningPrograms {
  public:
-  // `note` takes the log's lines; `keepAlive` lets the window process its
-  // messages while the programs are waited for.
-  TRunningPrograms(IProcesses& processes, IClock& clock, std::function<void(const std::string&)> note,
-                   std::function<void()> keepAlive);
+  // `note` takes the log's lines.
+  TRunningPrograms(IProcesses& processes, IClock& clock, std::function<void(const std::string&)> note);
 
   // One enumeration of the running processes, kept by program file until
   // the next one.
@@ -72,7 +68,6 @@ class TRunningPrograms {
   IProcesses& processes_;
   IClock& clock_;
   std::function<void(const std::string&)> note_;
-  std::function<void()> keepAlive_;
   // Process ids by AsciiUpper of their program file, from the last enumeration.
   std::optional<std::unordered_map<std::string, std::vector<uint32_t>>> byProgram_;
 };

@@ -15,8 +15,7 @@ TUninstallEngine::TUninstallEngine(Ports ports)
     : ports_(ports),
       ledger_(ports.files, ports.log),
       pacer_(ports.progress, ports.clock, [this](const std::string& line) { ledger_.Note(line); }),
-      programs_(ports.processes, ports.clock, [this](const std::string& line) { ledger_.Note(line); },
-                [this] { pacer_.PumpMessages(); }) {}
+      programs_(ports.processes, ports.clock, [this](const std::string& line) { ledger_.Note(line); }) {}
 
 // Not a description file (no such file, no trailer, or unreadable where the
 // trailer should be) ends the program without a window, with 1619 (the log
@@ -79,7 +78,6 @@ void TUninstallEngine::BackToReady() {
   pacer_.Restart();
   ledger_.SetEnd(Ending::NotStarted);
   layout_ = TLayout();
-  pacer_.EndStep();
   ports_.progress.LeaveRunningState();
 }
 
@@ -102,7 +100,6 @@ RunResult TUninstallEngine::Run() {
   // Until the steps come to an end of their own.
   ledger_.SetEnd(Ending::Stopped);
   ports_.progress.EnterRunningState();
-  pacer_.EndStep();
   try {
     RunSteps();
   } catch (const std::exception& e) {
@@ -149,18 +146,15 @@ void TUninstallEngine::RunSteps() {
 
   // The installer records the folder with its "\"; without it the product's
   // folders would be looked for beside the install folder (D:\AppsLedger).
-  // The window is kept alive while a large layout is built.
   std::vector<std::string> programs;
   for (const TProfileFolders& profile : installed.profiles) programs.push_back(profile.programs);
   const LayoutRoots roots{IncludeTrailingBackslash(installDir), SystemFolderOn(ports_.files.WindowsDirectory()),
                           std::move(programs)};
-  layout_.Build(loaded_.description, roots, installedCount, [this] { pacer_.PumpOnceASliceHasPassed(); });
+  layout_.Build(loaded_.description, roots, installedCount);
   pacer_.SetMaximum(ProgressMaximum(loaded_.description, layout_));
   if (!CloseRunningPrograms()) return;
-  pacer_.EndStep();
 
   steps.RunUninstallCommands(installedCount);
-  pacer_.EndStep();
   pacer_.Step(2, kStatusShortcuts);
   steps.DeleteStartMenuShortcuts(installed.profiles);
   steps.DeleteDesktopShortcuts(installed.profiles);
@@ -192,7 +186,6 @@ void TUninstallEngine::DeleteFiles() {
   std::vector<const std::string*> anchors(rows.size(), nullptr);
   // The step shows before its first file is done: that may take a while.
   pacer_.ShowStatus(kStatusFiles);
-  pacer_.PumpMessages();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].UseCount == 1) anchors[i] = &layout_.AnchorOf(rows[i].Path);
   }
@@ -212,15 +205,14 @@ void TUninstallEngine::DeleteFiles() {
       ledger_.Settle("file", rows[i].Path, again);
     }
   }
-  pacer_.EndStep();
 }
 
-// The workers only remove and publish; this thread moves the bar by their
-// count, pumps the window's messages once a slice has passed, and settles the
-// rows in table order as they come in, so that neither the log nor the end
-// depends on which worker finished first. The workers let go of what their
-// removers held (the folders, once the last of them is done) while this
-// thread still pumps; the pool is gone when this returns.
+// The workers only remove and publish; the run's thread moves the bar by
+// their count and settles the rows in table order as they come in, so that
+// neither the log nor the end depends on which worker finished first. The
+// workers let go of what their removers held (the folders, once the last of
+// them is done) while the bar still moves; the pool is gone when this
+// returns.
 void TUninstallEngine::RemoveInParallel(const std::vector<const std::string*>& anchors,
                                         std::vector<std::pair<size_t, Removal>>& linked) {
   const std::vector<TFolder>& rows = layout_.Files().Rows();
@@ -235,12 +227,11 @@ void TUninstallEngine::RemoveInParallel(const std::vector<const std::string*>& a
   // takes its step on the next turn.
   size_t shown = 0, settled = 0;
   for (bool all = false; !all || settled < rows.size() || shown < rows.size();) {
-    all = pool.WaitForAll(kPumpSliceMs);
+    all = pool.WaitForAll(kCountSliceMs);
     for (const size_t done = pool.Completed(); shown < done; ++shown) pacer_.Step(1, kStatusFiles);
     for (; settled < rows.size() && pool.Done(settled); ++settled) {
       SettleFileRow(settled, anchors[settled], removals[settled], linked);
     }
-    pacer_.PumpOnceASliceHasPassed();
   }
 }
 

@@ -44,6 +44,12 @@ inline constexpr unsigned kMinRemovalWorkers = 2;
 inline constexpr unsigned kMaxRemovalWorkers = 8;
 unsigned RemovalWorkers();
 
+// While the workers remove, the run moves the bar by their count at least
+// this often. The window shows the bar at its own pace, so the run need not
+// look often: under Wine each look that finds nothing new is a request to
+// the server, which the workers wait on.
+inline constexpr uint32_t kCountSliceMs = 50;
+
 class TUninstallEngine {
  public:
   explicit TUninstallEngine(Ports ports);
@@ -63,10 +69,7 @@ class TUninstallEngine {
   bool Loaded() const { return loaded_.stream != nullptr; }
   const ProductInfo& Product() const { return loaded_.description.Product(); }
   const std::string& ProductCode() const { return Product().code; }
-  const std::string& DescriptionFile() const { return descriptionFile_; }
   bool RunStarted() const { return runStarted_; }
-  // The progress units the run's steps have added.
-  int ProgressTotal() const { return pacer_.Total(); }
   // The installed product as the run read it at its start; none before, or
   // when it could not be read.
   const std::optional<TInstalledProduct>& Installed() const { return installed_; }
@@ -77,7 +80,8 @@ class TUninstallEngine {
   Ending End() const { return ledger_.End(); }
   const std::vector<ItemOutcome>& Stayed() const { return ledger_.Stayed(); }
 
-  // The uninstall run (the uninstall button's click). Returns how it ended
+  // The uninstall run (the uninstall button's click), on the caller's thread
+  // (TRunThread gives it one of its own). Returns how it ended
   // (RunResult: Ended, the window closes), or throws RunError and leaves the
   // window open with RunStarted set. Runs at most once, and only once a
   // description is loaded; but when programs of the product are running and

@@ -23,6 +23,8 @@ class TTabStyleColorSet {
   void SetTabBackgroundColor(ui::TColor c) { FColors.TabBackgroundColor = c; }
   void SetActiveTabColor(ui::TColor c) { FColors.ActiveTabColor = c; }
   void SetInactiveTabColor(ui::TColor c) { FColors.InactiveTabColor = c; }
+  // All five at once, as the Apply functions give them.
+  void SetColors(const TTabStyleColors& colors) { FColors = colors; }
   const TTabStyleColors& Colors() const { return FColors; }
 
  protected:

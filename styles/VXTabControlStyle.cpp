@@ -394,11 +394,7 @@ void TTabControlStyle::FitHeightOnResize(ui::TObject* sender) {
 
 TTabControlStyle* ApplyTabControlStyle(ui::TWinControl* control, const TTabControlStyleColors& colors) {
   auto* style = new TTabControlStyle(control->Owner(), control);
-  style->SetTabBorderColor(colors.TabBorderColor);
-  style->SetInactiveTabBorderColor(colors.InactiveTabBorderColor);
-  style->SetTabBackgroundColor(colors.TabBackgroundColor);
-  style->SetActiveTabColor(colors.ActiveTabColor);
-  style->SetInactiveTabColor(colors.InactiveTabColor);
+  style->SetColors(colors);
   return style;
 }
 

@@ -140,11 +140,7 @@ void TTabSetStyle::DrawTabCaption(TCanvas& canvas, const std::string& text, cons
 
 TTabSetStyle* ApplyTabSetStyle(ui::TTabSet* tabSet, const TTabSetStyleColors& colors) {
   auto* style = new TTabSetStyle(tabSet->Owner(), tabSet);
-  style->SetTabBorderColor(colors.TabBorderColor);
-  style->SetInactiveTabBorderColor(colors.InactiveTabBorderColor);
-  style->SetTabBackgroundColor(colors.TabBackgroundColor);
-  style->SetActiveTabColor(colors.ActiveTabColor);
-  style->SetInactiveTabColor(colors.InactiveTabColor);
+  style->SetColors(colors);
   return style;
 }
 

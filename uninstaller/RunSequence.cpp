@@ -5,36 +5,31 @@
 
 namespace uninstaller {
 
-namespace {
-
-// Clears a flag however the scope ends.
-struct Raised {
-  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
-  ~Raised() { flag_ = false; }
-  Raised(const Raised&) = delete;
-  Raised& operator=(const Raised&) = delete;
-  bool& flag_;
-};
-
-}  // namespace
-
 TRunSequence::TRunSequence(TCommandLine commandLine, win32::SystemPorts& system, engine::IProgress& progress,
                            IRunFace& face)
     : commandLine_(std::move(commandLine)), system_(system), engine_(system.With(progress)), face_(face) {}
 
 bool TRunSequence::Prepare(const std::string& descriptionFile) {
-  return Prepare(descriptionFile, [&] { return engine::ReadDescriptionFile(system_.files, descriptionFile); });
+  return HoldDescriptionFile(descriptionFile) &&
+         Load(descriptionFile, [&] { return engine::ReadDescriptionFile(system_.files, descriptionFile); });
 }
 
-// The first run keeps its description file open without sharing: a second
-// one finds the file's lock taken before it tries to read the file. The
-// engine logs why a load failed; the face says it.
-bool TRunSequence::Prepare(const std::string& descriptionFile,
-                           const std::function<engine::DescriptionRead()>& read) {
-  if (!lock_.HoldDescriptionFile(system_.files.FullPath(descriptionFile))) {
+// The first run keeps its description file open without sharing, and its
+// lock is taken before the file is read: a second one finds the lock taken
+// before it tries to read the file.
+bool TRunSequence::HoldDescriptionFile(const std::string& descriptionFile) {
+  if (descriptionFile.empty() || !system_.files.FileExists(descriptionFile)) {
+    system_.log.Line("no such file " + descriptionFile + ": " + engine::EndingText(engine::Ending::NoDescription));
     PlaceHeldLog(system_.log, std::string());
-    return EndAsAnotherRun();
+    return false;
   }
+  if (lock_.HoldDescriptionFile(system_.files.FullPath(descriptionFile))) return true;
+  PlaceHeldLog(system_.log, std::string());
+  return EndAsAnotherRun();
+}
+
+// The engine logs why a load failed; the face says it.
+bool TRunSequence::Load(const std::string& descriptionFile, const std::function<engine::DescriptionRead()>& read) {
   bool loaded = false;
   try {
     loaded = engine_.LoadDescriptionFile(descriptionFile, read);
@@ -56,22 +51,30 @@ bool TRunSequence::EndAsAnotherRun() {
   return false;
 }
 
-TRunEnd TRunSequence::Run() {
-  if (running_ || ended_ || !engine_.Loaded()) return TRunEnd::Stopped;
-  const Raised running(running_);
+void TRunSequence::Start(std::function<void()> ended) {
+  run_.emplace([this] { return engine_.Run(); }, std::move(ended));
+}
+
+TRunEnd TRunSequence::Finish() {
   engine::RunResult result;
   try {
-    result = engine_.Run();
+    result = run_->Join();
   } catch (const std::exception& e) {
+    run_.reset();
     face_.Report(e);
     return TRunEnd::Stopped;
   }
+  run_.reset();
   if (result == engine::RunResult::BackToReady) return TRunEnd::BackToReady;
   if (result == engine::RunResult::NotStarted) return TRunEnd::Stopped;
-  ended_ = true;
   if (!engine_.Stayed().empty())
     face_.Tell(engine::StayedMessage(engine_.End(), engine_.Stayed(), system_.log.Path()));
   return TRunEnd::Ended;
+}
+
+TRunEnd TRunSequence::Run() {
+  Start({});
+  return Finish();
 }
 
 // The window closes all the same when the batch cannot be written; the

@@ -1,6 +1,7 @@
-// The program's sequence, the same with a window and without: load the
-// description, place the log, take the product's lock, run, say what stayed,
-// and, as the program closes, the close rule. The wizard and the quiet run
+// The program's sequence, the same with a window and without: find the
+// description file and take its lock, load the description, place the log,
+// take the product's lock, run on a thread of its own, say what stayed, and,
+// as the program closes, the close rule. The wizard, "-F" and the quiet run
 // ("-Q") drive it; what differs between them is the face (IRunFace): a box
 // or a log line, and the engine's view of a window (engine::IProgress) or of
 // none.
@@ -8,10 +9,12 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/DescriptionFile.h"
 #include "engine/Ports.h"
+#include "engine/RunThread.h"
 #include "engine/UninstallEngine.h"
 #include "engine/win32/Win32Ports.h"
 #include "uninstaller/CommandLine.h"
@@ -43,19 +46,29 @@ class TRunSequence {
   // `progress` and `face` must outlive the sequence; `system` as well.
   TRunSequence(TCommandLine commandLine, win32::SystemPorts& system, engine::IProgress& progress, IRunFace& face);
 
-  // Load, log and lock: the description file (its content from `read`), the
-  // log that waits for the product's code placed, then the locks of the
-  // description file and of the product. False: nothing to run, and
-  // ExitCode() says why.
-  bool Prepare(const std::string& descriptionFile, const std::function<engine::DescriptionRead()>& read);
+  // The description file found and its lock taken, before anything reads
+  // it: a second run finds the lock taken and ends (another run), and no
+  // such file ends the program (no description, 1619), in every mode.
+  // False: nothing to run, and ExitCode() says why.
+  bool HoldDescriptionFile(const std::string& descriptionFile);
+  // Load, log and lock, once the description file is held: its description
+  // (the content from `read`), the log that waits for the product's code
+  // placed, then the product's lock. False: nothing to run.
+  bool Load(const std::string& descriptionFile, const std::function<engine::DescriptionRead()>& read);
+  // Both, the file read on the calling thread.
   bool Prepare(const std::string& descriptionFile);
 
-  // The run, once prepared. Whatever it throws is reported and ends it as
-  // Stopped; a run that came to its end says what stayed. A call while a run
-  // is on the stack, or after one came to its end, does nothing (Stopped).
+  // Starts the run, once loaded, on a thread of its own; `ended` is called
+  // on that thread as its last act. Finish then says how it went.
+  void Start(std::function<void()> ended);
+  // Waits for the run that Start began, on the thread the face belongs to:
+  // whatever the run threw is reported and ends it as Stopped; a run that
+  // came to its end says what stayed.
+  TRunEnd Finish();
+  // Start and Finish, on the calling thread's time.
   TRunEnd Run();
-  // True while Run is on the stack.
-  bool Running() const { return running_; }
+  // A run started and not yet finished.
+  bool Running() const { return run_.has_value(); }
 
   // The close rule, as the program closes: after a run, the self-removal
   // batch when the description file was named on the command line.
@@ -77,8 +90,8 @@ class TRunSequence {
   IRunFace& face_;
   TRunLock lock_;
   bool anotherRun_ = false;
-  bool running_ = false;
-  bool ended_ = false;
+  // Declared last: the run's thread goes before what it works on.
+  std::optional<engine::TRunThread> run_;
 };
 
 }  // namespace uninstaller

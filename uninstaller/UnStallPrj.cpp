@@ -1,6 +1,7 @@
-// The uninstaller's entry: finds the description file and, when there is
-// one, runs the wizard window until it closes, or the run without a window
-// with "-Q"; the exit code says how it ended (Windows Installer's codes).
+// The uninstaller's entry: reads the command line once and drives the mode
+// it asks for: the wizard window until it closes, with the face that waits
+// for the person or the face of "-F", or the run without a window with
+// "-Q"; the exit code says how it ended (Windows Installer's codes).
 //   uninst.exe [DESCRIPTION [-F|-Q] [/LOG[=PATH]]]
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include "uninstaller/QuietRun.h"
 #include "uninstaller/RunOptions.h"
 #include "uninstaller/UnistallUnit.h"
+#include "uninstaller/WizardFace.h"
 
 namespace {
 
@@ -27,25 +29,38 @@ void RestrictDllSearch() {
   if (!set || !set(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
 }
 
-// Everything but the log's own failure; the log is open, or not asked for.
-int Work(const uninstaller::TCommandLine& commandLine, win32::SystemPorts& system) {
-  const std::string path = engine::ResolveDescriptionFile(commandLine.argument1, commandLine.programPath);
-  if (path.empty() || !system.files.FileExists(path)) {
-    system.log.Line("no such file " + path + ": " + engine::EndingText(engine::Ending::NoDescription));
-    uninstaller::PlaceHeldLog(system.log, std::string());
-    return engine::ExitCode(engine::Ending::NoDescription);
-  }
-  if (commandLine.mode == uninstaller::TRunMode::Quiet) return uninstaller::RunQuietly(commandLine, path, system);
+// The wizard with `face`, until its window closes. A window whose
+// description file was not found, or is another run's, never shows.
+int RunWizard(const uninstaller::TCommandLine& commandLine, const std::string& descriptionFile,
+              win32::SystemPorts& system, uninstaller::TWizardFace& face) {
   try {
-    auto* form = ui::Application().CreateForm<uninstaller::TUnistalltForm>(commandLine, path, system);
-    // Another run of the product is open: this one ends without a window.
-    if (!form->AnotherRun()) ui::Application().Run();
+    auto* form = ui::Application().CreateForm<uninstaller::TUnistalltForm>(commandLine, descriptionFile, system, face);
+    if (form->Prepared()) ui::Application().Run();
     return form->ExitCode();
   } catch (const std::exception& e) {
     system.log.Line(std::string("error: ") + e.what());
     ui::Application().ShowException(e);
     return engine::kExitFailure;
   }
+}
+
+// Everything but the log's own failure; the log is open, or not asked for.
+// The face lives as long as the program: the application keeps its window
+// until the end.
+int Work(const uninstaller::TCommandLine& commandLine, win32::SystemPorts& system) {
+  const std::string path = engine::ResolveDescriptionFile(commandLine.argument1, commandLine.programPath);
+  switch (commandLine.mode) {
+    case uninstaller::TRunMode::Quiet:
+      return uninstaller::RunQuietly(commandLine, path, system);
+    case uninstaller::TRunMode::Start: {
+      static uninstaller::TStartAtOnceFace startAtOnce;
+      return RunWizard(commandLine, path, system, startAtOnce);
+    }
+    case uninstaller::TRunMode::Wizard:
+      break;
+  }
+  static uninstaller::TAskingFace asking;
+  return RunWizard(commandLine, path, system, asking);
 }
 
 }  // namespace

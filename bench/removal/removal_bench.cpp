@@ -18,7 +18,13 @@
 //   removal_bench requests FOLDER SIZES UNINST_EXE BARE_EXE
 //                                  the bare loop and the whole program, each
 //                                  between two marks for requests.sh to count
+//   removal_bench latency FOLDER FILES UNINST_EXE [INTERVAL_MS]
+//                                  the whole program with its pauses, its
+//                                  window asked from here all along
+//                                  (latency.sh)
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -143,12 +149,13 @@ double BareLoop(const std::string& root, int count, benchproduct::Order order) {
   return Seconds(std::chrono::steady_clock::now() - start);
 }
 
-// No window, but the time between two message pumps of the run is kept,
-// with the status the run showed when the longest began.
-class PumpGaps : public engine::NoWindow {
+// No window, but the time between two steps of the bar is kept, with the
+// status the run showed when the longest began: how long a window that shows
+// the run's progress would show the bar standing still.
+class BarGaps : public engine::NoWindow {
  public:
   void SetStatus(const std::string& text) override { status_ = text; }
-  void PumpMessages() override {
+  void SetPosition(int) override {
     const auto now = std::chrono::steady_clock::now();
     if (pumps_++ && Seconds(now - last_) > longest_) {
       longest_ = Seconds(now - last_);
@@ -159,7 +166,7 @@ class PumpGaps : public engine::NoWindow {
   }
   double Longest() const { return longest_; }
   const std::string& LongestStatus() const { return longestStatus_; }
-  int Pumps() const { return pumps_; }
+  int Steps() const { return pumps_; }
 
  private:
   std::chrono::steady_clock::time_point last_;
@@ -179,7 +186,7 @@ struct EngineFigures {
 double EngineRun(const std::string& description, const std::string& root, unsigned workers, EngineFigures& figures) {
   win32::SystemPorts system;
   engine::NoPauses clock;
-  PumpGaps window;
+  BarGaps window;
   RegisterProduct(root);
 
   engine::TUninstallEngine engine(
@@ -189,7 +196,7 @@ double EngineRun(const std::string& description, const std::string& root, unsign
   auto start = std::chrono::steady_clock::now();
   engine.Run();
   const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-  figures = {window.Longest(), window.Pumps(), window.LongestStatus()};
+  figures = {window.Longest(), window.Steps(), window.LongestStatus()};
   return seconds;
 }
 
@@ -324,6 +331,80 @@ int MarkRequests(const std::string& root, const std::vector<int>& sizes, const s
   return 0;
 }
 
+// The window of the process `id` that shows its progress bar, once it is up.
+struct ProgramWindow {
+  DWORD id;
+  HWND window = nullptr, bar = nullptr;
+  static BOOL CALLBACK Top(HWND w, LPARAM self) {
+    auto* found = reinterpret_cast<ProgramWindow*>(self);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner != found->id || !IsWindowVisible(w)) return TRUE;
+    EnumChildWindows(w, Child, self);
+    if (found->bar) found->window = w;
+    return !found->bar;
+  }
+  static BOOL CALLBACK Child(HWND w, LPARAM self) {
+    wchar_t name[32] = {};
+    GetClassNameW(w, name, 32);
+    if (std::wstring(name) != L"msctls_progress32") return TRUE;
+    reinterpret_cast<ProgramWindow*>(self)->bar = w;
+    return FALSE;
+  }
+};
+
+// The whole program with its pauses, as a person meets it: "uninst.exe DESC
+// -F" on a product of `count` files, its window sent a message every
+// `intervalMs` from this process (another program, a screen reader, the
+// system), each answer timed; the bar's position is read with each one.
+// Prints how long the answers took (the longest, and how many took over
+// 100 ms) and how many positions of the bar were seen.
+int Latency(const std::string& root, int count, const std::string& uninst, int intervalMs) {
+  GetDesktopWindow();  // as in `run`
+  LayOut(root, count);
+  const std::string folder = root + "-program";
+  CreateDirectoryW(Wide(folder).c_str(), nullptr);
+  const std::string program = folder + "\\uninst.exe", description = folder + "\\bench.desc";
+  if (!CopyFileW(Wide(uninst).c_str(), Wide(program).c_str(), FALSE)) return 1;
+  WriteFileBytes(description, engine::PackDescription(Description(count, benchproduct::Order::Grouped)));
+  RegisterProduct(root);
+  std::wstring line = L"\"" + Wide(program) + L"\" \"" + Wide(description) + L"\" -F";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, Wide(folder).c_str(), &startup,
+                      &process))
+    return 1;
+  ProgramWindow found{process.dwProcessId};
+  while (!found.window && WaitForSingleObject(process.hProcess, 10) == WAIT_TIMEOUT)
+    EnumWindows(ProgramWindow::Top, reinterpret_cast<LPARAM>(&found));
+  std::vector<double> answers;
+  std::vector<LRESULT> positions;
+  while (found.window && WaitForSingleObject(process.hProcess, static_cast<DWORD>(intervalMs)) == WAIT_TIMEOUT) {
+    DWORD_PTR result = 0;
+    const auto sent = std::chrono::steady_clock::now();
+    if (!SendMessageTimeoutW(found.window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) break;
+    answers.push_back(Seconds(std::chrono::steady_clock::now() - sent) * 1e3);
+    if (SendMessageTimeoutW(found.bar, PBM_GETPOS, 0, 0, SMTO_NORMAL, 10000, &result) &&
+        (positions.empty() || positions.back() != static_cast<LRESULT>(result)))
+      positions.push_back(static_cast<LRESULT>(result));
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  const int left = Remaining(root, count);
+  if (answers.empty()) {
+    std::printf("the window was never asked\n");
+    return 1;
+  }
+  const double longest = *std::max_element(answers.begin(), answers.end());
+  const long over = std::count_if(answers.begin(), answers.end(), [](double ms) { return ms > 100; });
+  std::printf("%d files, a message every %d ms: %zu answers, the longest %.1f ms, the median %.1f ms, %ld over "
+              "100 ms; %zu positions of the bar seen; %d files and folders left\n",
+              count, intervalMs, answers.size(), longest, Median(answers), over, positions.size(), left);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -331,11 +412,14 @@ int main(int argc, char** argv) {
   const benchproduct::Order order = benchproduct::OrderNamed(orderSet ? orderSet : "");
   if (argc == 3 && std::string(argv[1]) == "nsi") return PrintNsi(Sizes(argv[2]).at(0), order);
   if (argc == 6 && std::string(argv[1]) == "requests") return MarkRequests(argv[2], Sizes(argv[3]), argv[4], argv[5]);
+  if ((argc == 5 || argc == 6) && std::string(argv[1]) == "latency")
+    return Latency(argv[2], Sizes(argv[3]).at(0), argv[4], argc == 6 ? std::atoi(argv[5]) : 20);
   if (argc < 5 || std::string(argv[1]) != "run") {
     std::fprintf(stderr,
                  "usage: removal_bench nsi FILES\n"
                  "       removal_bench run ROUNDS FOLDER SIZES [NSIS_FOLDER [UNINST_EXE [BARE_EXE]]]\n"
                  "       removal_bench requests FOLDER SIZES UNINST_EXE BARE_EXE\n"
+                 "       removal_bench latency FOLDER FILES UNINST_EXE [INTERVAL_MS]\n"
                  "SIZES: file counts, comma-separated (multiples of %d); NSIS_FOLDER\\FILES\\Uninstall.exe is the\n"
                  "NSIS uninstaller of each size; \"-\" leaves a method out\n",
                  benchproduct::kFilesPerTopFolder);
@@ -449,9 +533,9 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (const Method& m : methods) {
     if (m.way != Way::Engine) continue;
-    std::printf("%s: longest time between two message pumps", m.name.c_str());
+    std::printf("%s: longest time between two steps of the bar", m.name.c_str());
     for (size_t i = 0; i < sizes.size(); ++i)
-      std::printf("  %d files: %.1f ms (%d pumps)", sizes[i], m.gaps[i].longestGap * 1e3, m.gaps[i].pumps);
+      std::printf("  %d files: %.1f ms (%d steps)", sizes[i], m.gaps[i].longestGap * 1e3, m.gaps[i].pumps);
     std::printf("\n");
     for (size_t i = 0; i < sizes.size(); ++i)
       std::printf("  the longest at %d files began while the run showed \"%s\"\n", sizes[i],

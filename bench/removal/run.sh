@@ -10,7 +10,7 @@
 # its own: its wall time less the fixed pauses its run takes by design. The
 # methods alternate within every round; the driver prints each time, the
 # medians, each method's cost per file (the slope between the first two
-# sizes) and fixed cost, and the longest time between two message pumps.
+# sizes) and fixed cost, and the longest time between two steps of the bar.
 # Usage: bench/removal/run.sh [ROUNDS [SIZES]]   (default 5 1000,10000)
 #   BUILD      the win64 build folder (default: build/win64 in the source tree)
 #   WINE_ROOT  the Wine prefixes (default: $BUILD/wine); the cp936 one is used

@@ -306,7 +306,9 @@ void TButton::CreateParams(TCreateParams& p) {
 void TButton::WndProc(TMessage& m) {
   switch (m.Msg) {
     case CN_COMMAND:
-      if (HIWORD(m.WParam) == BN_CLICKED) Click();
+      // A disabled button never clicks, also for a click that waited in the
+      // queue while the button was disabled.
+      if (HIWORD(m.WParam) == BN_CLICKED && Enabled()) Click();
       return;
     case CM_DIALOGKEY:
       // Escape clicks the cancel button; Enter the focused or default one.

@@ -9,39 +9,87 @@
 
 namespace win32 {
 
-// A GDI object (pen, brush, font, bitmap, region) owned until destruction.
-// Must not be selected into a DC when it dies: pair it with a SelectGuard
-// declared after it, so the guard restores the DC first.
-template <class H>
-class GdiObject {
+// The one owner of a handle that one call releases: pen, brush, font,
+// bitmap, region, kernel object, registry key, window. `Traits` says how its
+// kind is released (Release, true when it was) and what a failed call
+// answers instead of a handle (Adopt takes that for none).
+template <class Traits>
+class Owner {
  public:
-  GdiObject() = default;
-  explicit GdiObject(H h) : h_(h) {}
-  GdiObject(GdiObject&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  GdiObject& operator=(GdiObject&& o) noexcept {
+  using Handle = typename Traits::Handle;
+  Owner() = default;
+  explicit Owner(Handle h) : h_(Traits::Adopt(h)) {}
+  Owner(Owner&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+  Owner& operator=(Owner&& o) noexcept {
     if (this != &o) Reset(std::exchange(o.h_, nullptr));
     return *this;
   }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  ~GdiObject() { Reset(); }
+  Owner(const Owner&) = delete;
+  Owner& operator=(const Owner&) = delete;
+  ~Owner() { Close(); }
 
-  H get() const { return h_; }
+  Handle get() const { return h_; }
   explicit operator bool() const { return h_ != nullptr; }
-  void Reset(H h = nullptr) {
-    if (h_) DeleteObject(h_);
-    h_ = h;
+  // False when the release fails (GetLastError tells why): for a file
+  // written to, that can be the write that did not reach the disk. The
+  // handle is given up either way.
+  bool Close() {
+    if (!h_) return true;
+    return Traits::Release(std::exchange(h_, nullptr));
   }
+  // Releases the handle held and holds `h` instead.
+  void Reset(Handle h = nullptr) {
+    Close();
+    h_ = Traits::Adopt(h);
+  }
+  // The handle went by another hand (a window's WM_NCDESTROY): forget it.
+  void Forget() { h_ = nullptr; }
 
  private:
-  H h_ = nullptr;
+  Handle h_ = nullptr;
 };
 
+// A GDI object must not be selected into a DC when it dies: pair it with a
+// SelectGuard declared after it, so the guard restores the DC first.
+template <class H>
+struct GdiTraits {
+  using Handle = H;
+  static H Adopt(H h) { return h; }
+  static bool Release(H h) { return DeleteObject(h) != FALSE; }
+};
+
+template <class H>
+using GdiObject = Owner<GdiTraits<H>>;
 using Brush = GdiObject<HBRUSH>;
 using Pen = GdiObject<HPEN>;
 using Font = GdiObject<HFONT>;
 using Bitmap = GdiObject<HBITMAP>;
 using Region = GdiObject<HRGN>;
+
+// A kernel handle closed with CloseHandle. INVALID_HANDLE_VALUE (what
+// CreateFile answers on failure) is held as no handle.
+struct KernelTraits {
+  using Handle = HANDLE;
+  static HANDLE Adopt(HANDLE h) { return h == INVALID_HANDLE_VALUE ? nullptr : h; }
+  static bool Release(HANDLE h) { return CloseHandle(h) != FALSE; }
+};
+using KernelHandle = Owner<KernelTraits>;
+
+// An open registry key closed with RegCloseKey.
+struct RegistryKeyTraits {
+  using Handle = HKEY;
+  static HKEY Adopt(HKEY h) { return h; }
+  static bool Release(HKEY h) { return RegCloseKey(h) == ERROR_SUCCESS; }
+};
+using RegistryKey = Owner<RegistryKeyTraits>;
+
+// A window destroyed with DestroyWindow unless it is already gone.
+struct WindowTraits {
+  using Handle = HWND;
+  static HWND Adopt(HWND h) { return h; }
+  static bool Release(HWND h) { return !IsWindow(h) || DestroyWindow(h) != FALSE; }
+};
+using WindowHandle = Owner<WindowTraits>;
 
 // Selects an object into a DC and selects the previous one back on destruction.
 class SelectGuard {
@@ -120,93 +168,6 @@ class MemoryDC {
 
  private:
   HDC dc_;
-};
-
-// A kernel handle closed with CloseHandle. INVALID_HANDLE_VALUE (what
-// CreateFile answers on failure) is held as no handle.
-class KernelHandle {
- public:
-  KernelHandle() = default;
-  explicit KernelHandle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-  KernelHandle(KernelHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  KernelHandle& operator=(KernelHandle&& o) noexcept {
-    if (this != &o) {
-      Close();
-      h_ = std::exchange(o.h_, nullptr);
-    }
-    return *this;
-  }
-  KernelHandle(const KernelHandle&) = delete;
-  KernelHandle& operator=(const KernelHandle&) = delete;
-  ~KernelHandle() { Close(); }
-  HANDLE get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-  // False when CloseHandle fails (GetLastError tells why): for a file written
-  // to, that can be the write that did not reach the disk. The handle is
-  // given up either way.
-  bool Close() {
-    if (!h_) return true;
-    return CloseHandle(std::exchange(h_, nullptr)) != FALSE;
-  }
-
- private:
-  HANDLE h_ = nullptr;
-};
-
-// An open registry key closed with RegCloseKey.
-class RegistryKey {
- public:
-  RegistryKey() = default;
-  explicit RegistryKey(HKEY h) : h_(h) {}
-  RegistryKey(RegistryKey&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  RegistryKey& operator=(RegistryKey&& o) noexcept {
-    if (this != &o) {
-      Close();
-      h_ = std::exchange(o.h_, nullptr);
-    }
-    return *this;
-  }
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-  ~RegistryKey() { Close(); }
-  HKEY get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-  // False when RegCloseKey fails; the key is given up either way.
-  bool Close() {
-    if (!h_) return true;
-    return RegCloseKey(std::exchange(h_, nullptr)) == ERROR_SUCCESS;
-  }
-
- private:
-  HKEY h_ = nullptr;
-};
-
-// A window destroyed with DestroyWindow unless it is already gone.
-class WindowHandle {
- public:
-  WindowHandle() = default;
-  explicit WindowHandle(HWND h) : h_(h) {}
-  WindowHandle(WindowHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  WindowHandle& operator=(WindowHandle&& o) noexcept {
-    if (this != &o) {
-      Reset();
-      h_ = std::exchange(o.h_, nullptr);
-    }
-    return *this;
-  }
-  WindowHandle(const WindowHandle&) = delete;
-  WindowHandle& operator=(const WindowHandle&) = delete;
-  ~WindowHandle() { Reset(); }
-  HWND get() const { return h_; }
-  void Reset() {
-    if (h_ && IsWindow(h_)) DestroyWindow(h_);
-    h_ = nullptr;
-  }
-  // The window was destroyed by someone else (WM_NCDESTROY): forget it.
-  void Forget() { h_ = nullptr; }
-
- private:
-  HWND h_ = nullptr;
 };
 
 }  // namespace win32

@@ -474,10 +474,13 @@ class FakeClock : public engine::IClock {
   // it on by `msPerReading`.
   uint64_t now = 0;
   uint64_t msPerReading = 0;
+  // Called as a pause begins, on the thread that pauses.
+  std::function<void(uint32_t ms)> pausing = [](uint32_t) {};
   void Sleep(uint32_t ms) override {
     sleeps.push_back(ms);
     now += ms;
     log_->Add("sleep " + std::to_string(ms));
+    pausing(ms);
   }
   uint64_t NowMs() override { return now += msPerReading; }
 
@@ -543,12 +546,11 @@ class FakeProgress : public engine::IProgress {
   std::string status;
   std::vector<int> positions;
   std::vector<std::string> statuses;
-  int pumps = 0;
   // The messages AllowClosing was asked with, and what it answers.
   std::vector<std::string> questions;
   bool allowClosing = true;
-  // Runs after every message pump, with the number of pumps so far.
-  std::function<void(int)> afterPump = [](int) {};
+  // Runs after every status and position shown, with what the event log got.
+  std::function<void(const std::string&)> shown = [](const std::string&) {};
 
   void EnterRunningState() override {
     running = true;
@@ -567,7 +569,7 @@ class FakeProgress : public engine::IProgress {
   void SetStatus(const std::string& text) override {
     status = text;
     statuses.push_back(text);
-    log_->Add("status " + text);
+    Shown("status " + text);
   }
   void SetMaximum(int value) override {
     maximum = value;
@@ -576,14 +578,15 @@ class FakeProgress : public engine::IProgress {
   void SetPosition(int value) override {
     position = value;
     positions.push_back(value);
-    log_->Add("position " + std::to_string(value));
-  }
-  void PumpMessages() override {
-    log_->Add("pump");
-    afterPump(++pumps);
+    Shown("position " + std::to_string(value));
   }
 
  private:
+  void Shown(const std::string& event) {
+    log_->Add(event);
+    shown(event);
+  }
+
   EventLog* log_;
 };
 

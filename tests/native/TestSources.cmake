@@ -15,4 +15,5 @@ set(ENGINE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_endings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_ledger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_test_parallel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_test_thread.cpp
 )

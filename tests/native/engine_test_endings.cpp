@@ -214,8 +214,11 @@ TEST_F(Endings, ADescriptionReadOnAnotherThreadIsTakenAsTheEnginesOwn) {
   ASSERT_TRUE(readElsewhere(kDescriptionFile));
   EXPECT_EQ(engine->End(), Ending::NotStarted);
   EXPECT_TRUE(engine->Loaded());
-  EXPECT_EQ(engine->DescriptionFile(), kDescriptionFile);
   EXPECT_EQ(engine->ProductCode(), kCode);
+  // The file the description came from is the one the log names last.
+  ASSERT_GE(runLog.lines.size(), 2u);
+  EXPECT_EQ(runLog.lines.end()[-2], "description file: " + kDescriptionFile);
+  EXPECT_EQ(runLog.lines.back().rfind("product: ", 0), 0u) << runLog.lines.back();
 }
 
 TEST_F(Endings, TheMessageNamesTheFirstFewThatStayedAndCountsTheRest) {

@@ -1,17 +1,17 @@
 // The run's progress on the window: what the bar and the status line show,
-// what the log names, and when the window gets its messages.
+// what the log names, the run's pauses, and the record the window takes it
+// from.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/ProgressPacer.h"
+#include "engine/ProgressRecord.h"
 #include "tests/native/EngineFakes.h"
 
 namespace enginetest {
 namespace {
-
-using engine::kPumpSliceMs;
 
 class Pacer : public ::testing::Test {
  protected:
@@ -26,19 +26,18 @@ class Pacer : public ::testing::Test {
 // maximum leaves the bar where it was, and only the end fills it.
 TEST_F(Pacer, TheBarShowsTheTotalWhileItIsWithinTheMaximum) {
   pacer.Step(0, "a");
-  clock.now += kPumpSliceMs;
   pacer.Step(101, "b");
   EXPECT_EQ(progress.positions, (std::vector<int>{0}));
   EXPECT_EQ(progress.status, "b");
-  EXPECT_EQ(pacer.Total(), 101);
-  EXPECT_EQ(progress.pumps, 2);
+  pacer.SetMaximum(200);
+  pacer.Step(0, "b");
+  EXPECT_EQ(progress.position, 101) << "the total kept while the bar could not show it";
 
   pacer.Restart();
   pacer.SetMaximum(5);
   EXPECT_EQ(progress.maximum, 5);
   for (int units : {2, 3, 1, 0}) pacer.Step(units, "a");
-  EXPECT_EQ(progress.positions, (std::vector<int>{0, 2, 5}));
-  EXPECT_EQ(pacer.Total(), 6);
+  EXPECT_EQ(progress.positions, (std::vector<int>{0, 101, 2, 5}));
   pacer.FillBar();
   EXPECT_EQ(progress.position, 5);
 }
@@ -54,79 +53,82 @@ TEST_F(Pacer, EveryStepShowsItsTextAndTheLogNamesEachTextWhereItBegins) {
   pacer.Step(1, "a");
   EXPECT_EQ(notes.back(), "status: a");
   EXPECT_EQ(notes.size(), 4u);
-  EXPECT_EQ(pacer.Total(), 1);
   EXPECT_EQ(progress.position, 1);
 }
 
-// The clock stands still unless a case moves it: a step that starts a step of
-// the run pumps at once, the others only once a slice has passed since the
-// last pump ended.
-TEST_F(Pacer, WithinAStepTheWindowGetsItsMessagesOnceASliceHasPassed) {
-  struct Case {
-    const char* name;
-    std::vector<uint64_t> msBeforeEachStep;
-    std::vector<bool> pumps;
-  };
-  const Case cases[] = {
-      {"the first step pumps, the clock standing still", {0, 0, 0}, {true, false, false}},
-      {"a slice less a millisecond", {0, kPumpSliceMs - 1, 0}, {true, false, false}},
-      {"a whole slice", {0, kPumpSliceMs, 0}, {true, true, false}},
-      {"a slice made of two waits", {0, kPumpSliceMs / 2, kPumpSliceMs / 2}, {true, false, true}},
-      {"a slice from the last pump, not from the step",
-       {0, kPumpSliceMs, kPumpSliceMs - 1, 1},
-       {true, true, false, true}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    enginefakes::EventLog events;
-    enginefakes::FakeProgress window(events);
-    enginefakes::FakeClock time(events);
-    engine::TProgressPacer paced(window, time, [](const std::string&) {});
-    std::vector<bool> pumped;
-    for (uint64_t ms : c.msBeforeEachStep) {
-      time.now += ms;
-      const int before = window.pumps;
-      paced.Step(1, "a");
-      pumped.push_back(window.pumps > before);
-    }
-    EXPECT_EQ(pumped, c.pumps);
-  }
-}
-
-TEST_F(Pacer, AnEndedStepShowsAtOnceAndTheNextStepPumpsAsItStarts) {
-  pacer.Step(1, "a");
-  pacer.Step(1, "a");
-  EXPECT_EQ(progress.pumps, 1);
-  pacer.EndStep();
-  EXPECT_EQ(progress.pumps, 2);
-  pacer.Step(1, "b");
-  EXPECT_EQ(progress.pumps, 3);
-  pacer.Step(1, "b");
-  EXPECT_EQ(progress.pumps, 3);
-}
-
-TEST_F(Pacer, APumpOutsideTheStepsWaitsForItsSliceToo) {
-  pacer.PumpMessages();
-  pacer.PumpOnceASliceHasPassed();
-  EXPECT_EQ(progress.pumps, 1);
-  clock.now += kPumpSliceMs;
-  pacer.PumpOnceASliceHasPassed();
-  EXPECT_EQ(progress.pumps, 2);
-  // A pump within a step makes the next step of the bar one within it.
-  pacer.Step(1, "a");
-  EXPECT_EQ(progress.pumps, 2);
-}
-
-// The window is blocked during a pause: it gets everything it is waiting for
-// first, and the step after the pause pumps as it starts.
-TEST_F(Pacer, APauseComesAfterTheWindowHadItsMessages) {
+// A pause is the run's own: it waits on the run's thread, with what it has
+// shown so far, and the window is not involved.
+TEST_F(Pacer, APauseWaitsOnTheRunsClock) {
   pacer.Step(1, "a");
   log.events.clear();
   pacer.Pause(800);
-  EXPECT_EQ(log.events, (std::vector<std::string>{"pump", "sleep 800"}));
+  EXPECT_EQ(log.events, (std::vector<std::string>{"sleep 800"}));
   EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{800}));
-  pacer.Step(1, "b");
-  EXPECT_EQ(log.events.back(), "pump");
+}
+
+// The window's side of the progress: what it takes from the record is what
+// the run published last, and only when something changed.
+TEST(ProgressRecord, TheWindowTakesTheLastOfWhatTheRunPublishedOnce) {
+  engine::TProgressRecord record([](const std::string&) { return true; }, [] {});
+  EXPECT_FALSE(record.Take()) << "nothing published yet";
+  record.EnterRunningState();
+  record.SetMaximum(40);
+  record.SetStatus("a");
+  for (int i = 1; i <= 7; ++i) record.SetPosition(i);
+  EXPECT_EQ(record.Take(), (engine::TShownProgress{"a", 40, 7}));
+  EXPECT_FALSE(record.Take()) << "taken already";
+  record.SetStatus("a");
+  record.SetPosition(7);
+  EXPECT_FALSE(record.Take()) << "the same again is no change";
+  record.SetStatus("b");
+  EXPECT_EQ(record.Take(), (engine::TShownProgress{"b", 40, 7}));
+  record.EnterRunningState();
+  EXPECT_EQ(record.Take(), (engine::TShownProgress{"b", 40, 0})) << "a run that starts again starts at 0";
+}
+
+// The window is woken for what is worth showing, and not again until it has
+// taken that: a file step of 10,000 files wakes it at most once for each of
+// the bar's own steps, whatever the files.
+TEST(ProgressRecord, TheWindowIsWokenOnlyForWhatShowsAndOnceUntilItHasShownIt) {
+  int wakes = 0;
+  engine::TProgressRecord record([](const std::string&) { return true; }, [&] { ++wakes; });
+  auto show = [&] {
+    const std::optional<engine::TShownProgress> taken = record.Take();
+    record.Shown();
+    return taken;
+  };
+  record.SetMaximum(10000);
+  EXPECT_EQ(wakes, 1);
+  record.SetStatus("a");
+  EXPECT_EQ(wakes, 1) << "a wake is waiting already";
+  EXPECT_EQ(record.Take()->status, "a");
+  record.SetStatus("b");
+  EXPECT_EQ(wakes, 1) << "taken, not yet shown";
+  record.Shown();
+  EXPECT_EQ(wakes, 2) << "what came meanwhile wakes it at once";
+  show();
+  record.SetStatus("c");
+  EXPECT_EQ(wakes, 3) << "a new status shows";
+  show();
+  const int step = 10000 / engine::kShownBarSteps;
+  for (int i = 1; i < step; ++i) record.SetPosition(i);
+  EXPECT_EQ(wakes, 3) << "less than a step of the bar";
+  record.SetPosition(step);
+  EXPECT_EQ(wakes, 4);
+  EXPECT_EQ(show()->position, step);
+
+  // The window shows on every wake: the whole bar, a file at a time.
+  wakes = 0;
+  for (int i = step + 1, shown = 0; i <= 10000; ++i) {
+    record.SetPosition(i);
+    if (wakes > shown) {
+      show();
+      shown = wakes;
+    }
+  }
+  EXPECT_LE(wakes, engine::kShownBarSteps);
+  EXPECT_GE(wakes, engine::kShownBarSteps - 2);
+  EXPECT_FALSE(record.Take()) << "the full bar was shown";
 }
 
 }  // namespace

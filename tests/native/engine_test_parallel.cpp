@@ -86,80 +86,39 @@ TEST_F(Parallel, WhatOneRemovalMeetsStaysWithItsFileWhileTheOthersGoOn) {
   EXPECT_EQ(logs[0], logs[1]) << "the log lists the files in table order, whichever worker finished first";
 }
 
-// One file takes long to go. The window gets its messages all that time, and
-// the bar moves on with the files the other workers remove meanwhile.
-TEST_F(Parallel, TheWindowIsPumpedAndTheBarMovesWhileARemovalTakesLong) {
+// One file takes long to go. The bar moves on all that time with the files
+// the other workers remove meanwhile: the window, on a thread of its own,
+// shows it moving.
+TEST_F(Parallel, TheBarMovesWhileARemovalTakesLong) {
   const int count = 40;
   const std::string slow = FileOf(0);
   const Description d = ManyFiles(count);
   Load(d);
   engine->SetRemovalWorkers(4);
-  clock.msPerReading = engine::kPumpSliceMs;  // every look at the clock finds a slice gone
-  std::atomic<int> pumps{0}, position{0};
-  progress.afterPump = [&](int n) {
-    pumps = n;
-    position = progress.position;
+  std::atomic<int> position{0};
+  progress.shown = [&](const std::string& event) {
+    if (event.rfind("position ", 0) == 0) position = std::stoi(event.substr(9));
   };
   std::atomic<bool> waitedInVain{false};
-  int pumpsWhileSlow = 0, positionWhileSlow = 0;
+  int positionWhileSlow = 0;
   files.beforeRemoval = [&](const std::string& path) {
     if (path != slow) return;
-    const int from = pumps;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     // Every file but this one and the two shortcuts' targets' is done: the
-    // bar stands at least that far once the window has been pumped again.
-    while (pumps < from + 5 || position < progress.maximum - 8 - 3) {
+    // bar stands at least that far.
+    while (position < progress.maximum - 8 - 3) {
       if (std::chrono::steady_clock::now() > giveUp) {
         waitedInVain = true;
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    pumpsWhileSlow = pumps - from;
     positionWhileSlow = position;
   };
   ASSERT_EQ(RunAndCatch(), "");
-  EXPECT_FALSE(waitedInVain) << "while one removal took long the window got " << pumpsWhileSlow
-                             << " pumps and the bar stood at " << positionWhileSlow;
+  EXPECT_FALSE(waitedInVain) << "while one removal took long the bar stood at " << positionWhileSlow;
   EXPECT_EQ(engine->End(), Ending::Removed);
   EXPECT_FALSE(files.FileExists(slow));
-}
-
-// What the workers' removers hold (the folders of the whole step) goes with
-// the last of them, which may take a while: the window gets its messages
-// meanwhile too, not only while there are files to remove.
-TEST_F(Parallel, TheWindowIsPumpedWhileTheWorkersLetGoOfWhatTheyHeld) {
-  const int count = 20;
-  Load(ManyFiles(count));
-  engine->SetRemovalWorkers(2);
-  clock.msPerReading = engine::kPumpSliceMs;  // every look at the clock finds a slice gone
-  std::atomic<int> pumps{0};
-  progress.afterPump = [&](int n) { pumps = n; };
-  // Every row is settled once the last one is: the removers still go then.
-  std::atomic<bool> allSettled{false};
-  runLog.written = [&](const std::string& line) {
-    if (line.rfind("file " + FileOf(count - 1) + ":", 0) == 0) allSettled = true;
-  };
-  std::atomic<int> waitedInVain{0};
-  files.removerGone = [&] {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    auto waitFor = [&](const std::function<bool()>& done) {
-      while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      return true;
-    };
-    if (!waitFor([&] { return allSettled.load(); })) {
-      ++waitedInVain;
-      return;
-    }
-    const int from = pumps;
-    if (!waitFor([&] { return pumps >= from + 3; })) ++waitedInVain;
-  };
-  ASSERT_EQ(RunAndCatch(), "");
-  EXPECT_EQ(waitedInVain, 0);
-  EXPECT_EQ(engine->End(), Ending::Removed);
 }
 
 // The last file is done after the run has counted the files done and before
@@ -170,7 +129,7 @@ TEST_F(Parallel, AFileDoneWhileTheRowsAreSettledStillMovesTheBar) {
   Load(ManyFiles(count));
   engine->SetRemovalWorkers(1);
   ASSERT_EQ(RunAndCatch(), "");
-  const int total = engine->ProgressTotal();
+  const std::vector<int> positions = progress.positions;
 
   Reset(1);
   Load(ManyFiles(count));
@@ -196,7 +155,7 @@ TEST_F(Parallel, AFileDoneWhileTheRowsAreSettledStillMovesTheBar) {
   ASSERT_EQ(RunAndCatch(), "");
   EXPECT_LT(std::chrono::steady_clock::now(), giveUp);
   EXPECT_FALSE(files.FileExists(last));
-  EXPECT_EQ(engine->ProgressTotal(), total);
+  EXPECT_EQ(progress.positions, positions);
 }
 
 // A link that stood in a file's way while the workers ran, the product's

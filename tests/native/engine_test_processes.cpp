@@ -135,7 +135,7 @@ TEST_F(FileStep, AFileThatStaysInUseIsTriedTwiceAndTheRunGoesOn) {
 
 TEST_F(FileStep, TerminateProcessesOfTakesAListWhenThereIsNone) {
   const uint32_t id = processes.Start(kLedgerExe);
-  engine::TRunningPrograms programs(processes, clock, [](const std::string&) {}, [] {});
+  engine::TRunningPrograms programs(processes, clock, [](const std::string&) {});
   programs.TerminateProcessesOf("d:\\apps\\ledger\\bin\\ledger.exe");
   programs.TerminateProcessesOf(kSampleMdb);
   EXPECT_EQ(processes.enumerations, 1);
@@ -188,8 +188,6 @@ TEST_F(ClosingPrograms, AProgramThatRefusesIsEndedAfterTheGracePeriod) {
   ASSERT_EQ(processes.terminateCalls.size(), 1u);
   EXPECT_EQ(processes.terminateCalls[0].ids, std::vector<uint32_t>{ledger});
   EXPECT_FALSE(files.FileExists(kLedgerExe));
-  // The window is kept alive while the run waits.
-  EXPECT_GE(progress.pumps, static_cast<int>(engine::kCloseGraceMs / engine::kWaitSliceMs));
 }
 
 // Six programs: two of each kind. Those without a window go at once; the

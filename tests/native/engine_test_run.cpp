@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
 
 #include "tests/native/EngineFixture.h"
 
@@ -75,7 +74,7 @@ TEST_F(Run, ProgressOfTheLastProduct) {
   // The file step shows its status as it starts, and again with each step of the bar.
   EXPECT_EQ(progress.statuses, (std::vector<std::string>{kPreparing, kCommands, kCommands, kCommands, kShortcuts, kFiles,
                                                          kFiles, kFiles, kFiles, kFiles, kFiles, kFiles, kDone}));
-  EXPECT_EQ(engine->ProgressTotal(), 14);
+  EXPECT_EQ(progress.positions.end()[-2], 14) << "the steps' total, before the bar is filled";
   EXPECT_EQ(launcher.launched.size(), 2u);
   EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{800, 800, 1000, 500}));
   EXPECT_TRUE(progress.closed);
@@ -93,48 +92,45 @@ TEST_F(Run, ProgressWithAnotherProductInstalledJumpsOverTheCommands) {
   EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{1000, 500}));
 }
 
-// With the clock standing still only the step boundaries and the pauses pump.
-// The file step's deletions are the workers', in no set order against the
-// window's events: they are checked to fall within their step.
-TEST_F(Run, MessagesArePumpedAtEveryStepBoundaryAndBeforeEveryPause) {
+// What the window is shown, step by step, and the pauses between, all on the
+// run's own thread. The file step's deletions are the workers', in no set
+// order against the shown events: they are checked to fall within their step.
+TEST_F(Run, EveryStepShowsItsStatusAndThePausesFallBetweenThem) {
   Load(Example());
   engine->Run();
   EXPECT_TRUE(progress.running);
   EXPECT_TRUE(engine->RunStarted());
   const std::vector<std::string> productFiles = {"delete file " + kLedgerExe, "delete file " + kSampleMdb,
                                                  "delete file C:\\Program Files\\R8\\Shared\\agent.exe"};
-  std::vector<std::string> shown;  // the pumps and what they follow, without the repeated file steps
+  std::vector<std::string> shown;  // without the repeated file steps
   for (const std::string& e : log.events) {
     if (std::find(productFiles.begin(), productFiles.end(), e) != productFiles.end()) continue;
-    if (e == "pump" || e.rfind("sleep ", 0) == 0 || e.rfind("status ", 0) == 0 || e.rfind("maximum ", 0) == 0 ||
+    if (e.rfind("sleep ", 0) == 0 || e.rfind("status ", 0) == 0 || e.rfind("maximum ", 0) == 0 ||
         e.rfind("launch ", 0) == 0 || e.rfind("delete file ", 0) == 0 || e.rfind("remove dir ", 0) == 0)
       if (shown.empty() || shown.back() != e) shown.push_back(e);
   }
   const std::string files = "status " + kFiles;
   EXPECT_EQ(shown, (std::vector<std::string>{
-                       "pump", "status " + kPreparing, "pump", "maximum 15", "pump",
-                       "status " + kCommands, "pump", "launch \"C:\\Program Files\\R8\\Shared\\agent.exe\" -remove",
-                       "pump", "sleep 800", "pump",
-                       "status " + kShortcuts, "pump", "delete file " + kStartShortcut, "delete file " + kDesktopShortcut,
-                       "pump", "sleep 1000",
-                       files, "pump", files, "pump",
-                       "delete file " + kFastName + ".LNK", files, "pump", "remove dir " + kPrograms + "\\Ledger",
+                       "status " + kPreparing, "maximum 15",
+                       "status " + kCommands, "launch \"C:\\Program Files\\R8\\Shared\\agent.exe\" -remove",
+                       "sleep 800",
+                       "status " + kShortcuts, "delete file " + kStartShortcut, "delete file " + kDesktopShortcut,
+                       "sleep 1000", files,
+                       "delete file " + kFastName + ".LNK", files, "remove dir " + kPrograms + "\\Ledger",
                        files, "remove dir C:\\Program Files\\R8\\Shared", files, "remove dir C:\\Program Files\\R8",
                        files, "remove dir D:\\Apps\\Ledger\\Data", files, "remove dir D:\\Apps\\Ledger\\bin", files,
-                       "remove dir D:\\Apps\\Ledger", files, "remove dir D:\\Apps", "pump",
-                       "status " + kDone, "pump", "sleep 500"}));
+                       "remove dir D:\\Apps\\Ledger", files, "remove dir D:\\Apps",
+                       "status " + kDone, "sleep 500"}));
   for (const std::string& deletion : productFiles) {
     EXPECT_GT(log.IndexOf(deletion), log.IndexOf("sleep 1000")) << deletion;
     EXPECT_LT(log.IndexOf(deletion), log.IndexOf("delete file " + kFastName + ".LNK")) << deletion;
   }
 }
 
-// Every step of the bar reads the clock, and each reading is 3 ms later:
-// within the file step the window gets its messages as the step starts, then
-// once a slice has passed, never more than four steps of the bar apart, and
-// once more when the step ends.
-TEST_F(Run, WithinAStepMessagesArePumpedOnceATimeSliceHasPassed) {
-  static_assert(engine::kPumpSliceMs == 10, "the counts below are for a 10 ms slice");
+// The bar moves a file at a time through the file step, whichever worker
+// removed it: the window, which shows the last position when it looks, sees
+// it move in many steps.
+TEST_F(Run, TheBarMovesAFileAtATimeThroughTheFileStep) {
   Description d = Example();
   d.files.clear();
   for (int i = 0; i < 42; ++i) {
@@ -143,50 +139,16 @@ TEST_F(Run, WithinAStepMessagesArePumpedOnceATimeSliceHasPassed) {
     files.AddFile(kInstallDir + "Ledger\\bin\\" + name + ".dat");
   }
   Load(d);
-  clock.msPerReading = 3;
   engine->Run();
 
-  // From the pause before the file step to the first removal after it: the
-  // steps of the bar before each pump.
-  std::vector<int> stepsBetweenPumps;
+  std::vector<int> positions;
   const int from = log.IndexOf("sleep 1000"), to = log.IndexOf("delete file " + kFastName + ".LNK");
   ASSERT_LT(from, to);
-  int steps = 0;
   for (int i = from; i < to; ++i) {
-    if (log.events[i].rfind("position ", 0) == 0) ++steps;
-    if (log.events[i] == "pump") {
-      stepsBetweenPumps.push_back(steps);
-      steps = 0;
-    }
+    if (log.events[i].rfind("position ", 0) == 0) positions.push_back(std::stoi(log.events[i].substr(9)));
   }
-  EXPECT_EQ(stepsBetweenPumps.front(), 0);
-  EXPECT_EQ(std::accumulate(stepsBetweenPumps.begin(), stepsBetweenPumps.end(), 0), 42);
-  EXPECT_LE(*std::max_element(stepsBetweenPumps.begin(), stepsBetweenPumps.end()), 4);
-  EXPECT_GE(stepsBetweenPumps.size(), 42u / 4);
-}
-
-// Building the layout of a product of many files takes a while: with every
-// reading of the clock 1 ms later, the preparation step pumps between the
-// file records once a time slice has passed, not only at its two ends.
-TEST_F(Run, ALongPreparationPumpsOnceATimeSliceHasPassed) {
-  Description d = Example();
-  d.files.clear();
-  for (int i = 0; i < 100; ++i) {
-    const std::string name = "f" + std::to_string(i);
-    d.files += Rec({{"Type", "103"}, {"FileName", "X:\\" + name + ".dat"}, {"NewName", name}});
-  }
-  Load(d);
-  clock.msPerReading = 1;
-  engine->Run();
-
-  const auto begin = log.events.begin();
-  const auto from = begin + log.IndexOf("status " + kPreparing);
-  const auto to = std::find_if(from, log.events.end(), [](const std::string& e) { return e.rfind("maximum ", 0) == 0; });
-  ASSERT_NE(to, log.events.end());
-  const auto pumps = std::count(from, to, std::string("pump"));
-  // One reading a record, one a pump: a pump every 10 records or so.
-  EXPECT_GE(pumps, 9);
-  EXPECT_LE(pumps, 11);
+  ASSERT_EQ(positions.size(), 42u);
+  for (size_t i = 1; i < positions.size(); ++i) EXPECT_EQ(positions[i], positions[i - 1] + 1) << i;
 }
 
 struct EndStateCase {

@@ -49,32 +49,36 @@ class Safety : public EngineTest {
 // ---------------------------------------------------------------------------
 // An interrupted run is finished by the next one
 
-// A time slice passes at every reading of the clock, so that every progress
-// step pumps messages.
+// Where the run is killed: as it shows a status, or at a step of the bar
+// counted from the start of the file step (three files, then seven folders).
 struct KillCase {
   const char* name;
-  int killAfterPump;  // 1 entering the run, 2 preparing, 3 layout, 4-6 command, 7-8 shortcuts,
-                      // 9-11 before each file, 12 after the files, 13-19 before each folder,
-                      // 20 after the folders, 21 before closing
+  std::string atStatus;     // empty: at a step of the bar
+  int atStepOfTheFiles = 0;
 };
 
 TEST_F(Safety, ARunKilledAnywhereIsFinishedByTheNext) {
   const KillCase cases[] = {
-      {"before the first deletion", 4}, {"after the shortcuts", 8}, {"after the first file", 10},
-      {"after the last file", 12},      {"among the folders", 16},  {"after the last folder", 20},
+      {"before the first deletion", std::string("status ") + engine::kStatusCommands},
+      {"after the shortcuts", std::string("status ") + engine::kStatusFiles},
+      {"after the first file", "", 1},                      {"after the last file", "", 3},
+      {"among the folders", "", 6},                         {"after the last folder", "", 10},
   };
   for (const KillCase& c : cases) {
     SCOPED_TRACE(c.name);
     Reset(1);
-    clock.msPerReading = engine::kPumpSliceMs;
     files.AddFile("D:\\Apps\\Ledger\\Data\\notes.txt");
     Load(Example());
-    progress.afterPump = [&](int pumps) {
-      if (pumps == c.killAfterPump) throw Killed{};
+    int stepsOfTheFiles = -1;  // until the file step starts
+    progress.shown = [&](const std::string& event) {
+      if (stepsOfTheFiles < 0 && event == std::string("status ") + engine::kStatusFiles) stepsOfTheFiles = 0;
+      if (stepsOfTheFiles >= 0 && event.rfind("position ", 0) == 0) ++stepsOfTheFiles;
+      if (c.atStatus.empty() ? stepsOfTheFiles == c.atStepOfTheFiles : event == c.atStatus) throw Killed{};
     };
     EXPECT_THROW(engine->Run(), Killed);
     EXPECT_TRUE(ProductKeyExists()) << "the product stays registered until its folders are gone";
 
+    progress.shown = [](const std::string&) {};
     StartAgain(Example());
     ASSERT_EQ(RunAndCatch(), "");
     ExpectProductGone();

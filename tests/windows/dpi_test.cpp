@@ -48,7 +48,7 @@ struct ScreenScale : ::testing::Test {
                                                     kProduct + "</PrdNm><PrdCode>{0}</PrdCode></PrdInfo>" +
                                                     testsupport::kEmptyDescriptionSections + "</Install>"));
     wizard.reset(NewForm<TUnistalltForm>(nullptr, uninstaller::CommandLineOf(folder / "uninst.exe", {descPath, ""}),
-                                         descPath, system));
+                                         descPath, system, face));
     wizard->Show();
     Application().ProcessMessages();
     return wizard.get();
@@ -57,6 +57,7 @@ struct ScreenScale : ::testing::Test {
   testsupport::ScratchFolder folder{"vorix-dpi"};
   const std::string descPath = folder / "product.desc";
   win32::SystemPorts system;
+  uninstaller::TAskingFace face;
   std::unique_ptr<TUnistalltForm> wizard;
 };
 

@@ -63,7 +63,7 @@ TEST_F(EngineOnWindows, TerminatesEveryInstanceOfAProductFileWhateverItsAsciiLet
   // Let both reach their program's code, as a product's running service has.
   ASSERT_TRUE(WaitUntil([&] { return first.ShowsAsRunning() && second.ShowsAsRunning(); }, 60000));
 
-  engine::TRunningPrograms programs(processes_, clock_, [](const std::string&) {}, [] {});
+  engine::TRunningPrograms programs(processes_, clock_, [](const std::string&) {});
   programs.TerminateProcessesOf(folder / (kProduct + "aGENT.EXE"));
   EXPECT_TRUE(first.HasEnded());
   EXPECT_TRUE(second.HasEnded());

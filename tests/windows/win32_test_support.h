@@ -163,7 +163,6 @@ class RecordingProgress : public engine::IProgress {
   void SetStatus(const std::string& text) override { statuses.push_back(text); }
   void SetMaximum(int value) override { maximum = value; }
   void SetPosition(int value) override { positions.push_back(value); }
-  void PumpMessages() override {}
 
   bool running = false;
   // The run came to its end (RunResult::Ended), as the test's run reported.

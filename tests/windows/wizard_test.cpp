@@ -72,9 +72,14 @@ struct WizardFixture : ::testing::Test {
   }
   TUnistalltForm* Make(const std::string& argument2 = "", const std::string& xml = Description("Sample Suite")) {
     testsupport::WriteBytes(descPath, engine::PackDescription(xml));
-    form = NewForm<TUnistalltForm>(nullptr, uninstaller::CommandLineOf(programFile, {descPath, argument2}), descPath,
-                                  system);
+    const TCommandLine commandLine = uninstaller::CommandLineOf(programFile, {descPath, argument2});
+    form = NewForm<TUnistalltForm>(nullptr, commandLine, descPath, system, FaceFor(commandLine));
     return form;
+  }
+  // The face the program's entry gives the mode.
+  uninstaller::TWizardFace& FaceFor(const TCommandLine& commandLine) {
+    if (commandLine.mode == uninstaller::TRunMode::Start) return startAtOnce;
+    return asking;
   }
   // The product installed: its folder and file, and its registration.
   void Install() {
@@ -112,6 +117,8 @@ struct WizardFixture : ::testing::Test {
   const std::string installDir = folder / "Product\\";
   const std::string appFile = installDir + "App\\app.exe";
   win32::SystemPorts system;
+  uninstaller::TAskingFace asking;
+  uninstaller::TStartAtOnceFace startAtOnce;
   TUnistalltForm* form = nullptr;
 };
 
@@ -127,7 +134,6 @@ TEST_F(WizardFixture, TheCaptionIsTheProductNameWithUninstallAndBecomesTheApplic
     EXPECT_EQ(Application().Title(), c.caption);
     EXPECT_EQ(form->TitlePanel()->Title(), " " + c.caption);
     EXPECT_EQ(form->Engine().ProductCode(), kCode);
-    EXPECT_EQ(form->Engine().DescriptionFile(), descPath);
   }
 }
 
@@ -377,7 +383,7 @@ TEST_F(WizardFixture, ClosingAfterARunStartsTheBatchThatRemovesProgramAndDescrip
   ASSERT_NE(running, INVALID_HANDLE_VALUE);
   Make("-F");
   form->Show();
-  Application().ProcessMessages();
+  EXPECT_TRUE(WaitClosed(20000));
   EXPECT_EQ(form->LabelState2->Caption(), engine::kStatusDone);
   const std::string batch = folder / "deleteFile.bat";
   ASSERT_TRUE(Exists(batch));
@@ -436,7 +442,7 @@ TEST_F(WizardFixture, AFileLeftForTheRestartIsToldInTheStatusLineAndTheBox) {
     } else {
       // The run starts from the message queue once the window is up, and
       // its end closes the window.
-      Application().ProcessMessages();
+      EXPECT_TRUE(WaitClosed(20000));
     }
     KillTimer(nullptr, timer);
     StayedBox::current = nullptr;
@@ -477,8 +483,12 @@ TEST_P(StartSwitch, StartsTheRunOnShowOnlyForDashF) {
   Install();
   Make(GetParam().argument2);
   form->Show();
-  EXPECT_FALSE(form->Engine().RunStarted()) << "not inside the show handler";
+  EXPECT_FALSE(form->Running()) << "not inside the show handler";
   Application().ProcessMessages();
+  EXPECT_EQ(form->Running() || !form->Visible(), GetParam().runs);
+  if (GetParam().runs) {
+    EXPECT_TRUE(WaitClosed(20000));
+  }
   EXPECT_EQ(form->Engine().RunStarted(), GetParam().runs);
   EXPECT_EQ(Exists(appFile), !GetParam().runs);
   // The run ends by closing the window (which ends the program when it is the main window).
@@ -515,10 +525,10 @@ TEST(WizardCommandLine, DashFAsArgumentOneIsADescriptionPathNotTheSwitch) {
   SetCurrentDirectoryW(text936::Cp936ToWide(folder.Path()).c_str());
   testsupport::WriteBytes("-F", engine::PackDescription(Description("Dash")));
   win32::SystemPorts system;
+  uninstaller::TAskingFace face;
   auto* form = NewForm<TUnistalltForm>(nullptr, uninstaller::CommandLineOf(folder / "uninst.exe", {"-F", ""}), "-F",
-                                       system);
-  EXPECT_TRUE(form->Engine().Loaded());
-  EXPECT_EQ(form->Engine().DescriptionFile(), "-F");
+                                       system, face);
+  EXPECT_TRUE(form->Engine().Loaded()) << "from the file named -F, the only one there";
   form->Show();
   Application().ProcessMessages();
   EXPECT_FALSE(form->Engine().RunStarted());
@@ -652,6 +662,56 @@ TEST_F(OneRunFixture, TwoClicksInOneBurstMakeOneRunAndTheWindowCloses) {
   EXPECT_TRUE(WaitClosed(20000));
   EXPECT_FALSE(form->Running());
   EXPECT_EQ(RunsStarted(testsupport::ReadBytes(logFile)), 1);
+  EXPECT_EQ(form->ExitCode(), 0);
+  EXPECT_FALSE(Exists(appFile));
+}
+
+// The run pauses a second after the shortcuts, on its own thread: the
+// window answers what another thread sends it meanwhile, before the file
+// step has begun, and refuses to close: Alt+F4 and the system menu's close
+// come as these messages, another program's WM_CLOSE as itself. The system's
+// end-of-session query is answered too. The run then ends and closes the
+// window as always.
+TEST_F(OneRunFixture, TheWindowAnswersAndRefusesToCloseWhileTheRunPauses) {
+  // 正在删除快捷方式, 正在删除文件, as the log writes them.
+  const std::string shortcuts =
+      "status: \xE6\xAD\xA3\xE5\x9C\xA8\xE5\x88\xA0\xE9\x99\xA4\xE5\xBF\xAB\xE6\x8D\xB7\xE6\x96\xB9\xE5\xBC\x8F";
+  const std::string files = "status: \xE6\xAD\xA3\xE5\x9C\xA8\xE5\x88\xA0\xE9\x99\xA4\xE6\x96\x87\xE4\xBB\xB6";
+  Install();
+  Make();
+  form->Show();
+  Application().ProcessMessages();
+  const HWND window = form->Handle();
+  struct Answers {
+    bool inPause = false, answered = false, closeRefused = false, endSessionAllowed = false;
+    std::string logAtAnswer;
+  } seen;
+  std::thread other([&] {
+    if (!testsupport::WaitUntil([&] { return testsupport::ReadBytes(logFile).find(shortcuts) != std::string::npos; },
+                                60000))
+      return;
+    seen.inPause = true;
+    DWORD_PTR result = 0;
+    // A hang guard only: a window that does not answer fails the test here.
+    auto send = [&](UINT msg, WPARAM w, LPARAM l) {
+      return SendMessageTimeoutW(window, msg, w, l, SMTO_BLOCK, 30000, &result) != 0;
+    };
+    seen.answered = send(WM_NULL, 0, 0);
+    seen.logAtAnswer = testsupport::ReadBytes(logFile);
+    seen.endSessionAllowed = send(WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP) && result != 0;
+    send(WM_SYSCOMMAND, SC_CLOSE, 0);
+    send(WM_CLOSE, 0, 0);
+    seen.closeRefused = IsWindowVisible(window) && testsupport::ReadBytes(logFile).find(files) == std::string::npos;
+  });
+  PostMessageW(form->BtnNext->Handle(), BM_CLICK, 0, 0);
+  const bool closed = WaitClosed(60000);
+  other.join();
+  ASSERT_TRUE(seen.inPause) << "the run never reached the shortcuts";
+  EXPECT_TRUE(seen.answered);
+  EXPECT_EQ(seen.logAtAnswer.find(files), std::string::npos) << "answered only once the file step had begun";
+  EXPECT_TRUE(seen.endSessionAllowed);
+  EXPECT_TRUE(seen.closeRefused);
+  EXPECT_TRUE(closed);
   EXPECT_EQ(form->ExitCode(), 0);
   EXPECT_FALSE(Exists(appFile));
 }

@@ -138,11 +138,14 @@ class NoteLaunches : public engine::ILauncher {
   std::vector<std::string> commands;
 };
 
-bool gUtf8 = false;
+// Writes the plan's text to standard output, GB2312 or UTF-8 as asked.
+struct Printer {
+  bool utf8;
+  void operator()(const std::string& text) const { WriteText(Stream::Out, text, utf8); }
+};
 
-void Print(const std::string& text) { WriteText(Stream::Out, text, gUtf8); }
-
-void PrintTable(const char* title, const engine::TFolderTable& table, const std::set<std::string>& removed) {
+void PrintTable(const Printer& Print, const char* title, const engine::TFolderTable& table,
+                const std::set<std::string>& removed) {
   Print(std::string(title) + " (" + std::to_string(table.Count()) + "):\n");
   for (const engine::TFolder& row : table.Rows()) {
     Print(std::string(removed.count(row.Path) ? "  remove" : "  keep  ") + "  use " + std::to_string(row.UseCount) +
@@ -150,7 +153,7 @@ void PrintTable(const char* title, const engine::TFolderTable& table, const std:
   }
 }
 
-void PrintList(const char* title, const std::vector<std::string>& items) {
+void PrintList(const Printer& Print, const char* title, const std::vector<std::string>& items) {
   Print(std::string(title) + " (" + std::to_string(items.size()) + "):\n");
   for (const std::string& item : items) Print("  " + item + "\n");
 }
@@ -158,7 +161,7 @@ void PrintList(const char* title, const std::vector<std::string>& items) {
 }  // namespace
 
 int RunPlan(const std::string& descriptionPath, bool utf8) {
-  gUtf8 = utf8;
+  const Printer Print{utf8};
   ReadOnlyRegistry registry;
   ReadOnlyFiles files;
   ReadOnlyProcesses processes;
@@ -186,9 +189,9 @@ int RunPlan(const std::string& descriptionPath, bool utf8) {
   }
 
   std::set<std::string> removedFiles(files.removedFiles.begin(), files.removedFiles.end());
-  PrintTable("folders", engine.Layout().Folders(), files.removedFolders);
+  PrintTable(Print, "folders", engine.Layout().Folders(), files.removedFolders);
   Print("  (a folder is removed only when it is empty by then)\n");
-  PrintTable("files", engine.Layout().Files(), removedFiles);
+  PrintTable(Print, "files", engine.Layout().Files(), removedFiles);
 
   std::set<std::string> productFiles;
   for (const engine::TFolder& row : engine.Layout().Files().Rows()) productFiles.insert(row.Path);
@@ -197,10 +200,10 @@ int RunPlan(const std::string& descriptionPath, bool utf8) {
     if (!productFiles.count(path))
       shortcuts.push_back(path + (files.FileExists(path) ? "" : "  (not there)"));
   }
-  PrintList("shortcuts", shortcuts);
-  PrintList("commands", launcher.commands);
-  PrintList("processes", processes.terminated);
-  PrintList("registry keys", registry.deletedKeys);
+  PrintList(Print, "shortcuts", shortcuts);
+  PrintList(Print, "commands", launcher.commands);
+  PrintList(Print, "processes", processes.terminated);
+  PrintList(Print, "registry keys", registry.deletedKeys);
   if (!stopped.empty()) {
     Print("A run would stop with this error: " + stopped + "\n");
     return 1;
