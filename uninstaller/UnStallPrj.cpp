@@ -2,6 +2,7 @@
 // one, runs the wizard window until it closes, or the run without a window
 // with "-Q"; the exit code says how it ended (Windows Installer's codes).
 //   uninst.exe [DESCRIPTION [-F|-Q] [/LOG[=PATH]]]
+//   uninst.exe /? [-Q] [/LOG[=PATH]]
 #include <windows.h>
 
 #include "engine/DescriptionFile.h"
@@ -9,6 +10,7 @@
 #include "engine/win32/Win32Ports.h"
 #include "platform/text/Wide.h"
 #include "uninstaller/CommandLine.h"
+#include "uninstaller/Help.h"
 #include "uninstaller/QuietRun.h"
 #include "uninstaller/RunOptions.h"
 #include "uninstaller/UnistallUnit.h"
@@ -29,6 +31,7 @@ void RestrictDllSearch() {
 
 // Everything but the log's own failure; the log is open, or not asked for.
 int Work(const uninstaller::TCommandLine& commandLine, win32::SystemPorts& system) {
+  if (commandLine.help) return uninstaller::ShowHelp(commandLine, system.log);
   const std::string path = engine::ResolveDescriptionFile(commandLine.argument1, commandLine.programPath);
   if (path.empty() || !system.files.FileExists(path)) {
     system.log.Line("no such file " + path + ": " + engine::EndingText(engine::Ending::NoDescription));
