@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "engine/PathNames.h"
@@ -79,7 +80,8 @@ const char* const kSwitchLines[] = {
 constexpr char kUsage[] = "\xD3\xC3\xB7\xA8\xA3\xBA";  // 用法：
 // As wide as "用法：", so that the second form stands under the first in any font.
 constexpr char kUsageIndent[] = "\xA1\xA1\xA1\xA1\xA1\xA1";
-constexpr char kUsageArguments[] = " [\xC3\xE8\xCA\xF6\xCE\xC4\xBC\xFE [-F | -Q] [/LOG[=\xC2\xB7\xBE\xB6]]]";  // [描述文件 [-F | -Q] [/LOG[=路径]]]
+// [描述文件 [-F | -Q] [/LOG[=路径]]]
+constexpr char kUsageArguments[] = " [\xC3\xE8\xCA\xF6\xCE\xC4\xBC\xFE [-F | -Q] [/LOG[=\xC2\xB7\xBE\xB6]]]";
 constexpr char kExitCodesHeading[] = "\xCD\xCB\xB3\xF6\xC2\xEB\xA3\xBA";  // 退出码：
 constexpr char kColon[] = "\xA3\xBA";                                  // ：
 
@@ -93,13 +95,14 @@ std::vector<std::string> HelpLines(const std::string& programName) {
   return lines;
 }
 
-}  // namespace
-
+// The lines as the box shows them, separated by CR LF.
 std::string HelpText(const std::string& programName) {
   std::string text;
   for (const std::string& line : HelpLines(programName)) text += (text.empty() ? "" : "\r\n") + line;
   return text;
 }
+
+}  // namespace
 
 int ShowHelp(const TCommandLine& commandLine, win32::FileLog& log) {
   const std::string programName = FileNameOf(commandLine.programPath);

@@ -3,22 +3,16 @@
 // changes nothing and ends with 0.
 #pragma once
 
-#include <string>
-
 #include "engine/win32/Win32Log.h"
 #include "uninstaller/CommandLine.h"
 
 namespace uninstaller {
 
-// The help's text, code page 936, its lines separated by CR LF. The usage
-// names the program `programName`: a product may ship the uninstaller under
-// a name of its own.
-std::string HelpText(const std::string& programName);
-
 // Writes the help to the log, if one is asked for ("/LOG" alone: the
 // temporary folder's uninst.log, as for any run without a product), and,
 // unless the mode is "-Q", shows it in the framework's box until it is
-// closed. Returns the exit code: 0.
+// closed. The help's text is code page 936; its usage names the program by
+// its file name, under which a product may ship it. Returns the exit code: 0.
 int ShowHelp(const TCommandLine& commandLine, win32::FileLog& log);
 
 }  // namespace uninstaller
