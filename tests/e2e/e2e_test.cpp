@@ -412,6 +412,14 @@ class ProgramEnding : public SampleProductRun {
     CopyProgram(ProgramUnderTest(), program_);
     WriteBytes(description_, engine::PackDescription(ReadBytes(SAMPLE_XML), ""));
   }
+  // A run's self-removal batch outlives its program: left running, it would
+  // delete the next test's uninst.exe and description, which have the same
+  // paths (the scratch folder is named after this process). It deletes
+  // itself last.
+  void TearDown() override {
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(root_ / "deleteFile.bat"); }, 60000)) << "a self-removal batch still runs";
+    SampleProductRun::TearDown();
+  }
   // Starts uninst.exe with the description, `arguments` and the log.
   std::string CommandLine(const std::string& arguments) const {
     return "\"" + program_ + "\" \"" + description_ + "\" " + arguments + " \"/LOG=" + log_ + "\"";
