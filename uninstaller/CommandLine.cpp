@@ -58,6 +58,11 @@ std::wstring Argument(std::wstring_view line, size_t& i) {
   return argument;
 }
 
+bool IsHelpSwitch(const std::string& argument) {
+  const std::string upper = text936::AsciiUpper(argument);
+  return upper == "/?" || upper == "-?" || upper == "/HELP" || upper == "-H";
+}
+
 }  // namespace
 
 std::vector<std::wstring> SplitCommandLine(std::wstring_view line) {
@@ -71,6 +76,7 @@ TCommandLine CommandLineOf(std::string programPath, const std::vector<std::strin
   TCommandLine cl;
   cl.programPath = std::move(programPath);
   if (!arguments.empty()) cl.argument1 = arguments[0];
+  cl.help = IsHelpSwitch(cl.argument1);
   if (arguments.size() > 1) {
     const std::string argument2 = text936::AsciiUpper(arguments[1]);
     if (argument2 == "-F") cl.mode = TRunMode::Start;

@@ -18,16 +18,22 @@ enum class TRunMode { Wizard, Start, Quiet };
 // What the program was started with: its own full path as the system reports
 // it for the running program file, command-line argument 1 (empty when not
 // given), code page 936, and the mode argument 2 asks for; and every argument
-// after the description (argument 2 and on).
+// after the description (argument 2 and on). `help`: argument 1 asks for the
+// program's help ("/?", "-?", "/help" or "-h", any letter case) instead of
+// naming a description; only there, so that a deployment tool's command line
+// with one of them further on still removes the product, or fails, rather than
+// ending with 0 having done nothing.
 struct TCommandLine {
   std::string programPath;
   std::string argument1;
   TRunMode mode = TRunMode::Wizard;
   std::vector<std::string> afterDescription;
+  bool help = false;
 };
 
 // The command line of a program at `programPath` given `arguments` (argument
-// 1 on): argument 2 is read here, once, into the mode.
+// 1 on): argument 2 is read here, once, into the mode, and argument 1 into
+// `help`.
 TCommandLine CommandLineOf(std::string programPath, const std::vector<std::string>& arguments);
 
 // Splits a command line into its arguments as CommandLineToArgvW does.

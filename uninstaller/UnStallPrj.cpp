@@ -3,6 +3,7 @@
 // for the person or the face of "-F", or the run without a window with
 // "-Q"; the exit code says how it ended (Windows Installer's codes).
 //   uninst.exe [DESCRIPTION [-F|-Q] [/LOG[=PATH]]]
+//   uninst.exe /? [-Q] [/LOG[=PATH]]
 #include <windows.h>
 
 #include "engine/DescriptionFile.h"
@@ -10,6 +11,7 @@
 #include "engine/win32/Win32Ports.h"
 #include "platform/text/Wide.h"
 #include "uninstaller/CommandLine.h"
+#include "uninstaller/Help.h"
 #include "uninstaller/QuietRun.h"
 #include "uninstaller/RunOptions.h"
 #include "uninstaller/UnistallUnit.h"
@@ -48,6 +50,7 @@ int RunWizard(const uninstaller::TCommandLine& commandLine, const std::string& d
 // The face lives as long as the program: the application keeps its window
 // until the end.
 int Work(const uninstaller::TCommandLine& commandLine, win32::SystemPorts& system) {
+  if (commandLine.help) return uninstaller::ShowHelp(commandLine, system.log);
   const std::string path = engine::ResolveDescriptionFile(commandLine.argument1, commandLine.programPath);
   switch (commandLine.mode) {
     case uninstaller::TRunMode::Quiet:

@@ -3,23 +3,32 @@
 // removed by the engine through the real adapters, for installed counts 1 and 2.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <richedit.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "engine/DescriptionFile.h"
-#include "engine/ProductInfo.h"
 #include "engine/Headless.h"
+#include "engine/PathNames.h"
+#include "engine/ProductInfo.h"
+#include "engine/RunOutcome.h"
+#include "engine/RunSteps.h"
 #include "engine/UninstallEngine.h"
 #include "engine/win32/Win32Account.h"
 #include "engine/win32/Win32Ports.h"
 #include "platform/text/Encoding.h"
+#include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
 #include "platform/win32/Win32Error.h"
 #include "tests/windows/win32_test_support.h"
+#include "uninstaller/RunLock.h"
+#include "uninstaller/RunOptions.h"
 
 using engine::RegRoot;
 using text936::Cp936ToWide;
@@ -500,6 +509,14 @@ class ProgramEnding : public SampleProductRun {
     SampleProductRun::SetUp();
     CopyProgram(ProgramUnderTest(), program_);
     WriteBytes(description_, engine::PackDescription(ReadBytes(SAMPLE_XML), ""));
+  }
+  // A run's self-removal batch outlives its program: left running, it would
+  // delete the next test's uninst.exe and description, which have the same
+  // paths (the scratch folder is named after this process). It deletes
+  // itself last.
+  void TearDown() override {
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(root_ / "deleteFile.bat"); }, 60000)) << "a self-removal batch still runs";
+    SampleProductRun::TearDown();
   }
   // Starts uninst.exe with the description, `arguments` and the log.
   std::string CommandLine(const std::string& arguments) const {
@@ -1148,6 +1165,273 @@ TEST(UninstProgram, WithoutADescriptionFileItEndsAtOnceWith1619) {
       EXPECT_NE(written.find("exit code: 1619"), std::string::npos) << argument << mode << written;
     }
   }
+}
+
+// ---- help on "/?", and the deployment guide's commands (docs/deploying.md)
+
+// Every code the program ends with.
+std::set<int> ProgramExitCodes() {
+  using engine::Ending;
+  std::set<int> codes = {uninstaller::kExitAnotherRun, uninstaller::kExitLogFailure};
+  for (Ending e : {Ending::NoDescription, Ending::LoadFailed, Ending::NotStarted, Ending::NotRegistered, Ending::Removed,
+                   Ending::RemovedAtRestart, Ending::Incomplete, Ending::Stopped})
+    codes.insert(engine::ExitCode(e));
+  return codes;
+}
+
+// What looks like a switch in `text`: "-" or "/" with letters or "?", not
+// inside a word, a path or a variable ("/LOG" of "/LOG=PATH", not the "-u" of
+// "Ledger-uninstall.log").
+std::set<std::string> SwitchesIn(const std::string& text) {
+  static const std::regex switchLike(R"((?:^|[^A-Za-z0-9_\\.%:/-])([-/][A-Za-z?][A-Za-z?]*))");
+  std::set<std::string> found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), switchLike); it != std::sregex_iterator(); ++it)
+    found.insert(text936::AsciiUpper((*it)[1].str()));
+  return found;
+}
+
+// The help as a run of "/?" writes it to the log: the lines between the
+// command line and the exit code, UTF-8, joined by LF, the time in front of
+// each taken off.
+std::string HelpLoggedIn(const std::string& log) {
+  static const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (.*)\r)");
+  const std::string bytes = ReadBytes(log);
+  std::string help;
+  bool inHelp = false;
+  std::istringstream lines(bytes);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (!std::regex_match(line, match, stamped)) continue;
+    const std::string text = match[1].str();
+    if (text.rfind("exit code: ", 0) == 0) break;
+    if (inHelp) help += text + "\n";
+    inHelp |= text.rfind("command line: ", 0) == 0;
+  }
+  return help;
+}
+
+// The exit codes the help lists, each on a line of its own: "3010：...".
+std::set<int> ExitCodesIn(const std::string& help) {
+  static const std::regex codeLine("(?:^|\n)(\\d+)\xEF\xBC\x9A");  // ：
+  std::set<int> codes;
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), codeLine); it != std::sregex_iterator(); ++it)
+    codes.insert(std::stoi((*it)[1].str()));
+  return codes;
+}
+
+// A fenced block of the guide: its language and its lines.
+struct CodeBlock {
+  std::string language;
+  std::string text;
+};
+
+std::vector<CodeBlock> CodeBlocksOf(const std::string& markdown) {
+  std::vector<CodeBlock> blocks;
+  std::istringstream lines(markdown);
+  CodeBlock* open = nullptr;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("```", 0) == 0) {
+      open = open ? nullptr : &blocks.emplace_back(CodeBlock{line.substr(3), {}});
+    } else if (open) {
+      open->text += line + "\n";
+    }
+  }
+  return blocks;
+}
+
+// The value a batch file's "set NAME=value" line gives, as written.
+std::string BatchVariable(const std::string& batch, const std::string& name) {
+  std::smatch match;
+  const std::regex set("(?:^|\n)set " + name + "=([^\n]*)");
+  return std::regex_search(batch, match, set) ? match[1].str() : std::string();
+}
+
+// The help is asked for by argument 1 in any of its forms: with "-Q" it goes
+// to the log alone, without a window; without "-Q" the framework's box shows
+// the same text. Either way nothing changes and the program ends with 0.
+class Deployment : public ProgramEnding {
+ protected:
+  bool NothingChanged() const {
+    return Exists(ledger_) && RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_) &&
+           RegistryKeyExists(HKEY_LOCAL_MACHINE, uninstallKey_) && Exists(program_) && Exists(description_) &&
+           !Exists(root_ / "deleteFile.bat");
+  }
+};
+
+TEST_P(Deployment, HelpInAnyFormListsTheSwitchesAndExitCodesAndChangesNothing) {
+  CurrentDirectory here(root_.Path());
+  std::string firstHelp;
+  for (const char* form : {"/?", "-?", "/help", "/HELP", "-h", "-H", "/Help"}) {
+    SCOPED_TRACE(form);
+    Child uninst("\"" + program_ + "\" " + form + " -Q \"/LOG=" + log_ + "\"");
+    EXPECT_TRUE(EndsWithoutAWindow(uninst));
+    EXPECT_EQ(uninst.ExitCode(), 0u);
+    EXPECT_TRUE(Logged("exit code: 0"));
+    const std::string help = HelpLoggedIn(log_);
+    if (firstHelp.empty()) firstHelp = help;
+    EXPECT_EQ(help, firstHelp);
+    EXPECT_TRUE(NothingChanged());
+  }
+  // "/LOG" alone: the temporary folder's uninst.log, as for a run without a product.
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string temporaryLog = std::string(temp) + "uninst.log";
+  std::remove(temporaryLog.c_str());
+  {
+    Child uninst("\"" + program_ + "\" /? -Q /LOG");
+    EXPECT_TRUE(EndsWithoutAWindow(uninst));
+    EXPECT_EQ(uninst.ExitCode(), 0u);
+  }
+  EXPECT_EQ(HelpLoggedIn(temporaryLog), firstHelp) << temporaryLog;
+  std::remove(temporaryLog.c_str());
+  // The usage names the program, every switch is there, and every exit code
+  // the program ends with, with no other.
+  EXPECT_NE(firstHelp.find("uninst.exe [\xE6\x8F\x8F\xE8\xBF\xB0\xE6\x96\x87\xE4\xBB\xB6 [-F | -Q] [/LOG[="), std::string::npos)
+      << firstHelp;  // 描述文件
+  for (const char* name : {"-F", "-Q", "/LOG", "/?", "-?", "/HELP", "-H"})
+    EXPECT_EQ(SwitchesIn(firstHelp).count(name), 1u) << name;
+  EXPECT_EQ(ExitCodesIn(firstHelp), ProgramExitCodes()) << firstHelp;
+
+  // Without "-Q": the framework's box, its message the same text.
+  Child uninst("\"" + program_ + "\" /? \"/LOG=" + log_ + "\"");
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (HWND w : ShownWindowsOf(uninst.Id())) if (ChildWithText(w, kOkButton)) box = w;
+    return box != nullptr;
+  }, 20000)) << "the help's box";
+  // The message is the box's rich edit control, read from this process as a
+  // screen reader reads it: the control keeps its text, which only
+  // WM_GETTEXT gives to another process.
+  HWND message = nullptr;
+  EnumChildWindows(box, [](HWND child, LPARAM param) -> BOOL {
+    wchar_t name[64] = {};
+    GetClassNameW(child, name, 64);
+    if (_wcsicmp(name, RICHEDIT_CLASSW) == 0) *reinterpret_cast<HWND*>(param) = child;
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&message));
+  ASSERT_NE(message, nullptr) << "the box's message";
+  std::wstring shown(SendMessageW(message, WM_GETTEXTLENGTH, 0, 0) + 1, L'\0');
+  shown.resize(SendMessageW(message, WM_GETTEXT, shown.size(), reinterpret_cast<LPARAM>(shown.data())));
+  std::string boxText;
+  for (char c : text936::Cp936ToUtf8(text936::WideToCp936(shown))) if (c != '\r') boxText += c;
+  EXPECT_EQ(boxText + "\n", firstHelp);
+  EXPECT_TRUE(Press(box, kOkButton));
+  ASSERT_TRUE(uninst.HasEnded(20000));
+  EXPECT_EQ(uninst.ExitCode(), 0u);
+  EXPECT_EQ(HelpLoggedIn(log_), firstHelp) << "the log holds the help all the same";
+  EXPECT_TRUE(NothingChanged());
+}
+
+// The guide's batch file, written out as the guide has it and run by cmd,
+// removes the product and ends with the uninstaller's exit code, whole: first
+// with the product not registered (1605), then registered (0).
+TEST_P(Deployment, TheGuidesBatchFileRemovesTheProductAndEndsWithItsExitCode) {
+  std::string batch;
+  for (const CodeBlock& block : CodeBlocksOf(ReadBytes(DEPLOYING_MD)))
+    if (block.language == "bat") batch = block.text;
+  ASSERT_FALSE(batch.empty()) << "the guide's batch file";
+  const std::string uninstaller = BatchVariable(batch, "UNINSTALLER");
+  const std::string description = BatchVariable(batch, "DESCRIPTION");
+  const std::string folder = engine::ExtractFilePath(uninstaller);
+  ASSERT_FALSE(folder.empty()) << batch;
+  ASSERT_EQ(engine::ExtractFilePath(description), folder);
+  // The folders on the way that are not there yet, uppermost first.
+  std::vector<std::string> made;
+  for (size_t end = folder.find('\\', 3); end != std::string::npos; end = folder.find('\\', end + 1))
+    if (!Exists(folder.substr(0, end))) made.push_back(folder.substr(0, end));
+  ASSERT_FALSE(made.empty()) << "the test lays the uninstaller out where the guide has it, in a folder of its own";
+  struct Remove {
+    std::string folder;
+    ~Remove() { RemoveTree(folder); }
+  } remove{made.front()};
+  const std::string log = BatchVariable(batch, "LOG");
+  char temp[MAX_PATH] = {};
+  GetEnvironmentVariableA("TEMP", temp, MAX_PATH);
+  const std::string logPath = std::regex_replace(log, std::regex("%TEMP%"), std::string(temp));
+  std::string crlf;
+  for (char c : batch) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  WriteBytes(root_ / "remove.bat", crlf);
+
+  const struct {
+    bool registered;
+    DWORD code;
+    const char* says;
+  } runs[] = {
+      {false, 1605, "Removal failed with 1605: see " },
+      {true, 0, "Sample Ledger is removed."},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.code);
+    for (const std::string& f : made) MakeFolder(f);
+    CopyProgram(ProgramUnderTest(), uninstaller);
+    WriteBytes(description, engine::PackDescription(ReadBytes(SAMPLE_XML), ""));
+    if (!run.registered) DeleteRegistryTree(HKEY_LOCAL_MACHINE, productKey_);
+    if (run.registered) SetRegistryString(HKEY_LOCAL_MACHINE, productKey_, L"Dir", installDir_);
+    std::remove(logPath.c_str());
+    // Output to a file: Wine's service processes would hold a pipe open.
+    Child cmd("cmd.exe /c remove.bat >batch.out 2>&1", root_.Path());
+    ASSERT_TRUE(cmd.HasEnded(60000));
+    EXPECT_EQ(cmd.ExitCode(), run.code) << ReadBytes(root_ / "batch.out");
+    EXPECT_NE(ReadBytes(root_ / "batch.out").find(run.says), std::string::npos) << ReadBytes(root_ / "batch.out");
+    EXPECT_NE(ReadBytes(logPath).find("exit code: " + std::to_string(run.code)), std::string::npos) << logPath;
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(uninstaller) && !Exists(description); }, 15000))
+        << "the uninstaller removes itself";
+  }
+  std::remove(logPath.c_str());
+  EXPECT_FALSE(Exists(ledger_));
+  EXPECT_TRUE(Exists(userFile_));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, productKey_));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, uninstallKey_)) << "the guide's sign that the product is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(LastProduct, Deployment, testing::Values(1));
+
+// What the guide's commands for the tools that cannot run here (Intune,
+// Configuration Manager, Ansible, PowerShell) name: every command of the
+// uninstaller runs it with "-Q" and a log, every switch is one of the
+// program's help or of the tool that starts it, and every return code is one
+// the program ends with; the table of exit codes lists them all.
+TEST(DeploymentGuide, NamesOnlyTheProgramsSwitchesAndExitCodes) {
+  ScratchFolder root("vorix-e2e-guide");
+  const std::string log = root / "help.log";
+  Child uninst("\"" + std::string(UNINST_EXE) + "\" /? -Q \"/LOG=" + log + "\"");
+  ASSERT_TRUE(uninst.HasEnded(20000));
+  ASSERT_EQ(uninst.ExitCode(), 0u);
+  const std::string help = HelpLoggedIn(log);
+  const std::set<std::string> programSwitches = SwitchesIn(help);
+  const std::set<int> programCodes = ExitCodesIn(help);
+  ASSERT_EQ(programCodes, ProgramExitCodes()) << help;
+  // start's and exit's in the batch file, Start-Process's in PowerShell.
+  const std::set<std::string> toolSwitches = {"/WAIT", "/B", "-FILEPATH", "-ARGUMENTLIST", "-WAIT", "-PASSTHRU"};
+
+  const std::string guide = ReadBytes(DEPLOYING_MD);
+  const std::vector<CodeBlock> blocks = CodeBlocksOf(guide);
+  std::set<std::string> languages;
+  for (const CodeBlock& block : blocks) {
+    SCOPED_TRACE(block.language + ":\n" + block.text);
+    languages.insert(block.language);
+    if (block.text.find(".desc\"") != std::string::npos) {
+      EXPECT_NE(block.text.find(" -Q \"/LOG="), std::string::npos) << "quiet, with a log of its own";
+    }
+    for (const std::string& name : SwitchesIn(block.text))
+      EXPECT_TRUE(programSwitches.count(name) || toolSwitches.count(name)) << name;
+    static const std::regex number(R"(\b\d{4}\b)");
+    for (auto it = std::sregex_iterator(block.text.begin(), block.text.end(), number); it != std::sregex_iterator(); ++it)
+      EXPECT_EQ(programCodes.count(std::stoi(it->str())), 1u) << it->str();
+  }
+  EXPECT_EQ(languages, (std::set<std::string>{"text", "yaml", "bat", "powershell"}));
+
+  // Table rows that start with a number: a return code, one of the program's.
+  std::set<int> tabled;
+  static const std::regex row(R"((?:^|\n)\| (\d+) \|)");
+  for (auto it = std::sregex_iterator(guide.begin(), guide.end(), row); it != std::sregex_iterator(); ++it) {
+    EXPECT_EQ(programCodes.count(std::stoi((*it)[1].str())), 1u) << (*it)[0].str();
+    tabled.insert(std::stoi((*it)[1].str()));
+  }
+  EXPECT_EQ(tabled, programCodes);
+  // The sign that the product is gone is the key the run removes.
+  EXPECT_NE(guide.find("`HKEY_LOCAL_MACHINE\\" + std::string(engine::kUninstallKey) + "{product code}`"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -536,6 +536,48 @@ TEST(WizardCommandLine, DashFAsArgumentOneIsADescriptionPathNotTheSwitch) {
   SetCurrentDirectoryW(old);
 }
 
+// The help is asked for by argument 1 alone, in four forms of any letter
+// case: further on, a deployment tool's run goes on as asked instead of
+// ending with 0 having removed nothing. Argument 2 still gives the mode.
+TEST(WizardCommandLine, HelpOnlyAsArgumentOne) {
+  using uninstaller::TRunMode;
+  const struct {
+    std::vector<std::string> arguments;
+    bool help;
+    TRunMode mode;
+  } cases[] = {
+      {{"/?"}, true, TRunMode::Wizard},
+      {{"-?"}, true, TRunMode::Wizard},
+      {{"/help"}, true, TRunMode::Wizard},
+      {{"/HELP"}, true, TRunMode::Wizard},
+      {{"/hElP"}, true, TRunMode::Wizard},
+      {{"-h"}, true, TRunMode::Wizard},
+      {{"-H"}, true, TRunMode::Wizard},
+      {{"/?", "-Q", "/LOG=C:\\h.log"}, true, TRunMode::Quiet},
+      {{"/?", "-q"}, true, TRunMode::Quiet},
+      {{"-h", "-F"}, true, TRunMode::Start},
+      {{"p.desc", "/?"}, false, TRunMode::Wizard},
+      {{"p.desc", "-Q", "/?"}, false, TRunMode::Quiet},
+      {{"p.desc", "-Q", "-h"}, false, TRunMode::Quiet},
+      {{"", "/help"}, false, TRunMode::Wizard},
+      {{}, false, TRunMode::Wizard},
+      {{"?"}, false, TRunMode::Wizard},
+      {{"/??"}, false, TRunMode::Wizard},
+      {{"/h"}, false, TRunMode::Wizard},
+      {{"-help"}, false, TRunMode::Wizard},
+      {{"--help"}, false, TRunMode::Wizard},
+      {{"/? "}, false, TRunMode::Wizard},
+      {{"C:\\x\\/?"}, false, TRunMode::Wizard},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const std::string& a : c.arguments) line += "[" + a + "]";
+    const uninstaller::TCommandLine cl = uninstaller::CommandLineOf("C:\\u.exe", c.arguments);
+    EXPECT_EQ(cl.help, c.help) << line;
+    EXPECT_EQ(cl.mode, c.mode) << line;
+  }
+}
+
 TEST(WizardCommandLine, QuietSwitchAndLogRequestFromTheArgumentsAfterTheDescription) {
   for (const char* other : {"", "-F", "Q", "/Q", "-QQ"})
     EXPECT_NE(uninstaller::CommandLineOf("u.exe", {"p.desc", other}).mode, uninstaller::TRunMode::Quiet) << other;
