@@ -67,6 +67,8 @@ class TRunSequence {
   bool AnotherRun() const { return anotherRun_; }
   const TCommandLine& CommandLine() const { return commandLine_; }
   const engine::TUninstallEngine& Engine() const { return engine_; }
+  // The log's file; empty while there is none.
+  const std::string& LogPath() const { return system_.log.Path(); }
 
  private:
   bool EndAsAnotherRun();

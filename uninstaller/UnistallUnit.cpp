@@ -4,6 +4,7 @@
 
 #include "platform/text/Text936.h"
 #include "platform/text/Wide.h"
+#include "uninstaller/ErrorTexts.h"
 
 namespace uninstaller {
 
@@ -229,7 +230,16 @@ void TUnistalltForm::AnotherRunOpen() {
   if (!startAtOnce_) Application().MessageBox(kAlreadyRunning, forms::kPromptCaption, MB_OK | MB_ICONINFORMATION);
 }
 
-void TUnistalltForm::Report(const std::exception& e) { Application().ShowException(e); }
+// The error box says in Chinese what happened and what to do, then the
+// component's own text; it has the wizard's caption once the description has
+// given it one, "提示" before.
+void TUnistalltForm::Report(const std::exception& e) {
+  const TErrorStage stage = !Engine().Loaded() ? TErrorStage::Description
+                            : Running()        ? TErrorStage::Run
+                                               : TErrorStage::Close;
+  const std::string caption = Engine().Loaded() ? Caption() : std::string(forms::kPromptCaption);
+  ShowMessageBox(ErrorMessage(stage, e.what(), sequence_.LogPath()).c_str(), caption.c_str(), MB_OK | MB_ICONERROR, 1);
+}
 
 void TUnistalltForm::EnterRunningState() {
   BtnNext->SetEnabled(false);
