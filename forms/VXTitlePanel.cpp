@@ -21,6 +21,19 @@ bool OnBounds(const TControl* c, int x, int y) {
   return c->Left() <= x && x <= c->Left() + c->Width() && c->Top() <= y && y <= c->Top() + c->Height();
 }
 
+// What a screen reader calls a caption button: what its glyph shows. The
+// button paints the bar's picture over its face, so the caption never shows.
+const char* ButtonName(int glyph) {
+  switch (glyph) {
+    case TTitlePanel::kCloseGlyph: return "\xB9\xD8\xB1\xD5";             // 关闭
+    case TTitlePanel::kMaxGlyph: return "\xD7\xEE\xB4\xF3\xBB\xAF";      // 最大化
+    case TTitlePanel::kMinGlyph: return "\xD7\xEE\xD0\xA1\xBB\xAF";      // 最小化
+    case TTitlePanel::kRestoreGlyph: return "\xBB\xB9\xD4\xAD";           // 还原
+    case TTitlePanel::kHelpGlyph: return "\xB0\xEF\xD6\xFA";              // 帮助
+    default: return "\xB8\xFC\xB6\xE0";                                 // 更多
+  }
+}
+
 }  // namespace
 
 void LoadGlyph(TBitmap& glyph, int id, int ppi) {
@@ -33,6 +46,7 @@ void LoadGlyph(TBitmap& glyph, int id, int ppi) {
 
 void TSpeedButtonEx::SetGlyphResource(int id) {
   LoadGlyph(Glyph(), id, PixelsPerInch());
+  if (id != glyphResource_) SetCaption(ButtonName(id));
   glyphResource_ = id;
   Invalidate();
 }

@@ -106,6 +106,9 @@ class TControl : public TComponent {
   TCustomForm* ParentForm();
 
   virtual bool IsWindowed() const { return false; }
+  // The role a screen reader gives the control (an MSAA ROLE_SYSTEM_ value);
+  // 0 for a painted control with nothing to read (a picture, a shape).
+  virtual LONG AccessibleRole() const { return 0; }
 
   // Scale: the pixels per inch the control is laid out for, and its design,
   // the bounds it had before its first scale (what a design or the code that
@@ -221,6 +224,7 @@ class TWinControl : public TControl {
   POINT ClientToScreen(POINT p) override;
   POINT ScreenToClient(POINT p) override;
   bool IsWindowed() const override { return true; }
+  LONG AccessibleRole() const override;
   // The children are scaled with the control and laid out once after.
   void ChangeScale(int ppi) override;
 

@@ -176,6 +176,17 @@ void TCanvas::StretchDraw(const RECT& r, const TBitmap& bmp) {
   SetStretchBltMode(dc_, oldMode);
 }
 
+std::string ShownCaption(const std::string& caption) {
+  std::string shown;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&') {
+      if (++i == caption.size()) break;
+    }
+    shown += caption[i];
+  }
+  return shown;
+}
+
 int TCanvas::DrawText(const std::string& text, RECT& r, UINT format) {
   if (!dc_) return 0;
   std::wstring w = Cp936ToWide(text);

@@ -25,6 +25,11 @@ HINSTANCE MainInstance();
 // "宋体" (SimSun): the face of every text the program shows, and a new font's.
 inline constexpr char kSongTi[] = "\xCB\xCE\xCC\xE5";
 
+// What DrawText shows of a caption with an access key, and what a screen
+// reader reads as its name: "&&" as "&", any other '&' dropped. No trail byte
+// of code page 936 is '&', so the bytes are read one by one.
+std::string ShownCaption(const std::string& caption);
+
 class TFont {
  public:
   TFont();

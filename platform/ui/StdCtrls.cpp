@@ -1,9 +1,11 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <richedit.h>
 
 #include "platform/text/Wide.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Design.h"
 #include "platform/ui/Forms.h"
 
@@ -21,6 +23,11 @@ void TPanel::SetBevelOuter(TBevelCut b) {
   bevelOuter_ = b;
   Realign();
   Invalidate();
+}
+
+void TPanel::WndProc(TMessage& m) {
+  if (m.Msg == WM_GETOBJECT && (m.Result = AnswerGetObject(this, m.WParam, m.LParam)) != 0) return;
+  TCustomControl::WndProc(m);
 }
 
 void TPanel::CreateParams(TCreateParams& p) {
@@ -126,10 +133,14 @@ void TLabel::FontChanged() {
   AdjustBounds();
 }
 
+// A reader hears a new text where it shows, as the run's status line changes.
 void TLabel::TextChanged() {
   AdjustBounds();
   Invalidate();
+  NotifyNameChange(this);
 }
+
+LONG TLabel::AccessibleRole() const { return ROLE_SYSTEM_STATICTEXT; }
 
 void TLabel::Paint() {
   TCanvas& c = Canvas();
@@ -234,6 +245,8 @@ bool SetShapeProperty(TShape* s, const std::string& n, const std::string& v) {
 // ---- TSpeedButton
 
 TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner) { StoreBounds(0, 0, 23, 22); }
+
+LONG TSpeedButton::AccessibleRole() const { return ROLE_SYSTEM_PUSHBUTTON; }
 
 void TSpeedButton::WndProc(TMessage& m) {
   switch (m.Msg) {
@@ -366,7 +379,8 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& di) {
   if (disabled) c.Font.SetColor(clGrayText);
   c.Brush.Style = TBrushStyle::bsClear;
   int shift = down ? 1 : 0;
-  int textW = c.TextWidth(Caption());
+  // The width of what DrawText shows: the access key's '&' takes no room.
+  int textW = c.TextWidth(ShownCaption(Caption()));
   int frames = NumGlyphs > 1 ? NumGlyphs : 1;
   int gw = glyph_.Empty() ? 0 : glyph_.Width() / frames;
   int gh = glyph_.Height();
@@ -377,8 +391,14 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& di) {
     BitBlt(di.hDC, x, (RectHeight(r) - gh) / 2 + shift, gw, gh, glyph_.SelectedDC(), frame * gw, 0, SRCCOPY);
   }
   RECT t{x + gw + gap, r.top + shift, r.right, r.bottom + shift};
-  c.DrawText(Caption(), t, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-  if (di.itemState & ODS_FOCUS) {
+  // The keyboard cues: the access key's underline and the focus rectangle
+  // show only once the keyboard is in use, as the window's cue state says.
+  // Wine draws the underline in spite of DT_HIDEPREFIX: the caption goes
+  // without its '&' instead.
+  const UINT format = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
+  if (di.itemState & ODS_NOACCEL) c.DrawText(ShownCaption(Caption()), t, format | DT_NOPREFIX);
+  else c.DrawText(Caption(), t, format);
+  if ((di.itemState & ODS_FOCUS) && !(di.itemState & ODS_NOFOCUSRECT)) {
     RECT f = r;
     InflateRect(&f, -4, -4);
     DrawFocusRect(di.hDC, &f);
