@@ -1,5 +1,7 @@
 #include "forms/VXTitlePanel.h"
 
+#include "platform/ui/HighContrast.h"
+
 namespace forms {
 
 using namespace ui;
@@ -58,6 +60,7 @@ void TSpeedButtonEx::ChangeScale(int ppi) {
 }
 
 void TSpeedButtonEx::Paint() {
+  if (HighContrast()) return PaintInContrast();
   TSpeedButton::Paint();
   // Described with the canvas locked around it; on the one GUI thread there is
   // nothing to lock against.
@@ -67,6 +70,21 @@ void TSpeedButtonEx::Paint() {
     RECT r = ClientRect();
     Canvas().Draw((RectWidth(r) - Glyph().Width()) / 2, (RectHeight(r) - Glyph().Height()) / 2, Glyph());
   }
+}
+
+// The bar's colour covers the stock face, as the picture does otherwise; the
+// glyph's white shows in the bar's text colour.
+void TSpeedButtonEx::PaintInContrast() {
+  TCanvas& c = Canvas();
+  const RECT r = ClientRect();
+  c.Brush.Style = TBrushStyle::bsSolid;
+  c.Brush.Color = Parent() ? Parent()->ShownColor() : clHighlight;
+  c.FillRect(r);
+  if (!Enabled() || Glyph().Empty()) return;
+  const int x = (RectWidth(r) - Glyph().Width()) / 2, y = (RectHeight(r) - Glyph().Height()) / 2;
+  c.DrawInk({x, y, x + Glyph().Width(), y + Glyph().Height()}, Glyph(), ContrastText(), [](COLORREF p) {
+    return GetRValue(p) >= 224 && GetGValue(p) >= 224 && GetBValue(p) >= 224;
+  });
 }
 
 // ---- TTitlePanel
@@ -134,6 +152,8 @@ void TTitlePanel::LoadBackground() {
   c.LineTo(pic.Width(), pic.Height() - 1);
   FBackImage->Repaint();
 }
+
+TColor TTitlePanel::ShownColor() const { return HighContrast() ? clHighlight : TPanel::ShownColor(); }
 
 void TTitlePanel::ChangeScale(int ppi) {
   const bool rescaled = ppi != PixelsPerInch();

@@ -81,6 +81,12 @@ class TControl : public TComponent {
   void SetParentFont(bool v);
   TColor Color() const { return color_; }
   virtual void SetColor(TColor c);
+  // The colour the control's background is painted in: Color, or under high
+  // contrast the system's background it gives way to (HighContrast.h).
+  virtual TColor ShownColor() const;
+  // Under high contrast, the text colour of the system's pair for what the
+  // control stands on (its parent's background).
+  TColor ContrastText() const;
 
   const std::string& Caption() const { return text_; }
   // Goes through WindowProc as WM_SETTEXT, then CM_TEXTCHANGED.

@@ -96,6 +96,34 @@ void TCustomForm::SetScaledBounds(const RECT& design, int ppi) {
   SetClientSize(ScaleLength(RectWidth(design), ppi), ScaleLength(RectHeight(design), ppi));
 }
 
+// A change of the system's colours or of the contrast theme shows at once:
+// only top-level windows hear of it, so the form passes the colours on to
+// its child windows (the system's controls keep brushes of them) and draws
+// itself again, frame and children included.
+void TCustomForm::WMSysColorChange(TMessage& m) {
+  if (HandleAllocated()) {
+    EnumChildWindows(
+        Handle(),
+        [](HWND child, LPARAM) -> BOOL {
+          SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+          return TRUE;
+        },
+        0);
+  }
+  TWinControl::WndProc(m);
+  RedrawAll();
+}
+
+void TCustomForm::WMSettingChange(TMessage& m) {
+  TWinControl::WndProc(m);
+  if (m.WParam == SPI_SETHIGHCONTRAST) RedrawAll();
+}
+
+void TCustomForm::RedrawAll() {
+  if (HandleAllocated())
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void TCustomForm::WMDpiChanged(TMessage& m) {
   const RECT suggested = *reinterpret_cast<const RECT*>(m.LParam);
   ChangeScale(HIWORD(m.WParam));
@@ -396,6 +424,10 @@ void TCustomForm::WndProc(TMessage& m) {
       return;
     case WM_DPICHANGED:
       return WMDpiChanged(m);
+    case WM_SYSCOLORCHANGE:
+      return WMSysColorChange(m);
+    case WM_SETTINGCHANGE:
+      return WMSettingChange(m);
     case WM_GETOBJECT:
       // A reader reads what the form paints (Accessible.h).
       if ((m.Result = AnswerGetObject(this, m.WParam, m.LParam)) != 0) return;

@@ -4,10 +4,13 @@
 #include <oleacc.h>
 #include <richedit.h>
 
+#include <algorithm>
+
 #include "platform/text/Wide.h"
 #include "platform/ui/Accessible.h"
 #include "platform/ui/Design.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/HighContrast.h"
 
 namespace ui {
 
@@ -45,7 +48,7 @@ void TPanel::Paint() {
   TCanvas& c = Canvas();
   RECT r = ClientRect();
   c.Brush.Style = TBrushStyle::bsSolid;
-  c.Brush.Color = Color();
+  c.Brush.Color = ShownColor();
   c.FillRect(r);
   if (bevelOuter_ != TBevelCut::bvNone)
     DrawEdge(c.Handle(), &r, bevelOuter_ == TBevelCut::bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
@@ -56,6 +59,7 @@ void TPanel::Paint() {
                  : Alignment == TAlignment::taRightJustify ? DT_RIGHT
                                                            : DT_CENTER;
     c.Font.Assign(Font());
+    if (HighContrast()) c.Font.SetColor(TextOn(ShownColor()));
     c.Brush.Style = TBrushStyle::bsClear;
     c.DrawText(Caption(), t, DT_SINGLELINE | DT_VCENTER | align);
   }
@@ -147,11 +151,14 @@ void TLabel::Paint() {
   RECT r = ClientRect();
   if (!transparent_) {
     c.Brush.Style = TBrushStyle::bsSolid;
-    c.Brush.Color = Color();
+    c.Brush.Color = ShownColor();
     c.FillRect(r);
   }
   c.Brush.Style = TBrushStyle::bsClear;
   c.Font.Assign(Font());
+  // Under high contrast the designed colour gives way to the text colour of
+  // what the label stands on, the status line's red included.
+  if (HighContrast()) c.Font.SetColor(transparent_ ? ContrastText() : TextOn(ShownColor()));
   if (!Enabled()) c.Font.SetColor(clGrayText);
   if (layout_ != TTextLayout::tlTop) {
     RECT calc = r;
@@ -192,16 +199,41 @@ void TImage::ChangeScale(int ppi) {
   if (otherSet && !pictureResource_.empty()) LoadPicture(pictureResource_);
 }
 
+RECT TImage::PictureRect() {
+  if (Stretch) return ClientRect();
+  int x = Center ? (Width() - picture_.Width()) / 2 : 0;
+  int y = Center ? (Height() - picture_.Height()) / 2 : 0;
+  return {x, y, x + picture_.Width(), y + picture_.Height()};
+}
+
 void TImage::Paint() {
   if (picture_.Empty()) return;
-  TCanvas& c = Canvas();
-  if (Stretch) {
-    c.StretchDraw(ClientRect(), picture_);
-  } else if (Center) {
-    c.Draw((Width() - picture_.Width()) / 2, (Height() - picture_.Height()) / 2, picture_);
-  } else {
-    c.Draw(0, 0, picture_);
-  }
+  if (HighContrast()) return PaintInk();
+  Canvas().StretchDraw(PictureRect(), picture_);
+}
+
+namespace {
+
+bool Dark(COLORREF c) { return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114 < 128 * 1000; }
+
+}  // namespace
+
+// Under high contrast an image that fills its parent is a background, and
+// what stands on it goes on the parent's system colour alone. Any other
+// picture (a kind picture, a word drawn as a picture, a line) shows as ink of
+// the system's text colour on its parent's: its pixels of the other
+// brightness than its paper (the top-left pixel), or, in a faint picture
+// that has none, every pixel unlike its paper.
+void TImage::PaintInk() {
+  if (Align() == TAlign::alClient) return;
+  const std::vector<COLORREF> pixels = picture_.Pixels();
+  if (pixels.empty()) return;
+  const COLORREF paper = pixels.front();
+  const bool darkPaper = Dark(paper);
+  auto contrasting = [darkPaper](COLORREF p) { return Dark(p) != darkPaper; };
+  const bool faint = std::none_of(pixels.begin(), pixels.end(), contrasting);
+  Canvas().DrawInk(PictureRect(), picture_, ContrastText(),
+                   [&](COLORREF p) { return p != paper && (faint || contrasting(p)); });
 }
 
 bool SetImageProperty(TImage* i, const std::string& n, const std::string& v) {
@@ -220,10 +252,14 @@ TShape::TShape(TComponent* owner) : TGraphicControl(owner) { StoreBounds(0, 0, 6
 void TShape::Paint() {
   TCanvas& c = Canvas();
   const int pen = ScaleLine(Pen.Width, PixelsPerInch());
-  c.Pen.Color = Pen.Color;
+  // A shape is a drawing on its parent: under high contrast its colours of
+  // the program's own become the text colour there.
+  const bool contrast = HighContrast();
+  auto shown = [&](TColor color) { return contrast && ContrastBackground(color) != color ? ContrastText() : color; };
+  c.Pen.Color = shown(Pen.Color);
   c.Pen.Width = pen;
   c.Pen.Style = Pen.Style;
-  c.Brush.Color = Brush.Color;
+  c.Brush.Color = shown(Brush.Color);
   c.Brush.Style = Brush.Style;
   int half = pen / 2;
   int w = Width() - pen + 1, h = Height() - pen + 1;

@@ -83,6 +83,8 @@ class TImage : public TGraphicControl {
   void Paint() override;
 
  private:
+  RECT PictureRect();
+  void PaintInk();
   TBitmap picture_;
   std::string pictureResource_;
 };

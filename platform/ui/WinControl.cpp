@@ -405,7 +405,7 @@ void TWinControl::RouteMouse(TMessage& m) {
 }
 
 void TWinControl::PaintBackground(TCanvas& canvas) {
-  canvas.Brush.Color = Color();
+  canvas.Brush.Color = ShownColor();
   canvas.Brush.Style = TBrushStyle::bsSolid;
   canvas.FillRect(ClientRect());
 }
