@@ -9,8 +9,10 @@
 #   1. The reader reads every text of the ready page where it is painted;
 #      Escape on the ready page closes the window without a run (1602).
 #   2. Tab, then Enter: the focus moves to "取消", which Enter presses (1602).
-#   3. A double click on "卸载" makes one run: one box, whose "取消", clicked,
-#      takes the page back to ready; Escape then closes it (1602).
+#   3. Under high contrast, with a black and white system palette: the wizard
+#      and its box show those two colours alone. A double click on "卸载"
+#      makes one run: one box, whose "取消", clicked, takes the page back to
+#      ready; Escape then closes it (1602).
 #   4. Enter starts the run, and the box names the running program. Escape
 #      takes the box's "取消": the wizard is the active window, the focus back
 #      on "卸载". Enter starts again and shows the box again; Enter takes its
@@ -112,14 +114,49 @@ xdotool key Return
 ended
 if [ "$status" = $((1602 % 256)) ]; then ok "Tab, then Enter, presses 取消"; else failed "Tab, Enter: exit $status"; fi
 
+# High contrast, which Wine cannot switch on: the program takes it from
+# VORIX_HIGH_CONTRAST, the system's colours from the palette set before it
+# starts (under Wine a running program keeps the colours it started with).
+# Every pixel of the wizard and of its box is then one of the palette's two.
+settle() {  # until two looks at the screen a quarter of a second apart agree
+  local last now i
+  last="$(wine_screen)"
+  for i in $(seq 20); do
+    sleep 0.25
+    now="$(wine_screen)"
+    [ "$now" != "$last" ] || return 0
+    last="$now"
+  done
+}
+only_palette() {  # SCREENSHOT WINDOW NAME [RECTANGLE LEFT OUT: X0,Y0 X1,Y1]
+  local WIDTH HEIGHT X Y colours
+  eval "$(xdotool getwindowgeometry --shell "$2")"
+  colours="$(convert "$1" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage ${4:+-fill black -draw "rectangle $4"} -alpha off \
+    -unique-colors -depth 8 txt:- |
+    awk 'NR > 1 {print $3}' | sort -u | tr '\n' ' ')"
+  if [ "$colours" = "#000000 #FFFFFF " ]; then ok "high contrast: $3 shows the palette's black and white alone"
+  else failed "high contrast: $3 shows $(wc -w <<<"$colours") colours: $(cut -c1-100 <<<"$colours")"; fi
+}
+wine "$build/tests/e2e/contrast_palette.exe" >"$out/palette.txt"
+export VORIX_HIGH_CONTRAST=1
+start
+unset VORIX_HIGH_CONTRAST
+wine_shot "$out/contrast-ready.png"
+only_palette "$out/contrast-ready.png" "$wizard" "the ready page"
 # A double click on "卸载", then "取消" of the box by the mouse: one run, one
 # box; the page is ready again and Escape closes it as before any run. The
 # places are the design's: "卸载" at 357,334 of the window, the box in the
 # middle of the 1024 x 768 screen with its "取消" at 553,444.
-start
 eval "$(xdotool getwindowgeometry --shell "$wizard")"
 xdotool mousemove $((X + 357)) $((Y + 334)) click --repeat 2 --delay 30 1
 if until_box shown; then ok "a double click on 卸载: the box"; else failed "double click: no box"; fi
+settle
+wine_shot "$out/contrast-box.png"
+only_palette "$out/contrast-box.png" "$(xdotool search --onlyvisible --name '^提示$' | head -n 1)" "the box"
+# The progress bar is the system's own control, drawn by Wine's visual style
+# (light.msstyles), which knows nothing of the variable; under a Windows
+# high-contrast theme the system draws it in the theme's colours.
+only_palette "$out/contrast-box.png" "$wizard" "the wizard under its box" "24,284 477,299"
 xdotool mousemove 553 444 click 1
 if until_box gone; then ok "the box's 取消 clicked"; else failed "the box stays after its 取消"; fi
 sleep 1
@@ -128,6 +165,8 @@ if wizard_active; then ok "after the box the keyboard is the wizard's"; else fai
 xdotool key Escape
 ended
 if [ "$status" = $((1602 % 256)) ]; then ok "the window closes after the run went back"; else failed "after the box: exit $status"; fi
+# The system's own colours again for what follows.
+wine "$build/tests/e2e/contrast_palette.exe" $(tr -d '\r' <"$out/palette.txt")
 
 start
 xdotool key Return
