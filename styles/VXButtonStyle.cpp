@@ -13,6 +13,18 @@ namespace {
 
 constexpr UINT kCaptionFormat = DT_SINGLELINE | DT_CENTER | DT_VCENTER;
 
+// The caption as shown, its '&' doubled so that no letter is underlined.
+// Wine draws the underline in spite of DT_HIDEPREFIX, so the text goes
+// without its access key instead.
+std::string WithoutAccessKey(const std::string& caption) {
+  std::string text;
+  for (char c : ui::ShownCaption(caption)) {
+    if (c == '&') text += '&';
+    text += c;
+  }
+  return text;
+}
+
 }  // namespace
 
 TColor DisabledCaptionColor(TColor normalColor) {
@@ -143,12 +155,17 @@ void TButtonStyle::DrawButton(TCanvas& canvas) {
   RECT frame = client;
   for (int line = ui::ScaleLine(1, ppi); line > 0; --line, InflateRect(&frame, -1, -1)) canvas.Rectangle(frame);
 
+  // The keyboard cues of the button's window: the bold caption that marks
+  // the focus and the access key's underline show only once the keyboard is
+  // in use, as the window's cue state says.
+  const LRESULT cues = FControl->Perform(WM_QUERYUISTATE);
   canvas.Font.Assign(FControl->Font());
   if (contrast) canvas.Font.SetColor(ui::TextOn(face));
-  if (FControl->Focused()) canvas.Font.SetStyle(canvas.Font.Style() | ui::fsBold);
+  if (FControl->Focused() && !(cues & UISF_HIDEFOCUS)) canvas.Font.SetStyle(canvas.Font.Style() | ui::fsBold);
 
   TCaptionKind kind = !FControl->Enabled() ? ckDisabled : FState == bssDown ? ckPressed : ckNormal;
-  DrawCaption(canvas, FControl->Caption(), client, kind);
+  DrawCaption(canvas, cues & UISF_HIDEACCEL ? WithoutAccessKey(FControl->Caption()) : FControl->Caption(), client,
+              kind);
 }
 
 // The described face drawing holds a canvas lock around the stretch; the
