@@ -96,20 +96,21 @@ void TCustomForm::SetScaledBounds(const RECT& design, int ppi) {
   SetClientSize(ScaleLength(RectWidth(design), ppi), ScaleLength(RectHeight(design), ppi));
 }
 
+namespace {
+
+BOOL CALLBACK PassSysColorChange(HWND child, LPARAM) {
+  SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+  return TRUE;
+}
+
+}  // namespace
+
 // A change of the system's colours or of the contrast theme shows at once:
 // only top-level windows hear of it, so the form passes the colours on to
 // its child windows (the system's controls keep brushes of them) and draws
 // itself again, frame and children included.
 void TCustomForm::WMSysColorChange(TMessage& m) {
-  if (HandleAllocated()) {
-    EnumChildWindows(
-        Handle(),
-        [](HWND child, LPARAM) -> BOOL {
-          SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
-          return TRUE;
-        },
-        0);
-  }
+  if (HandleAllocated()) EnumChildWindows(Handle(), PassSysColorChange, 0);
   TWinControl::WndProc(m);
   RedrawAll();
 }
