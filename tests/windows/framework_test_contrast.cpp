@@ -198,6 +198,22 @@ TEST_F(HighContrastTest, EveryPartTakesTheSystemsColourPairsAndOnlyUnderHighCont
          styleBuffer(button, StyleOf<styles::TButtonStyle>(form, button)->Buffer(), b);
        },
        {COLOR_BTNFACE, COLOR_BTNTEXT}},
+      {"styled button under the mouse",
+       [&](TBitmap& b) {
+         auto* button = Windowed("Button");
+         SendMessageW(button->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+         styleBuffer(button, StyleOf<styles::TButtonStyle>(form, button)->Buffer(), b);
+         button->Perform(CM_MOUSELEAVE);
+       },
+       {COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT}},
+      {"disabled styled button",
+       [&](TBitmap& b) {
+         auto* button = Windowed("Button");
+         button->SetEnabled(false);
+         styleBuffer(button, StyleOf<styles::TButtonStyle>(form, button)->Buffer(), b);
+         button->SetEnabled(true);
+       },
+       {COLOR_GRAYTEXT, COLOR_BTNFACE, COLOR_BTNTEXT}},
       {"tab control style, tabs",
        [&](TBitmap& b) { styleBuffer(pages, StyleOf<styles::TTabControlStyle>(form, pages)->Buffer(), b); },
        {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT}},
