@@ -58,7 +58,13 @@ start() {
   wine 'C:\Program Files\Sample Ledger\uninst.exe' 'C:\Program Files\Sample Ledger\SampleLedger.desc' \
     >>"$out/uninst.log" 2>&1 &
   uninst=$!
-  wizard="$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)"
+  # xdotool gives up with BadWindow when a window it walks goes meanwhile
+  # (Wine makes and drops windows of its own as a program starts): ask again.
+  local i
+  for i in 1 2 3; do
+    wizard="$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1 || true)"
+    [ -z "$wizard" ] || break
+  done
   wine_settled "$uninst" "$empty"
   xdotool windowfocus --sync "$wizard"
 }
