@@ -180,7 +180,9 @@ if until_box shown; then ok "Enter starts the run: the box names the running pro
 reader hold "提示" >"$out/box.txt" 2>/dev/null &
 held=$!
 wine_shot "$out/box.png"
-sleep 1
+# The reader, a process of its own, may take a while to walk the box under
+# load: the box stays until it has read the last button.
+for i in $(seq 100); do grep -qP '\t取消\t' "$out/box.txt" 2>/dev/null && break; sleep 0.1; done
 xdotool key Escape
 if until_box gone; then ok "Escape takes the box's 取消"; else failed "Escape: the box stays"; fi
 sleep 0.5
