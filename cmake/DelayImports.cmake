@@ -42,3 +42,8 @@ function(add_delay_import target dll)
 endfunction()
 
 add_delay_import(comctl32_delayed comctl32.dll InitCommonControlsEx@4)
+# What a screen reader reads of the windows (platform/ui/Accessible.cpp).
+add_delay_import(oleacc_delayed oleacc.dll CreateStdAccessibleObject@16 LresultFromObject@12
+  AccessibleObjectFromWindow@16)
+add_delay_import(ole32_delayed ole32.dll CoInitializeEx@8)
+add_delay_import(oleaut32_delayed oleaut32.dll SysAllocStringLen@8)

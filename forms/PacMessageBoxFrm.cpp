@@ -1,5 +1,7 @@
 #include "forms/PacMessageBoxFrm.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -167,10 +169,15 @@ void TPacMessageBoxForm::FormShow(TObject* sender) {
 
 void TPacMessageBoxForm::SetMessageText(const char* text) { redtMessage->SetCaption(text ? text : ""); }
 
+// The window text is the caption too, so that a screen reader, Alt+Tab and
+// the taskbar name the box; the bar still shows it in its second title only.
 void TPacMessageBoxForm::SetBoxCaption(const char* caption) {
-  SetCaption("");
+  SetCaption(caption ? caption : "");
+  TitlePanel()->SetTitle(" ");
   TitlePanel()->SetAltTitle(caption ? caption : "");
 }
+
+LONG TPacMessageBoxForm::AccessibleRole() const { return ROLE_SYSTEM_DIALOG; }
 
 void TPacMessageBoxForm::SetFlags(int32_t flags) {
   char hex[9];

@@ -20,8 +20,11 @@ class TPacMessageBoxForm : public TLicenseRootForm {
   explicit TPacMessageBoxForm(ui::TComponent* owner);
 
   void SetMessageText(const char* text);
-  // The caption goes into the title panel's second title; the first shows a blank.
+  // The caption goes into the title panel's second title; the first shows a
+  // blank. The window text is the caption.
   void SetBoxCaption(const char* caption);
+  // A reader meets the box as a dialog.
+  LONG AccessibleRole() const override;
   // Button set (bits 0-3) and kind picture (bits 4-7); the default button
   // (bits 8-11) is read when the box is laid out on show.
   void SetFlags(int32_t flags);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/HighContrast.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabSet.h"
 #include "styles/VXButtonStyle.h"
@@ -210,7 +211,10 @@ void TLicenseRootForm::PaintFrame(HDC dc) {
   win32::SavedDC saved(dc);
   IntersectClipRect(dc, window.left, window.top, window.right, window.bottom);
   ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-  win32::Brush brush(CreateSolidBrush(FLowColor ? kLowColorFrame : kFrameColor));
+  // Under high contrast the frame is of one piece with the caption bar, in
+  // the system's highlight.
+  const COLORREF color = HighContrast() ? ColorToRGB(clHighlight) : FLowColor ? kLowColorFrame : kFrameColor;
+  win32::Brush brush(CreateSolidBrush(color));
   FillRect(dc, &window, brush.get());
 }
 

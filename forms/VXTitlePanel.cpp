@@ -1,5 +1,7 @@
 #include "forms/VXTitlePanel.h"
 
+#include "platform/ui/HighContrast.h"
+
 namespace forms {
 
 using namespace ui;
@@ -21,6 +23,19 @@ bool OnBounds(const TControl* c, int x, int y) {
   return c->Left() <= x && x <= c->Left() + c->Width() && c->Top() <= y && y <= c->Top() + c->Height();
 }
 
+// What a screen reader calls a caption button: what its glyph shows. The
+// button paints the bar's picture over its face, so the caption never shows.
+const char* ButtonName(int glyph) {
+  switch (glyph) {
+    case TTitlePanel::kCloseGlyph: return "\xB9\xD8\xB1\xD5";             // 关闭
+    case TTitlePanel::kMaxGlyph: return "\xD7\xEE\xB4\xF3\xBB\xAF";      // 最大化
+    case TTitlePanel::kMinGlyph: return "\xD7\xEE\xD0\xA1\xBB\xAF";      // 最小化
+    case TTitlePanel::kRestoreGlyph: return "\xBB\xB9\xD4\xAD";           // 还原
+    case TTitlePanel::kHelpGlyph: return "\xB0\xEF\xD6\xFA";              // 帮助
+    default: return "\xB8\xFC\xB6\xE0";                                 // 更多
+  }
+}
+
 }  // namespace
 
 void LoadGlyph(TBitmap& glyph, int id, int ppi) {
@@ -33,6 +48,7 @@ void LoadGlyph(TBitmap& glyph, int id, int ppi) {
 
 void TSpeedButtonEx::SetGlyphResource(int id) {
   LoadGlyph(Glyph(), id, PixelsPerInch());
+  if (id != glyphResource_) SetCaption(ButtonName(id));
   glyphResource_ = id;
   Invalidate();
 }
@@ -44,6 +60,7 @@ void TSpeedButtonEx::ChangeScale(int ppi) {
 }
 
 void TSpeedButtonEx::Paint() {
+  if (HighContrast()) return PaintInContrast();
   TSpeedButton::Paint();
   // Described with the canvas locked around it; on the one GUI thread there is
   // nothing to lock against.
@@ -53,6 +70,21 @@ void TSpeedButtonEx::Paint() {
     RECT r = ClientRect();
     Canvas().Draw((RectWidth(r) - Glyph().Width()) / 2, (RectHeight(r) - Glyph().Height()) / 2, Glyph());
   }
+}
+
+// The bar's colour covers the stock face, as the picture does otherwise; the
+// glyph's white shows in the bar's text colour.
+void TSpeedButtonEx::PaintInContrast() {
+  TCanvas& c = Canvas();
+  const RECT r = ClientRect();
+  c.Brush.Style = TBrushStyle::bsSolid;
+  c.Brush.Color = Parent() ? Parent()->ShownColor() : clHighlight;
+  c.FillRect(r);
+  if (!Enabled() || Glyph().Empty()) return;
+  const int x = (RectWidth(r) - Glyph().Width()) / 2, y = (RectHeight(r) - Glyph().Height()) / 2;
+  c.DrawInk({x, y, x + Glyph().Width(), y + Glyph().Height()}, Glyph(), ContrastText(), [](COLORREF p) {
+    return GetRValue(p) >= 224 && GetGValue(p) >= 224 && GetBValue(p) >= 224;
+  });
 }
 
 // ---- TTitlePanel
@@ -120,6 +152,8 @@ void TTitlePanel::LoadBackground() {
   c.LineTo(pic.Width(), pic.Height() - 1);
   FBackImage->Repaint();
 }
+
+TColor TTitlePanel::ShownColor() const { return HighContrast() ? clHighlight : TPanel::ShownColor(); }
 
 void TTitlePanel::ChangeScale(int ppi) {
   const bool rescaled = ppi != PixelsPerInch();

@@ -25,6 +25,7 @@ class TSpeedButtonEx : public ui::TSpeedButton {
   void Paint() override;
 
  private:
+  void PaintInContrast();
   int glyphResource_ = 0;
 };
 
@@ -46,6 +47,9 @@ class TTitlePanel : public ui::TPanel {
   ui::TNotifyEvent OnHelpClick;
   // The bar's picture is drawn again for the new scale.
   void ChangeScale(int ppi) override;
+  // Under high contrast the bar is the system's highlight, with its text
+  // colour for the title and the buttons' glyphs, like a system caption.
+  ui::TColor ShownColor() const override;
 
   const std::string& Title() const { return FTitle; }
   const std::string& AltTitle() const { return FAltTitle; }

@@ -55,8 +55,11 @@ sample_prefix "$wine_root/template/cp936"
 
 echo "Installing the sample product..."
 sample_install "$out/pack.log"
-# One product program running; the uninstall command (the agent) reports to a file.
-PROBE_SLEEP_MS=120000 wine 'C:\Program Files\Sample Ledger\Ledger\bin\ledger.exe' >/dev/null 2>&1 &
+# The product's program running with a document open in its window, which it
+# saves when it is asked to close; the uninstall command (the agent) reports
+# to a file.
+PROBE_WINDOW="sample.mdb - Ledger" PROBE_SAVED='C:\Sample\saved.txt' \
+  wine 'C:\Program Files\Sample Ledger\Ledger\bin\ledger.exe' >/dev/null 2>&1 &
 ledger=$!
 export PROBE_REPORT='C:\Sample\agent-report.txt'
 
@@ -84,6 +87,12 @@ shot "$out/2-box.png"
 wine "$build/tools/sample/samplepress.exe" "" "确定" >/dev/null 2>&1 || { echo "error: no box naming the running program" >&2; exit 1; }
 sleep 0.7
 shot "$out/3-running.png"
+# After the box the keyboard stays with the wizard, not with the document.
+if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1)" ]; then
+  echo "  after the box the wizard has the keyboard"
+else
+  echo "  after the box the keyboard went to another window"
+fi
 wait "$uninst" || true
 for i in $(seq 100); do [ -e "$app/uninst.exe" ] || [ -e "$app/SampleLedger.desc" ] || break; sleep 0.1; done
 
@@ -102,7 +111,8 @@ report "uninstall shortcut" "$programs/Uninstall Sample Ledger.LNK"
 for key in "HKLM\\Software\\Vorix\\Install\\$code" "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$code"; do
   if wine reg query "$key" >/dev/null 2>&1; then echo "  stayed   registry key $key"; else echo "  removed  registry key $key"; fi
 done
-if kill -0 "$ledger" 2>/dev/null; then echo "  the ledger program is still running"; else echo "  the running ledger program was ended"; fi
+if kill -0 "$ledger" 2>/dev/null; then echo "  the ledger program is still running"; else echo "  the running ledger program was closed"; fi
+if [ -s "$c/Sample/saved.txt" ]; then echo "  it saved its document (sample.mdb) as it was asked to close"; fi
 if [ -s "$c/Sample/agent-report.txt" ]; then echo "  the uninstall command ran: agent.exe -remove"; fi
 report "notes.txt, the user's own file (kept on purpose)" "$app/Ledger/Data/notes.txt"
 if [ -e "$app/uninst.exe" ] || [ -e "$app/SampleLedger.desc" ]; then

@@ -1,6 +1,7 @@
 // The colour record of the two tab styles, and the setters they share.
 #pragma once
 
+#include "platform/ui/HighContrast.h"
 #include "platform/ui/Types.h"
 
 namespace styles {
@@ -26,6 +27,13 @@ class TTabStyleColorSet {
   // All five at once, as the Apply functions give them.
   void SetColors(const TTabStyleColors& colors) { FColors = colors; }
   const TTabStyleColors& Colors() const { return FColors; }
+  // What the style paints with: the record, or under high contrast the
+  // system's pairs: the selected tab and the page on the window's colours,
+  // the other tabs and the strip on the button face's.
+  TTabStyleColors Shown() const {
+    if (!ui::HighContrast()) return FColors;
+    return {ui::clWindowText, ui::clBtnText, ui::clBtnFace, ui::clWindow, ui::clBtnFace};
+  }
 
  protected:
   explicit TTabStyleColorSet(const TTabStyleColors& colors) : FColors(colors) {}

@@ -1,5 +1,6 @@
 #include "styles/VXButtonStyle.h"
 
+#include "platform/ui/HighContrast.h"
 #include "platform/win32/Handles.h"
 
 namespace styles {
@@ -11,6 +12,18 @@ using ui::TMessage;
 namespace {
 
 constexpr UINT kCaptionFormat = DT_SINGLELINE | DT_CENTER | DT_VCENTER;
+
+// The caption as shown, its '&' doubled so that no letter is underlined.
+// Wine draws the underline in spite of DT_HIDEPREFIX, so the text goes
+// without its access key instead.
+std::string WithoutAccessKey(const std::string& caption) {
+  std::string text;
+  for (char c : ui::ShownCaption(caption)) {
+    if (c == '&') text += '&';
+    text += c;
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -120,21 +133,39 @@ void TButtonStyle::OnPaint(TMessage& m) {
 void TButtonStyle::DrawButton(TCanvas& canvas) {
   const int ppi = FControl->PixelsPerInch();
   RECT client = FControl->ClientRect();
-  DrawFace(canvas, client, !(FState == bssDown || FState == bssHot));
+  const bool lit = FState == bssDown || FState == bssHot;
+  // Under high contrast the face is the system's button face, or its
+  // highlight under the mouse, with the text colour of that pair for the
+  // frame and the caption: no picture behind the caption.
+  const bool contrast = ui::HighContrast();
+  const TColor face = lit ? ui::clHighlight : ui::clBtnFace;
+  if (contrast) {
+    canvas.Brush.Style = ui::TBrushStyle::bsSolid;
+    canvas.Brush.Color = face;
+    canvas.FillRect(client);
+  } else {
+    DrawFace(canvas, client, !lit);
+  }
 
   // The one-pixel frame, as a line of the button's scale, inside the button.
   canvas.Brush.Style = ui::TBrushStyle::bsClear;
-  canvas.Pen.Color = FColors.BorderColor;
+  canvas.Pen.Color = contrast ? ui::TextOn(face) : FColors.BorderColor;
   canvas.Pen.Width = 1;
   canvas.Pen.Style = ui::TPenStyle::psSolid;
   RECT frame = client;
   for (int line = ui::ScaleLine(1, ppi); line > 0; --line, InflateRect(&frame, -1, -1)) canvas.Rectangle(frame);
 
+  // The keyboard cues of the button's window: the bold caption that marks
+  // the focus and the access key's underline show only once the keyboard is
+  // in use, as the window's cue state says.
+  const LRESULT cues = FControl->Perform(WM_QUERYUISTATE);
   canvas.Font.Assign(FControl->Font());
-  if (FControl->Focused()) canvas.Font.SetStyle(canvas.Font.Style() | ui::fsBold);
+  if (contrast) canvas.Font.SetColor(ui::TextOn(face));
+  if (FControl->Focused() && !(cues & UISF_HIDEFOCUS)) canvas.Font.SetStyle(canvas.Font.Style() | ui::fsBold);
 
   TCaptionKind kind = !FControl->Enabled() ? ckDisabled : FState == bssDown ? ckPressed : ckNormal;
-  DrawCaption(canvas, FControl->Caption(), client, kind);
+  DrawCaption(canvas, cues & UISF_HIDEACCEL ? WithoutAccessKey(FControl->Caption()) : FControl->Caption(), client,
+              kind);
 }
 
 // The described face drawing holds a canvas lock around the stretch; the
@@ -151,7 +182,11 @@ void TButtonStyle::DrawCaption(TCanvas& canvas, const std::string& text, const R
   RECT r = rect;
   if (kind == ckPressed) OffsetRect(&r, shift, shift);
   canvas.Brush.Style = ui::TBrushStyle::bsClear;
-  if (kind == ckDisabled) {
+  if (kind == ckDisabled && ui::HighContrast()) {
+    // The system's disabled text, flat: an embossed copy would be a colour
+    // of the program's own.
+    canvas.Font.SetColor(ui::clGrayText);
+  } else if (kind == ckDisabled) {
     // Embossed: a highlight copy one pixel down and right, the darker copy on top.
     OffsetRect(&r, shift, shift);
     canvas.Font.SetColor(ui::clBtnHighlight);

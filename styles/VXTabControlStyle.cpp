@@ -201,7 +201,9 @@ bool TTabControlStyle::PaintTabs(TCanvas& canvas) {
   // band reaches down to the client bottom there, so they do not show what
   // the buffer held before.
   const int bandBottom = position == TTabPosition::tpBottom ? c.bottom : first.bottom;
-  canvas.StretchDraw({c.left, c.top, c.right, bandBottom}, FBackgroundImage.At(FControl->PixelsPerInch()));
+  // Under high contrast no picture: the strip is the system's button face.
+  if (ui::HighContrast()) Fill(canvas, {c.left, c.top, c.right, bandBottom}, Shown().TabBackgroundColor);
+  else canvas.StretchDraw({c.left, c.top, c.right, bandBottom}, FBackgroundImage.At(FControl->PixelsPerInch()));
 
   const bool activeExists = ActiveTabExists();
   int h = 0;
@@ -216,8 +218,8 @@ bool TTabControlStyle::PaintTabs(TCanvas& canvas) {
     if (i != active && GetTabVisible(i)) DrawTab(canvas, i, t, tkOther);
   }
 
-  Fill(canvas, page, FColors.ActiveTabColor);
-  Outline(canvas, page, FColors.TabBorderColor);
+  Fill(canvas, page, Shown().ActiveTabColor);
+  Outline(canvas, page, Shown().TabBorderColor);
 
   if (count > 1) t = tabRect(active);
   // Last, over its neighbours and the page area's outline.
@@ -232,7 +234,7 @@ void TTabControlStyle::DrawTab(TCanvas& canvas, int index, const RECT& rect, TTa
   // The right edge leans by v to each side of r; a single tab stands upright.
   const int w = GetTabCount() > 1 ? b - t : 0;
   const int v = w / 2;
-  const TColor base = kind == tkOther ? FColors.InactiveTabColor : FColors.ActiveTabColor;
+  const TColor base = kind == tkOther ? Shown().InactiveTabColor : Shown().ActiveTabColor;
   canvas.Pen.Width = 1;
   canvas.Pen.Style = ui::TPenStyle::psSolid;
   const bool top = GetTabPosition() == TTabPosition::tpTop;
@@ -241,7 +243,7 @@ void TTabControlStyle::DrawTab(TCanvas& canvas, int index, const RECT& rect, TTa
   FillGradient(canvas, {l, t, r + v, b}, base, kind);
   canvas.ResetClip();
 
-  canvas.Pen.Color = kind == tkSelected ? FColors.TabBorderColor : FColors.InactiveTabBorderColor;
+  canvas.Pen.Color = kind == tkSelected ? Shown().TabBorderColor : Shown().InactiveTabBorderColor;
   // The bottom edge stays open.
   if (top) {
     canvas.MoveTo(l, t);
@@ -263,11 +265,14 @@ void TTabControlStyle::FillGradient(TCanvas& canvas, const RECT& rect, TColor co
   const int top = rect.top, bottom = rect.bottom;
   const int middle = top + (bottom - top) / 2;
   const bool tabsAtTop = GetTabPosition() == TTabPosition::tpTop;
+  // Under high contrast the tab is one system colour, without a ramp.
+  const bool solid = ui::HighContrast();
   canvas.Pen.Width = 1;
   canvas.Pen.Style = ui::TPenStyle::psSolid;
   for (int y = top; y <= bottom; ++y) {
     int d;
-    if (!tabsAtTop) d = RampStep(y - top, bottom - top, kRampAmplitude);
+    if (solid) d = 0;
+    else if (!tabsAtTop) d = RampStep(y - top, bottom - top, kRampAmplitude);
     else if (kind != tkSelected) d = RampStep(bottom - y, bottom - top, kRampAmplitude);
     else if (y <= middle) d = RampStep(middle - y, middle - top, kRampAmplitude);
     else d = RampStep(y - middle, bottom - middle, kGlowAmplitude);
@@ -285,9 +290,11 @@ void TTabControlStyle::DrawTabCaption(TCanvas& canvas, int, const std::string& t
   else OffsetRect(&r, FControl->ScaleValue(4), one);
   canvas.Brush.Style = ui::TBrushStyle::bsClear;
   canvas.Font.Assign(GetTabFont());
+  const bool contrast = ui::HighContrast();
+  if (contrast) canvas.Font.SetColor(ui::TextOn(kind == tkOther ? Shown().InactiveTabColor : Shown().ActiveTabColor));
   if (kind == tkOther) {
     OffsetRect(&r, one, one);
-    canvas.Font.SetColor(DarkenByShare(FColors.InactiveTabColor, kCaptionDarkening));
+    if (!contrast) canvas.Font.SetColor(DarkenByShare(Shown().InactiveTabColor, kCaptionDarkening));
   }
   canvas.DrawText(text, r, kTabCaptionFormat);
 }
@@ -316,8 +323,8 @@ bool TTabControlStyle::PaintFlatButtons(TCanvas& canvas) {
     tabs->SetHotTrack(true);
   }
   const RECT c = FControl->ClientRect();
-  Fill(canvas, c, FColors.TabBackgroundColor);
-  Outline(canvas, c, FColors.TabBorderColor);
+  Fill(canvas, c, Shown().TabBackgroundColor);
+  Outline(canvas, c, Shown().TabBorderColor);
 
   const int count = GetTabCount();
   const int active = GetActiveTab();
@@ -327,8 +334,8 @@ bool TTabControlStyle::PaintFlatButtons(TCanvas& canvas) {
   const RECT page = position == TTabPosition::tpTop ? RECT{c.left, c.top + h + 1, c.right, c.bottom}
                                                     : RECT{c.left, c.top, c.right, c.bottom - h - 1};
   if (dynamic_cast<ui::TPageControl*>(FControl)) {
-    Fill(canvas, page, FColors.ActiveTabColor);
-    Outline(canvas, page, FColors.TabBorderColor);
+    Fill(canvas, page, Shown().ActiveTabColor);
+    Outline(canvas, page, Shown().TabBorderColor);
   }
 
   RECT t{0, 0, 0, 0};
@@ -346,11 +353,13 @@ bool TTabControlStyle::PaintFlatButtons(TCanvas& canvas) {
 void TTabControlStyle::DrawFlatTab(TCanvas& canvas, int index, const RECT& rect, TTabKind kind) {
   RECT r = rect;
   r.right += FControl->ScaleValue(10);
+  // Under high contrast the selected button is the system's highlight.
+  const ui::TColor selected = ui::HighContrast() ? ui::clHighlight : ui::clWhite;
   canvas.ClipToRect(r);
-  Fill(canvas, r, kind == tkOther ? FColors.TabBackgroundColor : ui::clWhite);
+  Fill(canvas, r, kind == tkOther ? Shown().TabBackgroundColor : selected);
   canvas.ResetClip();
 
-  canvas.Pen.Color = FColors.TabBorderColor;
+  canvas.Pen.Color = Shown().TabBorderColor;
   canvas.Pen.Width = 1;
   canvas.Pen.Style = ui::TPenStyle::psSolid;
   const int q = (r.bottom - r.top) / 4;
@@ -377,7 +386,8 @@ void TTabControlStyle::DrawFlatTabCaption(TCanvas& canvas, int index, const std:
   POINT p = FControl->ScreenToClient(cursor);
   ui::TCustomTabControl* tabs = TabControl();
   if (tabs && tabs->IndexOfTabAt(p.x, p.y) == index) canvas.Font.SetStyle(canvas.Font.Style() | ui::fsBold);
-  if (kind != tkOther) canvas.Font.SetColor(ui::clBlue);
+  if (ui::HighContrast()) canvas.Font.SetColor(kind == tkOther ? ui::TextOn(Shown().TabBackgroundColor) : ui::clHighlightText);
+  else if (kind != tkOther) canvas.Font.SetColor(ui::clBlue);
   canvas.DrawText(text, r, kFlatCaptionFormat);
 }
 

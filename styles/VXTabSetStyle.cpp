@@ -61,7 +61,14 @@ ui::TFont& TTabSetStyle::GetTabFont() { return FControl ? FControl->Font() : FPa
 
 bool TTabSetStyle::PaintTabSet(TCanvas& canvas) {
   const RECT c = FControl->ClientRect();
-  canvas.StretchDraw(c, FBackgroundImage.At(FControl->PixelsPerInch()));
+  // Under high contrast no picture: the strip is the system's button face.
+  if (ui::HighContrast()) {
+    canvas.Brush.Style = ui::TBrushStyle::bsSolid;
+    canvas.Brush.Color = Shown().TabBackgroundColor;
+    canvas.FillRect(c);
+  } else {
+    canvas.StretchDraw(c, FBackgroundImage.At(FControl->PixelsPerInch()));
+  }
   const int first = FControl->FirstIndex();
   const int last = first + FControl->VisibleTabs() - 1;
   // From the last tab in view to the first: each tab's right slant lies over
@@ -80,9 +87,9 @@ void TTabSetStyle::DrawTab(TCanvas& canvas, int index, const RECT& rect, TTabKin
   const int drop = FControl->ScaleValue(2);
   const int l = rect.left, b = rect.bottom;
   int r = rect.right;
-  TColor color = FColors.InactiveTabColor;
+  TColor color = Shown().InactiveTabColor;
   if (kind == tkSelected) {
-    color = FColors.ActiveTabColor;
+    color = Shown().ActiveTabColor;
     // Half the caption's length in 8-bit code units: a double-byte character counts 2.
     r += static_cast<int>(GetTabCaption(index).size()) / 2;
   }
@@ -95,7 +102,7 @@ void TTabSetStyle::DrawTab(TCanvas& canvas, int index, const RECT& rect, TTabKin
   if (kind == tkSelected) {
     // The top edge stays open across the selected tab, which thus joins the
     // area above the strip.
-    canvas.Pen.Color = FColors.TabBorderColor;
+    canvas.Pen.Color = Shown().TabBorderColor;
     canvas.MoveTo(r + slant, c.top);
     canvas.LineTo(c.right, c.top);
     canvas.MoveTo(r + slant, c.top);
@@ -104,7 +111,7 @@ void TTabSetStyle::DrawTab(TCanvas& canvas, int index, const RECT& rect, TTabKin
     canvas.LineTo(l - slant, c.top);
     canvas.LineTo(c.left, c.top);
   } else {
-    canvas.Pen.Color = FColors.InactiveTabBorderColor;
+    canvas.Pen.Color = Shown().InactiveTabBorderColor;
     canvas.MoveTo(r + slant, c.top);
     canvas.LineTo(r, b + drop);
     canvas.LineTo(l, b + drop);
@@ -117,8 +124,10 @@ void TTabSetStyle::FillGradient(TCanvas& canvas, const RECT& rect, TColor color,
   canvas.Pen.Width = 1;
   canvas.Pen.Style = ui::TPenStyle::psSolid;
   for (int y = rect.top; y <= rect.bottom; ++y) {
-    canvas.Pen.Color =
-        kind == tkSelected ? color : Lighten(color, RampStep(rect.bottom - y, rect.bottom - rect.top, kRampAmplitude));
+    // Under high contrast every tab is one system colour, without a ramp.
+    canvas.Pen.Color = kind == tkSelected || ui::HighContrast()
+                           ? color
+                           : Lighten(color, RampStep(rect.bottom - y, rect.bottom - rect.top, kRampAmplitude));
     canvas.MoveTo(rect.left, y);
     canvas.LineTo(rect.right, y);
   }
@@ -129,10 +138,11 @@ void TTabSetStyle::DrawTabCaption(TCanvas& canvas, const std::string& text, cons
   OffsetRect(&r, FControl->ScaleValue(3), FControl->ScaleValue(1));
   canvas.Brush.Style = ui::TBrushStyle::bsClear;
   canvas.Font.Assign(GetTabFont());
+  const bool contrast = ui::HighContrast();
   if (kind == tkOther) {
-    canvas.Font.SetColor(kInactiveCaptionColor);
+    canvas.Font.SetColor(contrast ? ui::TextOn(Shown().InactiveTabColor) : kInactiveCaptionColor);
   } else {
-    canvas.Font.SetColor(ui::clRed);
+    canvas.Font.SetColor(contrast ? ui::TextOn(Shown().ActiveTabColor) : ui::clRed);
     canvas.Font.SetStyle(ui::fsBold);
   }
   canvas.DrawText(text, r, kCaptionFormat);

@@ -14,7 +14,9 @@ class LogFace : public IRunFace {
   explicit LogFace(win32::FileLog& log) : log_(log) {}
   void Tell(const std::string& message) override { log_.Line("message: " + message); }
   void AnotherRunOpen() override {}
-  void Report(const std::exception& e) override { log_.Line(std::string("message: ") + e.what()); }
+  void Report(const std::exception& e, TErrorStage, const std::string&) override {
+    log_.Line(std::string("message: ") + e.what());
+  }
 
  private:
   win32::FileLog& log_;

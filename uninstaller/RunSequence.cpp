@@ -35,7 +35,7 @@ bool TRunSequence::Load(const std::string& descriptionFile, const std::function<
     loaded = engine_.LoadDescriptionFile(descriptionFile, read);
   } catch (const std::exception& e) {
     PlaceHeldLog(system_.log, engine_.ProductCode());
-    face_.Report(e);
+    face_.Report(e, TErrorStage::Description, system_.log.Path());
     return false;
   }
   PlaceHeldLog(system_.log, engine_.ProductCode());
@@ -61,7 +61,7 @@ TRunEnd TRunSequence::Finish() {
     result = run_->Join();
   } catch (const std::exception& e) {
     run_.reset();
-    face_.Report(e);
+    face_.Report(e, TErrorStage::Run, system_.log.Path());
     return TRunEnd::Stopped;
   }
   run_.reset();
@@ -83,7 +83,7 @@ void TRunSequence::Close() {
   try {
     engine_.FormClose(commandLine_.argument1, commandLine_.programPath);
   } catch (const std::exception& e) {
-    face_.Report(e);
+    face_.Report(e, TErrorStage::Close, system_.log.Path());
   }
 }
 

@@ -18,6 +18,7 @@
 #include "engine/UninstallEngine.h"
 #include "engine/win32/Win32Ports.h"
 #include "uninstaller/CommandLine.h"
+#include "uninstaller/ErrorTexts.h"
 #include "uninstaller/RunLock.h"
 
 namespace uninstaller {
@@ -31,9 +32,10 @@ class IRunFace {
   // Another run of the product is open: this one ends at once, before any
   // window shows.
   virtual void AnotherRunOpen() = 0;
-  // What ended a step of the sequence: the description that did not load,
-  // the run that stopped, the batch that could not be written.
-  virtual void Report(const std::exception& e) = 0;
+  // What ended a step of the sequence (`stage`): the description that did
+  // not load, the run that stopped, the batch that could not be written;
+  // `logPath`: the run's log, if it has one.
+  virtual void Report(const std::exception& e, TErrorStage stage, const std::string& logPath) = 0;
 };
 
 // How a run ended: it came to its end (the window closes), it went back to

@@ -14,7 +14,10 @@ constexpr char kAlreadyRunning[] =
 
 }  // namespace
 
-void TWizardFace::Report(const std::exception& e) { ui::Application().ShowException(e); }
+void TWizardFace::Report(const std::exception& e, TErrorStage stage, const std::string& logPath) {
+  const std::string caption = stage == TErrorStage::Description ? std::string(forms::kPromptCaption) : form_->Caption();
+  form_->ShowMessageBox(ErrorMessage(stage, e.what(), logPath).c_str(), caption.c_str(), MB_OK | MB_ICONERROR, 1);
+}
 
 void TAskingFace::Tell(const std::string& message) { form_->ShowMsg(message, 0); }
 

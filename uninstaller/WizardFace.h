@@ -23,8 +23,10 @@ class TWizardFace : public IRunFace {
   // The page is up; `startRun` starts the run.
   virtual void PageShown(const std::function<void()>& startRun) = 0;
   // What ended a step, in the system's error box: a person may be there to
-  // read it whichever way the run was started.
-  void Report(const std::exception& e) override;
+  // read it whichever way the run was started. It says in Chinese what
+  // happened and what to do, then the component's own text; its title is
+  // the wizard's caption once the description has given it one, "提示" before.
+  void Report(const std::exception& e, TErrorStage stage, const std::string& logPath) override;
 
  protected:
   forms::TStandForm* form_ = nullptr;

@@ -48,15 +48,7 @@ TApplication& Application() {
 
 IFormsApplication& FormsApplication() { return Application(); }
 
-void ShowMessage(const std::string& text) {
-  std::string caption = Application().Title();
-  if (caption.empty()) {
-    std::string file = text936::WideToCp936(win32::ModuleFileName());
-    file = file.substr(text936::LastDelimiter(file, "\\:") + 1);
-    caption = std::string(text936::RemoveFileExt(file));
-  }
-  Application().MessageBox(text, caption, MB_OK);
-}
+void ShowMessage(const std::string& text) { Application().MessageBox(text, Application().BoxCaption(), MB_OK); }
 
 void TApplication::ActivateHint(TControl* control, POINT cursor) { hints_->Activate(control, cursor); }
 
@@ -101,6 +93,8 @@ bool TApplication::ProcessMessage() {
       if (handled) return true;
     }
     if (form && msg.wParam == VK_TAB) {
+      // The keyboard is in use: the focus rectangle shows from now on.
+      SendMessageW(root, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
       form->SelectNextTabStop(GetKeyState(VK_SHIFT) < 0);
       return true;
     }
@@ -133,8 +127,18 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
   std::wstring t = Cp936ToWide(text), c = Cp936ToWide(caption);
   HWND owner = GetActiveWindow();
   if (!owner) owner = Handle();
-  TaskWindowsDisabled disabled(nullptr);
-  return ::MessageBoxW(owner, t.c_str(), c.c_str(), flags);
+  int result = 0;
+  {
+    // The box disables its owner itself and enables it again before it goes;
+    // the program's other windows wait with it.
+    TaskWindowsDisabled others(owner);
+    result = ::MessageBoxW(owner, t.c_str(), c.c_str(), flags);
+  }
+  // Wine's box leaves no window active as it goes while another program's
+  // window is open: the owner takes the activation back, and its focus.
+  if (IsWindowVisible(owner)) SetForegroundWindow(owner);
+  if (auto* form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(owner))) form->RestoreFocus();
+  return result;
 }
 
 void TApplication::NormalizeTopMosts() {
@@ -156,11 +160,13 @@ void TApplication::RestoreTopMosts() {
   topMosts_.clear();
 }
 
-void TApplication::ShowException(const std::exception& e) {
-  std::wstring text = Cp936ToWide(e.what());
-  std::wstring caption = Cp936ToWide(title_);
-  HWND owner = GetActiveWindow();
-  ::MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+void TApplication::ShowException(const std::exception& e) { MessageBox(e.what(), BoxCaption(), MB_OK | MB_ICONSTOP); }
+
+std::string TApplication::BoxCaption() const {
+  if (!title_.empty()) return title_;
+  std::string file = text936::WideToCp936(win32::ModuleFileName());
+  file = file.substr(text936::LastDelimiter(file, "\\:") + 1);
+  return std::string(text936::RemoveFileExt(file));
 }
 
 void TApplication::HintChanged(const std::string& hint) {

@@ -55,7 +55,11 @@ class TApplication : public TComponent, public IFormsApplication {
   // The program's top-most windows become ordinary for a while; calls nest.
   void NormalizeTopMosts();
   void RestoreTopMosts();
+  // The system box with the exception's text, captioned as the stock message.
   void ShowException(const std::exception& e);
+  // The caption of the stock message and the exception box: the title, or the
+  // program's file name while there is no title, so that no box goes untitled.
+  std::string BoxCaption() const;
 
   // Hints: OnHint gets the hint text of the control under the mouse when it
   // changes; OnShowHint (and every TApplicationEvents) may change a hint

@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include "platform/ui/Design.h"
+#include "platform/ui/HighContrast.h"
 
 namespace ui {
 
@@ -112,6 +113,10 @@ void TControl::SetColor(TColor c) {
   color_ = c;
   Invalidate();
 }
+
+TColor TControl::ShownColor() const { return HighContrast() ? ContrastBackground(color_) : color_; }
+
+TColor TControl::ContrastText() const { return TextOn(parent_ ? parent_->ShownColor() : ShownColor()); }
 
 void TControl::SetCaption(const std::string& text) {
   if (text == text_) return;

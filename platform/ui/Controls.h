@@ -81,6 +81,12 @@ class TControl : public TComponent {
   void SetParentFont(bool v);
   TColor Color() const { return color_; }
   virtual void SetColor(TColor c);
+  // The colour the control's background is painted in: Color, or under high
+  // contrast the system's background it gives way to (HighContrast.h).
+  virtual TColor ShownColor() const;
+  // Under high contrast, the text colour of the system's pair for what the
+  // control stands on (its parent's background).
+  TColor ContrastText() const;
 
   const std::string& Caption() const { return text_; }
   // Goes through WindowProc as WM_SETTEXT, then CM_TEXTCHANGED.
@@ -106,6 +112,9 @@ class TControl : public TComponent {
   TCustomForm* ParentForm();
 
   virtual bool IsWindowed() const { return false; }
+  // The role a screen reader gives the control (an MSAA ROLE_SYSTEM_ value);
+  // 0 for a painted control with nothing to read (a picture, a shape).
+  virtual LONG AccessibleRole() const { return 0; }
 
   // Scale: the pixels per inch the control is laid out for, and its design,
   // the bounds it had before its first scale (what a design or the code that
@@ -221,6 +230,7 @@ class TWinControl : public TControl {
   POINT ClientToScreen(POINT p) override;
   POINT ScreenToClient(POINT p) override;
   bool IsWindowed() const override { return true; }
+  LONG AccessibleRole() const override;
   // The children are scaled with the control and laid out once after.
   void ChangeScale(int ppi) override;
 

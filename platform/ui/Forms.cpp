@@ -1,8 +1,10 @@
 #include "platform/ui/Forms.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/text/Wide.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/FormsApplication.h"
 #include "platform/ui/TaskWindows.h"
 
@@ -94,6 +96,35 @@ void TCustomForm::SetScaledBounds(const RECT& design, int ppi) {
   SetClientSize(ScaleLength(RectWidth(design), ppi), ScaleLength(RectHeight(design), ppi));
 }
 
+namespace {
+
+BOOL CALLBACK PassSysColorChange(HWND child, LPARAM) {
+  SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+  return TRUE;
+}
+
+}  // namespace
+
+// A change of the system's colours or of the contrast theme shows at once:
+// only top-level windows hear of it, so the form passes the colours on to
+// its child windows (the system's controls keep brushes of them) and draws
+// itself again, frame and children included.
+void TCustomForm::WMSysColorChange(TMessage& m) {
+  if (HandleAllocated()) EnumChildWindows(Handle(), PassSysColorChange, 0);
+  TWinControl::WndProc(m);
+  RedrawAll();
+}
+
+void TCustomForm::WMSettingChange(TMessage& m) {
+  TWinControl::WndProc(m);
+  if (m.WParam == SPI_SETHIGHCONTRAST) RedrawAll();
+}
+
+void TCustomForm::RedrawAll() {
+  if (HandleAllocated())
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void TCustomForm::WMDpiChanged(TMessage& m) {
   const RECT suggested = *reinterpret_cast<const RECT*>(m.LParam);
   ChangeScale(HIWORD(m.WParam));
@@ -160,6 +191,10 @@ void TCustomForm::CreateParams(TCreateParams& p) {
 }
 
 void TCustomForm::WindowCreated() {
+  // The system's dialogs start their keyboard cues from the last input; a
+  // form is no dialog, so it asks for the same: hidden after the mouse,
+  // shown after the keyboard.
+  if (!Parent()) SendMessageW(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
   if (Visible()) VisibleChanged();  // a recreated window
   if (pendingClient_.cx >= 0) {
     SIZE s = pendingClient_;
@@ -347,24 +382,27 @@ TModalResult TCustomForm::ShowModal() {
       if (auto* owner = dynamic_cast<TCustomForm*>(FindControl(active))) owner->RestoreFocus();
     }
   } reset{this, active};
-  {
-    TaskWindowsDisabled disabled(HandleAllocated() ? Handle() : nullptr);
-    Show();
-    while (true) {
-      FormsApplication().HandleMessage();
-      if (FormsApplication().Terminated()) modalResult_ = mrCancel;
-      if (modalResult_ == mrNone) continue;
-      // The modal result is set: the close query and close handlers decide.
-      TCloseAction action = TCloseAction::caNone;
-      if (CloseQuery()) {
-        action = TCloseAction::caHide;
-        DoClose(action);
-      }
-      if (action != TCloseAction::caNone) break;
-      modalResult_ = mrNone;
+  // Windows activates another top-level window when the active one goes
+  // while its owner is still disabled, often another program's: the windows
+  // are enabled again and the owner made active before the form hides.
+  std::optional<TaskWindowsDisabled> disabled(std::in_place, HandleAllocated() ? Handle() : nullptr);
+  Show();
+  while (true) {
+    FormsApplication().HandleMessage();
+    if (FormsApplication().Terminated()) modalResult_ = mrCancel;
+    if (modalResult_ == mrNone) continue;
+    // The modal result is set: the close query and close handlers decide.
+    TCloseAction action = TCloseAction::caNone;
+    if (CloseQuery()) {
+      action = TCloseAction::caHide;
+      DoClose(action);
     }
-    Hide();
+    if (action != TCloseAction::caNone) break;
+    modalResult_ = mrNone;
   }
+  disabled.reset();
+  if (active && IsWindow(active) && IsWindowVisible(active)) SetActiveWindow(active);
+  Hide();
   return modalResult_;
 }
 
@@ -387,6 +425,14 @@ void TCustomForm::WndProc(TMessage& m) {
       return;
     case WM_DPICHANGED:
       return WMDpiChanged(m);
+    case WM_SYSCOLORCHANGE:
+      return WMSysColorChange(m);
+    case WM_SETTINGCHANGE:
+      return WMSettingChange(m);
+    case WM_GETOBJECT:
+      // A reader reads what the form paints (Accessible.h).
+      if ((m.Result = AnswerGetObject(this, m.WParam, m.LParam)) != 0) return;
+      break;
     case WM_SIZE:
       if (!Parent()) {
         if (m.WParam == SIZE_MAXIMIZED) windowState_ = TWindowState::wsMaximized;

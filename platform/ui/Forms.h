@@ -111,6 +111,9 @@ class TCustomForm : public TWinControl {
   // The window went to a monitor of another scale (or that scale changed):
   // the system's rectangle gives its place, the design everything else.
   void WMDpiChanged(TMessage& m);
+  void WMSysColorChange(TMessage& m);
+  void WMSettingChange(TMessage& m);
+  void RedrawAll();
   void FocusFirstControl();
 
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;

@@ -176,6 +176,50 @@ void TCanvas::StretchDraw(const RECT& r, const TBitmap& bmp) {
   SetStretchBltMode(dc_, oldMode);
 }
 
+namespace {
+
+COLORREF FromDibPixel(std::uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+std::uint32_t ToDibPixel(COLORREF c) {
+  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
+         GetBValue(c);
+}
+
+}  // namespace
+
+void TCanvas::DrawInk(const RECT& r, const TBitmap& bmp, TColor ink, const std::function<bool(COLORREF)>& isInk) {
+  const int w = RectWidth(r), h = RectHeight(r);
+  if (!dc_ || bmp.Empty() || w <= 0 || h <= 0) return;
+  std::uint32_t* picture = nullptr;
+  std::uint32_t* beneath = nullptr;
+  win32::Bitmap pictureDib(CreateDib32(w, h, &picture));
+  win32::Bitmap beneathDib(CreateDib32(w, h, &beneath));
+  if (!pictureDib || !beneathDib) return;
+  MemoryDC work(nullptr);
+  {
+    SelectGuard sel(work.get(), pictureDib.get());
+    SetStretchBltMode(work.get(), COLORONCOLOR);
+    StretchBlt(work.get(), 0, 0, w, h, bmp.SelectedDC(), 0, 0, bmp.Width(), bmp.Height(), SRCCOPY);
+  }
+  SelectGuard sel(work.get(), beneathDib.get());
+  BitBlt(work.get(), 0, 0, w, h, dc_, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const std::uint32_t inkPixel = ToDibPixel(ColorToRGB(ink));
+  for (size_t i = 0, n = static_cast<size_t>(w) * static_cast<size_t>(h); i < n; ++i)
+    if (isInk(FromDibPixel(picture[i]))) beneath[i] = inkPixel;
+  BitBlt(dc_, r.left, r.top, w, h, work.get(), 0, 0, SRCCOPY);
+}
+
+std::string ShownCaption(const std::string& caption) {
+  std::string shown;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&') {
+      if (++i == caption.size()) break;
+    }
+    shown += caption[i];
+  }
+  return shown;
+}
+
 int TCanvas::DrawText(const std::string& text, RECT& r, UINT format) {
   if (!dc_) return 0;
   std::wstring w = Cp936ToWide(text);
@@ -229,7 +273,7 @@ void TCanvas::ResetClip() {
 
 // ---- TBitmap
 
-HBITMAP CreateDib32(int width, int height) {
+HBITMAP CreateDib32(int width, int height, std::uint32_t** bits) {
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
   bi.bmiHeader.biWidth = width;
@@ -237,8 +281,10 @@ HBITMAP CreateDib32(int width, int height) {
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  void* pixels = nullptr;
+  HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  if (bits) *bits = static_cast<std::uint32_t*>(pixels);
+  return bmp;
 }
 
 TBitmap::TBitmap() = default;
@@ -333,6 +379,22 @@ void TBitmap::Assign(const TBitmap& other) {
   if (other.canvas_) other.SelectedDC();
   if (!copy) throw Exception("Out of system resources");
   Adopt(std::move(copy));
+}
+
+std::vector<COLORREF> TBitmap::Pixels() const {
+  if (Empty()) return {};
+  std::uint32_t* bits = nullptr;
+  win32::Bitmap copy(CreateDib32(width_, height_, &bits));
+  if (!copy) return {};
+  {
+    MemoryDC target(nullptr);
+    SelectGuard sel(target.get(), copy.get());
+    BitBlt(target.get(), 0, 0, width_, height_, SelectedDC(), 0, 0, SRCCOPY);
+  }
+  GdiFlush();
+  std::vector<COLORREF> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = FromDibPixel(bits[i]);
+  return pixels;
 }
 
 void TBitmap::Clear() { Adopt(win32::Bitmap()); }

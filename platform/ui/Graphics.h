@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,11 @@ HINSTANCE MainInstance();
 
 // "宋体" (SimSun): the face of every text the program shows, and a new font's.
 inline constexpr char kSongTi[] = "\xCB\xCE\xCC\xE5";
+
+// What DrawText shows of a caption with an access key, and what a screen
+// reader reads as its name: "&&" as "&", any other '&' dropped. No trail byte
+// of code page 936 is '&', so the bytes are read one by one.
+std::string ShownCaption(const std::string& caption);
 
 class TFont {
  public:
@@ -129,6 +135,10 @@ class TCanvas {
   void Draw(int x, int y, const TBitmap& bmp);
   // The whole bitmap scaled into r (source copy).
   void StretchDraw(const RECT& r, const TBitmap& bmp);
+  // The bitmap scaled into r as ink of one colour: the pixels for which
+  // isInk holds are set to ink, the others keep what lies beneath. A picture
+  // so drawn takes the system's colours under high contrast.
+  void DrawInk(const RECT& r, const TBitmap& bmp, TColor ink, const std::function<bool(COLORREF)>& isInk);
 
   // Text in code page 936; "&" marks an accelerator unless format has DT_NOPREFIX.
   int DrawText(const std::string& text, RECT& r, UINT format);
@@ -187,6 +197,8 @@ class TBitmap {
   void LoadFromResourceID(HINSTANCE module, int id, int ppi = kDesignPixelsPerInch);
   // A copy of the other bitmap's pixels and depth; empty when it is empty.
   void Assign(const TBitmap& other);
+  // Every pixel, row by row from the top; empty for an empty bitmap.
+  std::vector<COLORREF> Pixels() const;
   void Clear();
 
   TCanvas& Canvas();
@@ -216,7 +228,8 @@ std::string ResourceNameAt(const std::string& name, int set);
 int ResourceIdAt(int id, int set);
 
 // A new 32-bit top-down DIB section of this size, the kind of bitmap that
-// TBitmap::SetSize makes; null when the system cannot make it.
-HBITMAP CreateDib32(int width, int height);
+// TBitmap::SetSize makes; null when the system cannot make it. bits, when
+// given, receives its pixels (0x00RRGGBB each).
+HBITMAP CreateDib32(int width, int height, std::uint32_t** bits = nullptr);
 
 }  // namespace ui

@@ -1,11 +1,16 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <richedit.h>
 
+#include <algorithm>
+
 #include "platform/text/Wide.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Design.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/HighContrast.h"
 
 namespace ui {
 
@@ -23,6 +28,11 @@ void TPanel::SetBevelOuter(TBevelCut b) {
   Invalidate();
 }
 
+void TPanel::WndProc(TMessage& m) {
+  if (m.Msg == WM_GETOBJECT && (m.Result = AnswerGetObject(this, m.WParam, m.LParam)) != 0) return;
+  TCustomControl::WndProc(m);
+}
+
 void TPanel::CreateParams(TCreateParams& p) {
   TCustomControl::CreateParams(p);
   p.ExStyle |= WS_EX_CONTROLPARENT;
@@ -38,7 +48,7 @@ void TPanel::Paint() {
   TCanvas& c = Canvas();
   RECT r = ClientRect();
   c.Brush.Style = TBrushStyle::bsSolid;
-  c.Brush.Color = Color();
+  c.Brush.Color = ShownColor();
   c.FillRect(r);
   if (bevelOuter_ != TBevelCut::bvNone)
     DrawEdge(c.Handle(), &r, bevelOuter_ == TBevelCut::bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
@@ -49,6 +59,7 @@ void TPanel::Paint() {
                  : Alignment == TAlignment::taRightJustify ? DT_RIGHT
                                                            : DT_CENTER;
     c.Font.Assign(Font());
+    if (HighContrast()) c.Font.SetColor(TextOn(ShownColor()));
     c.Brush.Style = TBrushStyle::bsClear;
     c.DrawText(Caption(), t, DT_SINGLELINE | DT_VCENTER | align);
   }
@@ -126,21 +137,28 @@ void TLabel::FontChanged() {
   AdjustBounds();
 }
 
+// A reader hears a new text where it shows, as the run's status line changes.
 void TLabel::TextChanged() {
   AdjustBounds();
   Invalidate();
+  NotifyNameChange(this);
 }
+
+LONG TLabel::AccessibleRole() const { return ROLE_SYSTEM_STATICTEXT; }
 
 void TLabel::Paint() {
   TCanvas& c = Canvas();
   RECT r = ClientRect();
   if (!transparent_) {
     c.Brush.Style = TBrushStyle::bsSolid;
-    c.Brush.Color = Color();
+    c.Brush.Color = ShownColor();
     c.FillRect(r);
   }
   c.Brush.Style = TBrushStyle::bsClear;
   c.Font.Assign(Font());
+  // Under high contrast the designed colour gives way to the text colour of
+  // what the label stands on, the status line's red included.
+  if (HighContrast()) c.Font.SetColor(transparent_ ? ContrastText() : TextOn(ShownColor()));
   if (!Enabled()) c.Font.SetColor(clGrayText);
   if (layout_ != TTextLayout::tlTop) {
     RECT calc = r;
@@ -181,16 +199,41 @@ void TImage::ChangeScale(int ppi) {
   if (otherSet && !pictureResource_.empty()) LoadPicture(pictureResource_);
 }
 
+RECT TImage::PictureRect() {
+  if (Stretch) return ClientRect();
+  int x = Center ? (Width() - picture_.Width()) / 2 : 0;
+  int y = Center ? (Height() - picture_.Height()) / 2 : 0;
+  return {x, y, x + picture_.Width(), y + picture_.Height()};
+}
+
 void TImage::Paint() {
   if (picture_.Empty()) return;
-  TCanvas& c = Canvas();
-  if (Stretch) {
-    c.StretchDraw(ClientRect(), picture_);
-  } else if (Center) {
-    c.Draw((Width() - picture_.Width()) / 2, (Height() - picture_.Height()) / 2, picture_);
-  } else {
-    c.Draw(0, 0, picture_);
-  }
+  if (HighContrast()) return PaintInk();
+  Canvas().StretchDraw(PictureRect(), picture_);
+}
+
+namespace {
+
+bool Dark(COLORREF c) { return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114 < 128 * 1000; }
+
+}  // namespace
+
+// Under high contrast an image that fills its parent is a background, and
+// what stands on it goes on the parent's system colour alone. Any other
+// picture (a kind picture, a word drawn as a picture, a line) shows as ink of
+// the system's text colour on its parent's: its pixels of the other
+// brightness than its paper (the top-left pixel), or, in a faint picture
+// that has none, every pixel unlike its paper.
+void TImage::PaintInk() {
+  if (Align() == TAlign::alClient) return;
+  const std::vector<COLORREF> pixels = picture_.Pixels();
+  if (pixels.empty()) return;
+  const COLORREF paper = pixels.front();
+  const bool darkPaper = Dark(paper);
+  auto contrasting = [darkPaper](COLORREF p) { return Dark(p) != darkPaper; };
+  const bool faint = std::none_of(pixels.begin(), pixels.end(), contrasting);
+  Canvas().DrawInk(PictureRect(), picture_, ContrastText(),
+                   [&](COLORREF p) { return p != paper && (faint || contrasting(p)); });
 }
 
 bool SetImageProperty(TImage* i, const std::string& n, const std::string& v) {
@@ -209,10 +252,14 @@ TShape::TShape(TComponent* owner) : TGraphicControl(owner) { StoreBounds(0, 0, 6
 void TShape::Paint() {
   TCanvas& c = Canvas();
   const int pen = ScaleLine(Pen.Width, PixelsPerInch());
-  c.Pen.Color = Pen.Color;
+  // A shape is a drawing on its parent: under high contrast its colours of
+  // the program's own become the text colour there.
+  const bool contrast = HighContrast();
+  auto shown = [&](TColor color) { return contrast && ContrastBackground(color) != color ? ContrastText() : color; };
+  c.Pen.Color = shown(Pen.Color);
   c.Pen.Width = pen;
   c.Pen.Style = Pen.Style;
-  c.Brush.Color = Brush.Color;
+  c.Brush.Color = shown(Brush.Color);
   c.Brush.Style = Brush.Style;
   int half = pen / 2;
   int w = Width() - pen + 1, h = Height() - pen + 1;
@@ -234,6 +281,8 @@ bool SetShapeProperty(TShape* s, const std::string& n, const std::string& v) {
 // ---- TSpeedButton
 
 TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner) { StoreBounds(0, 0, 23, 22); }
+
+LONG TSpeedButton::AccessibleRole() const { return ROLE_SYSTEM_PUSHBUTTON; }
 
 void TSpeedButton::WndProc(TMessage& m) {
   switch (m.Msg) {
@@ -368,7 +417,8 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& di) {
   if (disabled) c.Font.SetColor(clGrayText);
   c.Brush.Style = TBrushStyle::bsClear;
   int shift = down ? 1 : 0;
-  int textW = c.TextWidth(Caption());
+  // The width of what DrawText shows: the access key's '&' takes no room.
+  int textW = c.TextWidth(ShownCaption(Caption()));
   int frames = NumGlyphs > 1 ? NumGlyphs : 1;
   int gw = glyph_.Empty() ? 0 : glyph_.Width() / frames;
   int gh = glyph_.Height();
@@ -379,8 +429,14 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& di) {
     BitBlt(di.hDC, x, (RectHeight(r) - gh) / 2 + shift, gw, gh, glyph_.SelectedDC(), frame * gw, 0, SRCCOPY);
   }
   RECT t{x + gw + gap, r.top + shift, r.right, r.bottom + shift};
-  c.DrawText(Caption(), t, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-  if (di.itemState & ODS_FOCUS) {
+  // The keyboard cues: the access key's underline and the focus rectangle
+  // show only once the keyboard is in use, as the window's cue state says.
+  // Wine draws the underline in spite of DT_HIDEPREFIX: the caption goes
+  // without its '&' instead.
+  const UINT format = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
+  if (di.itemState & ODS_NOACCEL) c.DrawText(ShownCaption(Caption()), t, format | DT_NOPREFIX);
+  else c.DrawText(Caption(), t, format);
+  if ((di.itemState & ODS_FOCUS) && !(di.itemState & ODS_NOFOCUSRECT)) {
     RECT f = r;
     InflateRect(&f, -4, -4);
     DrawFocusRect(di.hDC, &f);

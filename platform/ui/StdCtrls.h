@@ -23,6 +23,8 @@ class TPanel : public TCustomControl {
   bool DoubleBuffered = false;
 
  protected:
+  // A screen reader reads what the panel paints (Accessible.h).
+  void WndProc(TMessage& m) override;
   void CreateParams(TCreateParams& p) override;
   void Paint() override;
   RECT AlignRect() override;
@@ -46,6 +48,7 @@ class TLabel : public TGraphicControl {
   void SetLayout(TTextLayout l);
   // A label that fits its text fits it again in the scaled font.
   void ChangeScale(int ppi) override;
+  LONG AccessibleRole() const override;
 
  protected:
   void Paint() override;
@@ -80,6 +83,8 @@ class TImage : public TGraphicControl {
   void Paint() override;
 
  private:
+  RECT PictureRect();
+  void PaintInk();
   TBitmap picture_;
   std::string pictureResource_;
 };
@@ -99,6 +104,8 @@ class TSpeedButton : public TGraphicControl {
   explicit TSpeedButton(TComponent* owner);
   TBitmap& Glyph() { return glyph_; }
   bool Flat = false;
+  // Read as a push button named by its caption; it acts on a click.
+  LONG AccessibleRole() const override;
 
  protected:
   void Paint() override;

@@ -34,6 +34,8 @@ constexpr TColor clBtnText = SystemColor(COLOR_BTNTEXT);
 constexpr TColor clGrayText = SystemColor(COLOR_GRAYTEXT);
 constexpr TColor clInfoBk = SystemColor(COLOR_INFOBK);
 constexpr TColor clInfoText = SystemColor(COLOR_INFOTEXT);
+constexpr TColor clHighlight = SystemColor(COLOR_HIGHLIGHT);
+constexpr TColor clHighlightText = SystemColor(COLOR_HIGHLIGHTTEXT);
 
 // A system colour code resolved to its current RGB value; a plain colour as is.
 COLORREF ColorToRGB(TColor color);

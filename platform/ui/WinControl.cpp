@@ -1,6 +1,8 @@
 // TWinControl and TCustomControl of Controls.h: the windowed controls.
 #include "platform/ui/Controls.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <string>
 
@@ -42,6 +44,8 @@ const wchar_t* LayerWindowClass() {
 }  // namespace
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+LONG TWinControl::AccessibleRole() const { return ROLE_SYSTEM_CLIENT; }
 
 TWinControl::~TWinControl() {
   MarkDestroying();
@@ -401,7 +405,7 @@ void TWinControl::RouteMouse(TMessage& m) {
 }
 
 void TWinControl::PaintBackground(TCanvas& canvas) {
-  canvas.Brush.Color = Color();
+  canvas.Brush.Color = ShownColor();
   canvas.Brush.Style = TBrushStyle::bsSolid;
   canvas.FillRect(ClientRect());
 }

@@ -423,9 +423,14 @@ TEST_P(SampleProductRun, AFailedLoadIsReportedAndRemovesNothing) {
   HWND box = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (box = ShownWindowOf(uninst.Id(), L"#32770")) != nullptr; }, 20000))
       << "an error box";
-  wchar_t text[512] = {};
-  GetDlgItemTextW(box, 0xFFFF, text, 512);
-  EXPECT_NE(std::wstring(text), L"");
+  // It has a title and says first, in Chinese, that the uninstall
+  // information is damaged; the component's own text follows as the detail.
+  wchar_t text[1024] = {}, title[64] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 1024);
+  GetWindowTextW(box, title, 64);
+  EXPECT_EQ(std::wstring(title), L"\u63D0\u793A");                                       // 提示
+  EXPECT_EQ(std::wstring(text).rfind(L"\u5378\u8F7D\u4FE1\u606F\u5DF2\u635F\u574F", 0), 0u) << text;  // 卸载信息已损坏
+  EXPECT_NE(std::wstring(text).find(L"the compressed install description is corrupt"), std::wstring::npos) << text;
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(uninst.HasEnded(20000)) << "the program ends after the report";
   EXPECT_EQ(uninst.ExitCode(), 1603u);

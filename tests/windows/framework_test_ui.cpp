@@ -9,6 +9,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/windows/other_window.h"
+#include "tests/windows/style_test_pixels.h"
 
 using namespace ui;
 
@@ -355,6 +357,36 @@ TEST(Forms, DesignsCreateNameAndPlaceTheirComponents) {
   EXPECT_EQ(form->clicks, 1);
 }
 
+// An owner-drawn button draws the keyboard cues as the window's cue state
+// hands them to DrawItem: no focus rectangle with ODS_NOFOCUSRECT, no access
+// key underline with ODS_NOACCEL. Wine keeps no cue state, so the flags are
+// set here by hand.
+TEST(Forms, BitBtnDrawItemHonoursTheKeyboardCueFlags) {
+  auto form = Owned(NewForm<TForm>(nullptr));
+  auto* button = new TBitBtn(form.get());
+  button->SetParent(form.get());
+  button->SetBounds(0, 0, 80, 24);
+  auto draw = [&](const char* caption, UINT state) {
+    button->SetCaption(caption);
+    TBitmap image;
+    image.SetSize(80, 24);
+    DRAWITEMSTRUCT di{};
+    di.CtlType = ODT_BUTTON;
+    di.hwndItem = button->Handle();
+    di.hDC = image.SelectedDC();
+    di.rcItem = {0, 0, 80, 24};
+    di.itemState = state;
+    button->Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&di));
+    return style_pixels::Snapshot(image).rgb;
+  };
+  const auto plain = draw("Go", 0);
+  EXPECT_NE(draw("Go", ODS_FOCUS), plain) << "the focus rectangle";
+  EXPECT_EQ(draw("Go", ODS_FOCUS | ODS_NOFOCUSRECT), plain);
+  EXPECT_NE(draw("&Go", 0), plain) << "the access key's underline";
+  EXPECT_EQ(draw("&Go", ODS_NOACCEL), plain);
+  EXPECT_EQ(ShownCaption("&Go && &Stop&"), "Go & Stop");
+}
+
 TEST(Forms, DesignErrorsAreReported) {
   class Broken : public TForm {
    public:
@@ -628,10 +660,19 @@ struct BoxAnswer {
 };
 BoxAnswer* BoxAnswer::current = nullptr;
 
+// Another program's window is open: as the box goes, the activation comes
+// back to the form, and its focus to the control that had it.
 TEST(Application, MessageBoxesDisableTheProgramsWindowsAndCarryTheTitle) {
+  testsupport::OtherWindow otherProgram;
   auto owned = Owned(NewForm<TForm>(nullptr));
   auto* form = owned.get();
+  auto* first = new TButton(form);
+  first->SetParent(form);
+  auto* second = new TButton(form);
+  second->SetParent(form);
+  second->SetTop(40);
   form->Show();
+  second->SetFocus();
   BoxAnswer answer;
   answer.form = form->Handle();
   BoxAnswer::current = &answer;
@@ -640,6 +681,8 @@ TEST(Application, MessageBoxesDisableTheProgramsWindowsAndCarryTheTitle) {
   EXPECT_EQ(answer.caption, L"\u5378\u8F7D");
   EXPECT_FALSE(answer.formEnabled);
   EXPECT_TRUE(IsWindowEnabled(form->Handle()));
+  EXPECT_EQ(GetForegroundWindow(), form->Handle());
+  EXPECT_TRUE(second->Focused());
 
   Application().SetTitle("Gallery");
   SetTimer(nullptr, 0, 100, BoxAnswer::Tick);

@@ -16,6 +16,7 @@
 #include "forms/StandFrm.h"
 #include "platform/text/Wide.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/windows/other_window.h"
 #include "tests/windows/scale_checks.h"
 
 using namespace ui;
@@ -348,8 +349,10 @@ TEST_F(StandFixture, ShowMsgKindOneIsTheStockMessage) {
 // When the box closes, the form that was active gets the focus back where it
 // was, as Windows gives it back after a modal dialog; when that control can
 // no longer take it (disabled meanwhile), the first control in tab order
-// that can takes it.
+// that can takes it. Another program's window is open: the activation must
+// not go to it as the box goes.
 TEST_F(StandFixture, AfterTheBoxTheFocusGoesBackToTheControlThatHadIt) {
+  testsupport::OtherWindow otherProgram;
   auto* first = new TButton(form);
   first->SetParent(form);
   first->SetBounds(10, 40, 80, 24);
@@ -372,6 +375,7 @@ TEST_F(StandFixture, AfterTheBoxTheFocusGoesBackToTheControlThatHadIt) {
     SetTimer(nullptr, 0, 50, BoxWatch::Tick);
     EXPECT_EQ(form->ShowMessageBox("text", "caption", MB_OK, 0), IDOK);
     ASSERT_NE(watch.box, nullptr);
+    EXPECT_EQ(GetForegroundWindow(), form->Handle());
     EXPECT_EQ(GetActiveWindow(), form->Handle());
     EXPECT_TRUE(c.focused->Focused()) << c.disableSecond;
   }

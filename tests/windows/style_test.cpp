@@ -211,6 +211,52 @@ TEST_F(ButtonStyleTest, AFocusedCaptionIsBold) {
   ExpectLook(style, style_rows::kFace, 0x888886);
 }
 
+// Wine keeps no keyboard-cue state: the button's window answers the cue
+// query as a test sets it. A hidden cue paints exactly what a button without
+// it paints: no bold for the focus, no underline for the access key.
+TEST_F(ButtonStyleTest, TheFocusMarkAndTheAccessKeyFollowTheKeyboardCues) {
+  TButtonStyle* style = styles::ApplyButtonStyle(button, kWalkColors);
+  LRESULT cues = 0;
+  ui::TWndMethod styled = button->WindowProc;
+  button->WindowProc = [&](ui::TMessage& m) {
+    if (m.Msg == WM_QUERYUISTATE) m.Result = cues;
+    else styled(m);
+  };
+  auto paint = [&](const std::string& caption, bool focused) {
+    button->SetCaption(caption);
+    if (focused) button->SetFocus();
+    else SetFocus(nullptr);
+    button->Repaint();
+    return Snapshot(style->Buffer()).rgb;
+  };
+  const struct {
+    LRESULT cues;
+    bool bold, underline;
+  } cases[] = {
+      {0, true, true},
+      {UISF_HIDEFOCUS, false, true},
+      {UISF_HIDEACCEL, true, false},
+      {UISF_HIDEFOCUS | UISF_HIDEACCEL, false, false},
+  };
+  for (const auto& c : cases) {
+    cues = 0;
+    const auto plain = paint("oo", false);
+    const auto focused = paint("oo", true);
+    const auto marked = paint("&oo", false);
+    cues = c.cues;
+    EXPECT_EQ(paint("oo", true) != plain, c.bold) << "cues " << c.cues;
+    EXPECT_EQ(paint("oo", true) == focused, c.bold) << "cues " << c.cues;
+    EXPECT_EQ(paint("&oo", false) != plain, c.underline) << "cues " << c.cues;
+    EXPECT_EQ(paint("&oo", false) == marked, c.underline) << "cues " << c.cues;
+  }
+  // A doubled '&' is a letter of its own, shown whatever the cues.
+  cues = 0;
+  const auto shown = paint("a&&b", false);
+  cues = UISF_HIDEACCEL;
+  EXPECT_EQ(paint("a&&b", false), shown);
+  button->WindowProc = styled;
+}
+
 TEST_F(ButtonStyleTest, ChangingTheCaptionRepaintsAtOnce) {
   TButtonStyle* style = styles::ApplyButtonStyle(button, kWalkColors);
   EXPECT_FALSE(CaptionInk(Snapshot(style->Buffer()), style_rows::kFace).points.empty());

@@ -821,15 +821,17 @@ INSTANTIATE_TEST_SUITE_P(OneRun, QueuedClicks, ::testing::Values(false, true),
 struct ErrorBox {
   static ErrorBox* current;
   bool seen = false;
-  std::wstring text;
+  std::wstring text, title;
   static BOOL CALLBACK Find(HWND w, LPARAM) {
     wchar_t cls[16] = {};
     GetClassNameW(w, cls, 16);
     if (std::wstring(cls) != L"#32770" || !IsWindowVisible(w) || current->seen) return TRUE;
     current->seen = true;
-    wchar_t text[512] = {};
-    GetDlgItemTextW(w, 0xFFFF, text, 512);
+    wchar_t text[1024] = {}, title[128] = {};
+    GetDlgItemTextW(w, 0xFFFF, text, 1024);
+    GetWindowTextW(w, title, 128);
     current->text = text;
+    current->title = title;
     PostMessageW(w, WM_COMMAND, IDOK, 0);
     return FALSE;
   }
@@ -860,7 +862,11 @@ TEST_F(OneRunFixture, ARunStoppedOnAnErrorLeavesTheWindowClosableFromTheKeyboard
   KillTimer(nullptr, timer);
   ErrorBox::current = nullptr;
   ASSERT_TRUE(stopped);
+  // First in Chinese what happened and what to do, then the engine's text;
+  // the box has the wizard's caption.
+  EXPECT_EQ(box.text.rfind(L"\u5378\u8F7D\u5728\u4E2D\u9014\u505C\u6B62", 0), 0u) << box.text;  // 卸载在中途停止
   EXPECT_NE(box.text.find(L"not a full path"), std::wstring::npos);
+  EXPECT_EQ(box.title, text936::Cp936ToWide(form->Caption()));
   EXPECT_TRUE(form->Engine().RunStarted());
   EXPECT_FALSE(form->BtnNext->Enabled());
   EXPECT_TRUE(form->BtnCancel->Focused());
