@@ -204,7 +204,11 @@ xdotool key Return
 if until_box gone && wizard_active; then ok "after 确定 the keyboard is the wizard's"; else failed "after 确定 the keyboard went elsewhere"; fi
 ended
 wait "$heard" || true
-if grep -qF "name: 正在删除文件" "$out/names.txt"; then ok "the reader hears the status line change during the run"
+# The window shows the run's status when it looks, so a status that lasts a
+# few milliseconds (the sample's files) may never be shown, nor heard; the
+# ones the run pauses on are: the shortcuts' second, the end's half second.
+if grep -qF "name: 正在删除快捷方式" "$out/names.txt" && grep -qF "name: 卸载完成" "$out/names.txt"; then
+  ok "the reader hears the status line change during the run"
 else failed "the status line's changes: $(tr '\n' '|' <"$out/names.txt")"; fi
 if [ -s "$c/Sample/saved.txt" ]; then ok "the document's program saved as it was asked to close"; else failed "the document was not saved"; fi
 if [ "$status" = 0 ]; then ok "Enter takes the box's 确定: the run ends, the window closes"; else failed "the run: exit $status"; fi
