@@ -140,6 +140,18 @@ class EngineTest : public ::testing::Test {
 
   void SetUp() override { Reset(1); }
 
+  // Every event that changed the machine: a deletion, a removal, a launch, an
+  // ending or a file written.
+  std::vector<std::string> Changes() const {
+    std::vector<std::string> changes;
+    for (const std::string& e : log.events) {
+      for (const char* kind : {"delete ", "remove ", "launch ", "terminate ", "write "}) {
+        if (e.rfind(kind, 0) == 0) changes.push_back(e);
+      }
+    }
+    return changes;
+  }
+
   // A fresh machine with the sample product installed.
   void Reset(int installedCount) {
     log.events.clear();

@@ -33,16 +33,6 @@ const std::string kCommonDesktop = "C:\\Users\\Public\\Desktop";
 
 class Installed : public EngineTest {
  protected:
-  std::vector<std::string> Changes() const {
-    std::vector<std::string> changes;
-    for (const std::string& e : log.events) {
-      for (const char* kind : {"delete ", "remove ", "launch ", "terminate ", "write "}) {
-        if (e.rfind(kind, 0) == 0) changes.push_back(e);
-      }
-    }
-    return changes;
-  }
-
   // A machine with two user profiles besides the system's: alice's
   // registry is loaded, bob's is not; all users' start menu is recorded by
   // the shell, their desktop is not. The system account's own shell

@@ -18,16 +18,6 @@ struct Killed {};
 
 class Safety : public EngineTest {
  protected:
-  // Every event that changed the machine.
-  std::vector<std::string> Changes() const {
-    std::vector<std::string> changes;
-    for (const std::string& e : log.events) {
-      for (const char* kind : {"delete ", "remove ", "launch ", "terminate ", "write "}) {
-        if (e.rfind(kind, 0) == 0) changes.push_back(e);
-      }
-    }
-    return changes;
-  }
   // A new uninstaller process on the same machine: a new engine, a new window.
   void StartAgain(const Description& description) {
     progress = enginefakes::FakeProgress(log);
